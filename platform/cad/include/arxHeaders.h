@@ -1,0 +1,22 @@
+// Everything a module may use of the host's programming interface.
+#pragma once
+
+#include "acadstrc.h"
+#include "acarray.h"
+#include "accmd.h"
+#include "acdocman.h"
+#include "aced.h"
+#include "acutads.h"
+#include "adesk.h"
+#include "adscodes.h"
+#include "dbapserv.h"
+#include "dbcurves.h"
+#include "dbdatabase.h"
+#include "dbents.h"
+#include "dbid.h"
+#include "dbmain.h"
+#include "dbsymtb.h"
+#include "gegeom.h"
+#include "rxapiver.h"
+#include "rxdict.h"
+#include "rxobject.h"

@@ -1,0 +1,203 @@
+// Point and text entities, attributes, multi-line text and block references.
+#pragma once
+
+#include "dbmain.h"
+
+#include <string>
+#include <string_view>
+
+class CAD_API AcDbPoint : public AcDbEntity
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbPoint);
+    AcDbPoint() = default;
+    explicit AcDbPoint(const AcGePoint3d& position) : m_position(position) {}
+    ~AcDbPoint() override;
+
+    // The location in world coordinates (DXF group 10).
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    bool cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+    bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+
+private:
+    AcGePoint3d m_position;
+};
+
+// Single-line text. Points are in world coordinates (a reader converts from the object system).
+class CAD_API AcDbText : public AcDbEntity
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbText);
+    AcDbText() = default;
+    ~AcDbText() override;
+
+    // DXF group 10.
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    // The point that places the text: group 11 for justified text (horizontal or vertical mode
+    // not 0), the position for baseline-left text.
+    AcGePoint3d alignmentPoint() const;
+    Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
+    // True for baseline-left text, where the alignment point is the position.
+    bool isDefaultAlignment() const { return m_horizontalMode == 0 && m_verticalMode == 0; }
+
+    // A new[]'d copy of the string, freed by the caller with acutDelString.
+    ACHAR* textString() const;
+    // The string itself, valid while the object lives and is not changed.
+    const ACHAR* textStringConst() const { return m_text.c_str(); }
+    std::string_view cadText() const { return m_text; }
+    // eOk; eInvalidInput for null.
+    Acad::ErrorStatus setTextString(const ACHAR* text);
+    Acad::ErrorStatus setTextString(std::string text);
+
+    double height() const { return m_height; }
+    Acad::ErrorStatus setHeight(double height);
+    // Radians.
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double rotation);
+    double widthFactor() const { return m_widthFactor; }
+    Acad::ErrorStatus setWidthFactor(double factor);
+    AcDb::TextHorzMode horizontalMode() const { return AcDb::TextHorzMode(m_horizontalMode); }
+    Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
+    AcDb::TextVertMode verticalMode() const { return AcDb::TextVertMode(m_verticalMode); }
+    Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
+
+    // The estimated text box (no fonts here): width 0.6 x height x width factor per character,
+    // placed by the justification about the alignment point and turned by the rotation.
+    // Corners in order: bottom left, bottom right, top right, top left.
+    void cadTextBox(AcGePoint3d corners[4]) const;
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    bool cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+    bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+
+private:
+    AcGePoint3d m_position;
+    AcGePoint3d m_alignment;
+    double m_height = 0.0;
+    double m_rotation = 0.0;
+    float m_widthFactor = 1.0f;
+    Adesk::UInt8 m_horizontalMode = 0;
+    Adesk::UInt8 m_verticalMode = 0;
+    std::string m_text;
+};
+
+// An attribute of a block reference (DXF ATTRIB).
+class CAD_API AcDbAttribute : public AcDbText
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbAttribute);
+    AcDbAttribute() = default;
+    ~AcDbAttribute() override;
+
+    // A new[]'d copy of the tag, freed with acutDelString.
+    ACHAR* tag() const;
+    const ACHAR* tagConst() const { return m_tag.c_str(); }
+    Acad::ErrorStatus setTag(const ACHAR* tag);
+
+private:
+    std::string m_tag;
+};
+
+// An attribute definition in a block (DXF ATTDEF).
+class CAD_API AcDbAttributeDefinition : public AcDbText
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbAttributeDefinition);
+    AcDbAttributeDefinition() = default;
+    ~AcDbAttributeDefinition() override;
+
+    ACHAR* tag() const;
+    const ACHAR* tagConst() const { return m_tag.c_str(); }
+    Acad::ErrorStatus setTag(const ACHAR* tag);
+    ACHAR* prompt() const;
+    const ACHAR* promptConst() const { return m_prompt.c_str(); }
+    Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+
+private:
+    std::string m_tag;
+    std::string m_prompt;
+};
+
+// Multi-line text (DXF MTEXT); contents as stored, formatting codes included.
+class CAD_API AcDbMText : public AcDbEntity
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbMText);
+    enum AttachmentPoint {
+        kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
+        kBottomLeft, kBottomCenter, kBottomRight
+    };
+    AcDbMText() = default;
+    ~AcDbMText() override;
+
+    AcGePoint3d location() const { return m_location; }
+    Acad::ErrorStatus setLocation(const AcGePoint3d& point);
+    ACHAR* contents() const;
+    const ACHAR* contentsConst() const { return m_contents.c_str(); }
+    Acad::ErrorStatus setContents(const ACHAR* text);
+    double textHeight() const { return m_textHeight; }
+    Acad::ErrorStatus setTextHeight(double height);
+    // The reference rectangle's width (0: as wide as the longest line).
+    double width() const { return m_width; }
+    Acad::ErrorStatus setWidth(double width);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double rotation);
+    AttachmentPoint attachment() const { return AttachmentPoint(m_attachment); }
+    Acad::ErrorStatus setAttachment(AttachmentPoint attachment);
+
+    // The estimated box (lines split at "\P" and line feeds), corners as AcDbText::cadTextBox.
+    void cadTextBox(AcGePoint3d corners[4]) const;
+
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    bool cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+    bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+
+private:
+    AcGePoint3d m_location;
+    double m_textHeight = 0.0;
+    double m_width = 0.0;
+    double m_rotation = 0.0;
+    Adesk::UInt8 m_attachment = kTopLeft;
+    std::string m_contents;
+};
+
+class AcDbBlockTableRecord;
+
+// A block reference (DXF INSERT): a block record placed with position, scale and rotation.
+class CAD_API AcDbBlockReference : public AcDbEntity
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDbBlockReference);
+    AcDbBlockReference() = default;
+    AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRecord);
+    ~AcDbBlockReference() override;
+
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    AcDbObjectId blockTableRecord() const { return m_block; }
+    Acad::ErrorStatus setBlockTableRecord(AcDbObjectId block);
+    AcGeScale3d scaleFactors() const { return m_scale; }
+    Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double rotation);
+
+    // Maps a point of the block's own coordinates to world coordinates.
+    AcGePoint3d cadBlockToWorld(const AcGePoint3d& point) const;
+
+    // The transformed box of the block's content; eInvalidExtents for an empty or missing block
+    // or blocks nested deeper than 16 levels (which catches blocks that contain themselves).
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+    bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
+
+    Acad::ErrorStatus cadExtentsAtDepth(AcDbExtents& extents, int depth) const;
+
+private:
+    AcGePoint3d m_position;
+    AcGeScale3d m_scale;
+    double m_rotation = 0.0;
+    AcDbObjectId m_block;
+};
