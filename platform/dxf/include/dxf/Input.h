@@ -1,0 +1,63 @@
+// Where the reader's bytes come from: the whole drawing in memory or a source read in chunks,
+// seen by the tokenizers as one sliding window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// A stream of bytes; read() returns 0 only at the end and throws ReadFailure on an I/O error.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    virtual std::uint64_t size() const = 0; // total bytes if known, else 0
+};
+
+// Told how far reading has come; returning false cancels the read.
+using Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// The longest line (ASCII) or string value (binary) the reader accepts.
+inline constexpr std::size_t kMaxLineLength = 1 << 20;
+
+class InputBuffer
+{
+public:
+    static constexpr std::size_t kChunk = 1 << 20;
+
+    explicit InputBuffer(std::string_view bytes, Progress progress = {});
+    explicit InputBuffer(ByteSource& source, Progress progress = {});
+
+    InputBuffer(const InputBuffer&) = delete;
+    InputBuffer& operator=(const InputBuffer&) = delete;
+
+    const char* begin() const { return m_begin; }
+    const char* end() const { return m_end; }
+
+    // Makes more input visible after end(), keeping the bytes from keep on (keep is moved to
+    // where they now are). Returns false at the end of the input.
+    bool fill(const char*& keep);
+
+    std::uint64_t offsetOf(const char* p) const { return m_base + static_cast<std::uint64_t>(p - m_begin); }
+    std::uint64_t total() const { return m_total; }
+
+private:
+    void report();
+
+    std::string_view m_memory;
+    ByteSource* m_source = nullptr;
+    std::vector<char> m_storage;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+    std::uint64_t m_base = 0; // offset of m_begin in the input
+    std::uint64_t m_total = 0;
+    bool m_exhausted = false;
+    Progress m_progress;
+};
+
+} // namespace dxf

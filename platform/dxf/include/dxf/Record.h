@@ -1,0 +1,74 @@
+// A neutral record of the structure layer: one header variable, table record, block or entity,
+// as the groups that belong to it, with typed access that reports bad values with their place.
+#pragma once
+
+#include "dxf/Tokenizer.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+struct RecordGroup
+{
+    int code = 0;
+    ValueKind kind = ValueKind::Text;
+    std::uint32_t offset = 0; // of the text in the record's text store
+    std::uint32_t size = 0;
+    double real = 0;
+    std::int64_t integer = 0;
+    std::uint64_t position = 0;
+};
+
+class Record
+{
+public:
+    // Starts a new record; storage is kept, so reading a million records allocates little.
+    void reset(std::string_view type, std::uint64_t position, PositionKind kind);
+    void add(const Group& group);
+
+    const std::string& type() const { return m_type; }
+    std::uint64_t position() const { return m_position; }
+    PositionKind positionKind() const { return m_kind; }
+
+    const std::vector<RecordGroup>& groups() const { return m_groups; }
+    std::string_view text(const RecordGroup& group) const
+    {
+        return std::string_view(m_text).substr(group.offset, group.size);
+    }
+
+    // The first group with this code among the record's own groups: extended data (1000 and
+    // up) and embedded objects (after group 101) are not searched.
+    const RecordGroup* find(int code) const;
+
+    // Typed values; throw ReadFailure naming the value's line or offset when the value does
+    // not have the type.
+    double real(const RecordGroup& group) const;
+    std::int64_t integer(const RecordGroup& group) const;
+    double realOr(int code, double fallback) const;
+    std::int64_t integerOr(int code, std::int64_t fallback) const;
+    // The text of the first group with this code, blanks around it removed; empty if absent.
+    std::string_view name(int code) const;
+
+    // Where a value sits, for messages: the value line in ASCII, the group's offset in binary.
+    std::uint64_t valuePosition(const RecordGroup& group) const;
+    [[noreturn]] void fail(const RecordGroup& group, const std::string& cause) const;
+    [[noreturn]] void fail(const std::string& cause) const;
+
+private:
+    std::string m_type;
+    std::uint64_t m_position = 0;
+    PositionKind m_kind = PositionKind::Line;
+    std::vector<RecordGroup> m_groups;
+    std::string m_text;
+    std::size_t m_ownEnd = 0; // groups before this index are the record's own
+};
+
+std::string_view trimBlanks(std::string_view text);
+// Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.
+bool parseReal(std::string_view text, double& value);
+bool parseInteger(std::string_view text, std::int64_t& value);
+
+} // namespace dxf

@@ -1,0 +1,37 @@
+// The structure layer: sections, header variables, tables, blocks and entities as records,
+// handed to a sink in file order. Knows no entity types.
+#pragma once
+
+#include "dxf/Record.h"
+#include "dxf/Tokenizer.h"
+#include "dxf/Warnings.h"
+
+#include <optional>
+#include <string_view>
+
+namespace dxf {
+
+class StructureSink
+{
+public:
+    virtual ~StructureSink() = default;
+    virtual void sectionBegin(std::string_view /*name*/) {}
+    // type() is the variable name ("$ACADVER"), the groups its values.
+    virtual void headerVariable(const Record& /*variable*/) {}
+    virtual void tableRecord(std::string_view /*table*/, const Record& /*record*/) {}
+    virtual void blockBegin(const Record& /*block*/) {}
+    virtual void blockEntity(const Record& /*entity*/) {}
+    virtual void blockEnd() {}
+    virtual void entity(const Record& /*entity*/) {}
+};
+
+// Reads the whole input. Throws ReadFailure where the structure is broken; oddities that leave
+// the content unambiguous are counted in the warnings.
+void readStructure(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings);
+
+// Chooses the tokenizer and reads the input; the error, if any, names the drawing by path.
+// Nothing is thrown.
+std::optional<DxfError> readStructure(std::string_view path, InputBuffer& input,
+                                      StructureSink& sink, Warnings& warnings);
+
+} // namespace dxf

@@ -1,0 +1,155 @@
+// Neutral records and the locale-free parsing of their values.
+#include "dxf/Record.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dxf {
+
+std::string_view trimBlanks(std::string_view text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool parseReal(std::string_view text, double& value)
+{
+    // Padded values (" 0.00", "-103.125 ") come from Inkscape's R12 writer and ezdxf-recover01.
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseInteger(std::string_view text, std::int64_t& value)
+{
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+void Record::reset(std::string_view type, std::uint64_t position, PositionKind kind)
+{
+    m_type.assign(type);
+    m_position = position;
+    m_kind = kind;
+    m_groups.clear();
+    m_text.clear();
+    m_ownEnd = static_cast<std::size_t>(-1);
+}
+
+void Record::add(const Group& group)
+{
+    if (m_ownEnd == static_cast<std::size_t>(-1) && (group.code == 101 || group.code >= 1000))
+        m_ownEnd = m_groups.size();
+    RecordGroup& added = m_groups.emplace_back();
+    added.code = group.code;
+    added.kind = group.kind;
+    added.real = group.real;
+    added.integer = group.integer;
+    added.position = group.position;
+    added.offset = static_cast<std::uint32_t>(m_text.size());
+    added.size = static_cast<std::uint32_t>(group.text.size());
+    m_text.append(group.text);
+}
+
+const RecordGroup* Record::find(int code) const
+{
+    const std::size_t end = std::min(m_ownEnd, m_groups.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (m_groups[i].code == code)
+            return &m_groups[i];
+    }
+    return nullptr;
+}
+
+std::uint64_t Record::valuePosition(const RecordGroup& group) const
+{
+    return m_kind == PositionKind::Line ? group.position + 1 : group.position;
+}
+
+void Record::fail(const RecordGroup& group, const std::string& cause) const
+{
+    throw ReadFailure(m_kind, valuePosition(group), cause);
+}
+
+void Record::fail(const std::string& cause) const
+{
+    throw ReadFailure(m_kind, m_position, cause);
+}
+
+double Record::real(const RecordGroup& group) const
+{
+    switch (group.kind) {
+    case ValueKind::Real:
+        if (!std::isfinite(group.real))
+            break;
+        return group.real;
+    case ValueKind::Integer:
+        return static_cast<double>(group.integer);
+    case ValueKind::Text: {
+        double value = 0;
+        if (parseReal(text(group), value))
+            return value;
+        break;
+    }
+    case ValueKind::Chunk:
+        break;
+    }
+    fail(group, "value " + quoted(group.kind == ValueKind::Real ? "not finite" : text(group)) +
+                    " of group " + std::to_string(group.code) + " is not a number");
+}
+
+std::int64_t Record::integer(const RecordGroup& group) const
+{
+    switch (group.kind) {
+    case ValueKind::Integer:
+        return group.integer;
+    case ValueKind::Real:
+        if (group.real == std::trunc(group.real) && std::fabs(group.real) < 9e15)
+            return static_cast<std::int64_t>(group.real);
+        break;
+    case ValueKind::Text: {
+        std::int64_t value = 0;
+        if (parseInteger(text(group), value))
+            return value;
+        break;
+    }
+    case ValueKind::Chunk:
+        break;
+    }
+    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
+                    " is not an integer");
+}
+
+double Record::realOr(int code, double fallback) const
+{
+    const RecordGroup* group = find(code);
+    return group ? real(*group) : fallback;
+}
+
+std::int64_t Record::integerOr(int code, std::int64_t fallback) const
+{
+    const RecordGroup* group = find(code);
+    return group ? integer(*group) : fallback;
+}
+
+std::string_view Record::name(int code) const
+{
+    const RecordGroup* group = find(code);
+    return group ? trimBlanks(text(*group)) : std::string_view();
+}
+
+} // namespace dxf

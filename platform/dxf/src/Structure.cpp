@@ -1,0 +1,288 @@
+// Groups the tokenizer's pairs into sections, header variables, table records, blocks and
+// entities, and checks that sections, tables and blocks are closed.
+#include "dxf/Structure.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace dxf {
+namespace {
+
+class StructureReader
+{
+public:
+    StructureReader(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings)
+        : m_tokenizer(tokenizer), m_sink(sink), m_warnings(warnings)
+    {
+    }
+
+    void run();
+
+private:
+    bool next(Group& group) { return m_tokenizer.next(group); }
+    // The next pair inside a section; the end of the input there means the file was cut.
+    void nextIn(Group& group, std::string_view section);
+    // The "0 NAME" pair that starts the next record of a section.
+    std::string_view recordStart(Group& group, std::string_view section);
+    // Reads the groups of the record that "0 type" at group began, up to the next group 0.
+    void readRecord(const Group& start, std::string_view type, std::string_view section);
+    [[noreturn]] void failAt(const Group& group, const std::string& cause) const
+    {
+        throw ReadFailure(m_tokenizer.positionKind(), group.position, cause);
+    }
+
+    void readSection(const Group& at);
+    void readHeader();
+    void readTables();
+    void readTable(const Group& at);
+    void readBlocks();
+    void readEntities();
+    void skipSection(std::string_view name);
+
+    Tokenizer& m_tokenizer;
+    StructureSink& m_sink;
+    Warnings& m_warnings;
+    Record m_record;
+    std::string m_section;
+    bool m_sawSection = false;
+    bool m_sawHeader = false;
+    bool m_sawEntities = false;
+};
+
+void StructureReader::nextIn(Group& group, std::string_view section)
+{
+    if (!next(group)) {
+        throw ReadFailure(m_tokenizer.positionKind(), m_tokenizer.endPosition(),
+                          "the file ends inside the " + std::string(section) +
+                              " section (truncated?)");
+    }
+}
+
+std::string_view StructureReader::recordStart(Group& group, std::string_view section)
+{
+    nextIn(group, section);
+    if (group.code != 0) {
+        failAt(group, "group " + std::to_string(group.code) + " where a \"0\" group was expected in the " +
+                          std::string(section) + " section");
+    }
+    const std::string_view name = trimBlanks(group.text);
+    if (name == "SECTION" || name == "EOF") {
+        failAt(group, "section " + std::string(section) + " is not closed before \"0 " +
+                          std::string(name) + "\"");
+    }
+    return name;
+}
+
+void StructureReader::readRecord(const Group& start, std::string_view type, std::string_view section)
+{
+    m_record.reset(type, start.position, m_tokenizer.positionKind());
+    Group group;
+    for (;;) {
+        nextIn(group, section);
+        if (group.code == 0) {
+            m_tokenizer.unread();
+            return;
+        }
+        m_record.add(group);
+    }
+}
+
+void StructureReader::run()
+{
+    Group group;
+    if (!next(group))
+        throw ReadFailure(PositionKind::None, 0, "the file is empty");
+    if (group.code != 0 || (trimBlanks(group.text) != "SECTION" && trimBlanks(group.text) != "EOF")) {
+        failAt(group, "not a DXF file: it does not begin with \"0 SECTION\"");
+    }
+    m_tokenizer.unread();
+    for (;;) {
+        if (!next(group)) {
+            // ezdxf-recover01 ends after its last ENDSEC; nothing is missing but the marker.
+            m_warnings.add(Warning::MissingEof, m_tokenizer.positionKind(), m_tokenizer.endPosition());
+            return;
+        }
+        const std::string_view name = trimBlanks(group.text);
+        if (group.code == 0 && name == "SECTION") {
+            readSection(group);
+        } else if (group.code == 0 && name == "EOF") {
+            if (m_tokenizer.hasMoreData())
+                m_warnings.add(Warning::JunkAfterEof, m_tokenizer.positionKind(), group.position);
+            return;
+        } else if (group.code == 0 && name != "ENDSEC") {
+            failAt(group, quoted(name) + " outside any section (a \"0 SECTION\" is missing)");
+        } else if (group.code == 2) {
+            // gdal-text-malformed: a section name with no "0 SECTION" before it. Reading on
+            // would either drop or invent a section, so the drawing is not taken.
+            failAt(group, "section name " + quoted(name) + " without a \"0 SECTION\" before it");
+        } else {
+            // ezdxf-recover01 has header variables between its sections; they are dropped.
+            m_warnings.add(Warning::GroupsOutsideSection, m_tokenizer.positionKind(), group.position);
+        }
+    }
+}
+
+void StructureReader::readSection(const Group& at)
+{
+    Group group;
+    if (!next(group) || group.code != 2)
+        failAt(at, "\"0 SECTION\" is not followed by a section name (group 2)");
+    m_section.assign(trimBlanks(group.text));
+    if (!m_sawSection && m_section != "HEADER")
+        m_warnings.add(Warning::NoHeader, m_tokenizer.positionKind(), at.position);
+    m_sawSection = true;
+    m_sink.sectionBegin(m_section);
+    if (m_section == "HEADER" && !m_sawHeader) {
+        m_sawHeader = true;
+        readHeader();
+    } else if (m_section == "TABLES") {
+        readTables();
+    } else if (m_section == "BLOCKS") {
+        readBlocks();
+    } else if (m_section == "ENTITIES") {
+        if (m_sawEntities)
+            m_warnings.add(Warning::SeveralEntitySections, m_tokenizer.positionKind(), at.position);
+        m_sawEntities = true;
+        readEntities();
+    } else {
+        skipSection(m_section);
+    }
+}
+
+void StructureReader::readHeader()
+{
+    Group group;
+    bool inVariable = false;
+    for (;;) {
+        nextIn(group, "HEADER");
+        if (group.code == 0 || group.code == 9) {
+            if (inVariable)
+                m_sink.headerVariable(m_record);
+            inVariable = false;
+        }
+        if (group.code == 0) {
+            const std::string_view name = trimBlanks(group.text);
+            if (name == "ENDSEC")
+                return;
+            failAt(group, "section HEADER is not closed before \"0 " + std::string(name) + "\"");
+        }
+        if (group.code == 9) {
+            m_record.reset(trimBlanks(group.text), group.position, m_tokenizer.positionKind());
+            inVariable = true;
+        } else if (inVariable) {
+            m_record.add(group);
+        }
+    }
+}
+
+void StructureReader::readTables()
+{
+    Group group;
+    for (;;) {
+        const std::string_view name = recordStart(group, "TABLES");
+        if (name == "ENDSEC")
+            return;
+        if (name != "TABLE")
+            failAt(group, quoted(name) + " in the TABLES section outside a table");
+        readTable(group);
+    }
+}
+
+void StructureReader::readTable(const Group& at)
+{
+    readRecord(at, "TABLE", "TABLES");
+    const std::string table(m_record.name(2));
+    if (table.empty())
+        failAt(at, "table without a name (group 2)");
+    Group group;
+    for (;;) {
+        const std::string_view name = recordStart(group, "TABLES");
+        if (name == "ENDTAB") {
+            readRecord(group, name, "TABLES");
+            return;
+        }
+        if (name == "ENDSEC" || name == "TABLE")
+            failAt(group, "table " + table + " is not closed before \"0 " + std::string(name) + "\"");
+        readRecord(group, name, "TABLES");
+        m_sink.tableRecord(table, m_record);
+    }
+}
+
+void StructureReader::readBlocks()
+{
+    Group group;
+    for (;;) {
+        std::string_view name = recordStart(group, "BLOCKS");
+        if (name == "ENDSEC")
+            return;
+        if (name != "BLOCK")
+            failAt(group, quoted(name) + " in the BLOCKS section outside a block");
+        readRecord(group, name, "BLOCKS");
+        m_sink.blockBegin(m_record);
+        for (;;) {
+            name = recordStart(group, "BLOCKS");
+            if (name == "ENDBLK")
+                break;
+            if (name == "ENDSEC" || name == "BLOCK")
+                failAt(group, "block is not closed (no \"0 ENDBLK\") before \"0 " + std::string(name) + "\"");
+            readRecord(group, name, "BLOCKS");
+            m_sink.blockEntity(m_record);
+        }
+        readRecord(group, name, "BLOCKS");
+        m_sink.blockEnd();
+    }
+}
+
+void StructureReader::readEntities()
+{
+    Group group;
+    for (;;) {
+        const std::string_view name = recordStart(group, "ENTITIES");
+        if (name == "ENDSEC")
+            return;
+        readRecord(group, name, "ENTITIES");
+        m_sink.entity(m_record);
+    }
+}
+
+void StructureReader::skipSection(std::string_view name)
+{
+    const std::string section(name);
+    Group group;
+    for (;;) {
+        nextIn(group, section);
+        if (group.code != 0)
+            continue;
+        const std::string_view marker = trimBlanks(group.text);
+        if (marker == "ENDSEC")
+            return;
+        if (marker == "SECTION" || marker == "EOF")
+            failAt(group, "section " + section + " is not closed before \"0 " + std::string(marker) + "\"");
+    }
+}
+
+} // namespace
+
+void readStructure(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings)
+{
+    StructureReader(tokenizer, sink, warnings).run();
+}
+
+std::optional<DxfError> readStructure(std::string_view path, InputBuffer& input,
+                                      StructureSink& sink, Warnings& warnings)
+{
+    try {
+        const std::unique_ptr<Tokenizer> tokenizer = makeTokenizer(input, warnings);
+        readStructure(*tokenizer, sink, warnings);
+        return std::nullopt;
+    } catch (const ReadFailure& failure) {
+        DxfError error = failure.error();
+        error.path = path;
+        return error;
+    } catch (const std::bad_alloc&) {
+        return DxfError{std::string(path), PositionKind::None, 0, "not enough memory to read it"};
+    }
+}
+
+} // namespace dxf

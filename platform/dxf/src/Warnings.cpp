@@ -1,0 +1,94 @@
+// Counting and summarising the oddities a drawing had.
+#include "dxf/Warnings.h"
+
+#include <string>
+
+namespace dxf {
+
+static const char* describe(Warning kind)
+{
+    switch (kind) {
+    case Warning::JunkAfterEof: return "data after \"0 EOF\" ignored";
+    case Warning::MissingEof: return "no \"0 EOF\" at the end";
+    case Warning::MissingFinalNewline: return "no line end after the last line";
+    case Warning::BlanksAroundCode: return "group codes with trailing blanks or tabs";
+    case Warning::GroupsOutsideSection: return "groups outside any section skipped";
+    case Warning::NoHeader: return "no HEADER section";
+    case Warning::SeveralEntitySections: return "further ENTITIES sections appended";
+    case Warning::EmptyHandle: return "entities with an empty handle";
+    case Warning::DuplicateHandle: return "entities whose handle another entity has too";
+    case Warning::UndeclaredCodepage: return "no $DWGCODEPAGE, text read as the default code page";
+    case Warning::UnknownCodepage: return "unknown $DWGCODEPAGE, text read as the default code page";
+    case Warning::ReplacedBytes: return "bytes not valid in the drawing's encoding, replaced by U+FFFD";
+    case Warning::JustifiedTextWithoutAlignment:
+        return "justified TEXT without group 11, alignment point taken from group 10";
+    case Warning::LayerNotInTable: return "layers used by entities but missing from the LAYER table, added";
+    case Warning::EntityWithoutLayer: return "entities without group 8, put on layer \"0\"";
+    case Warning::UnknownEntity: return "entities of types not read";
+    case Warning::Count_: break;
+    }
+    return "?";
+}
+
+static std::string where(PositionKind kind, std::uint64_t position)
+{
+    switch (kind) {
+    case PositionKind::None: return {};
+    case PositionKind::Line: return " (first at line " + std::to_string(position) + ")";
+    case PositionKind::Offset: return " (first at byte " + std::to_string(position) + ")";
+    }
+    return {};
+}
+
+void Warnings::add(Warning kind, PositionKind where, std::uint64_t position, std::uint64_t n)
+{
+    Tally& tally = m_counts[index(kind)];
+    if (tally.n == 0) {
+        tally.where = where;
+        tally.first = position;
+    }
+    tally.n += n;
+}
+
+void Warnings::addUnknownEntity(std::string_view type, PositionKind where, std::uint64_t position)
+{
+    add(Warning::UnknownEntity, where, position);
+    auto it = m_unknown.find(type);
+    if (it == m_unknown.end())
+        it = m_unknown.emplace(std::string(type), Tally{0, where, position}).first;
+    ++it->second.n;
+}
+
+std::uint64_t Warnings::unknownEntities(std::string_view type) const
+{
+    const auto it = m_unknown.find(type);
+    return it == m_unknown.end() ? 0 : it->second.n;
+}
+
+bool Warnings::empty() const
+{
+    for (const Tally& tally : m_counts) {
+        if (tally.n != 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Warnings::summary() const
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+        const Tally& tally = m_counts[i];
+        if (tally.n == 0 || static_cast<Warning>(i) == Warning::UnknownEntity)
+            continue;
+        lines.push_back(std::to_string(tally.n) + ' ' + describe(static_cast<Warning>(i)) +
+                        where(tally.where, tally.first));
+    }
+    for (const auto& [type, tally] : m_unknown) {
+        lines.push_back(std::to_string(tally.n) + " entities of type " + type + " not read" +
+                        where(tally.where, tally.first));
+    }
+    return lines;
+}
+
+} // namespace dxf
