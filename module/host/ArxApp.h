@@ -1,0 +1,36 @@
+// The application object: receives the host's application messages, registers and removes the
+// module's commands and service.
+#pragma once
+
+#include <arxHeaders.h>
+#include <afxwin.h>
+
+class CCommandGroupBase;
+
+// One per process, created at process attach and deleted at process detach. Its constructor and
+// destructor touch nothing in the host.
+class CArxApp
+{
+public:
+    CArxApp();
+    virtual ~CArxApp();
+
+    CArxApp(const CArxApp&) = delete;
+    CArxApp& operator=(const CArxApp&) = delete;
+
+    AcRx::AppRetCode HandleMessage(AcRx::AppMsgCode message, void* pPacket);
+
+protected:
+    virtual AcRx::AppRetCode InitApplication();
+    virtual AcRx::AppRetCode UnloadApplication();
+
+private:
+    void RegisterCommandGroups();
+    void RemoveCommandGroups();
+
+    CString m_appName;
+    void* m_appId;
+    AcRxObject* m_service;
+    bool m_initialized;
+    AcArray<CCommandGroupBase*> m_commandGroups;
+};

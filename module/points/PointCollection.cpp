@@ -1,0 +1,155 @@
+// The point table and the collection that fills it from picked drawing objects.
+#include "PointCollection.h"
+
+#include "PointEx.h"
+#include "PointToString.h"
+#include "SymbolName.h"
+
+#include <string_view>
+
+namespace {
+
+// The layer of the object at hand. A name that cannot be read matches no layer setting, not
+// even an empty one, rather than borrowing the name of the object before.
+struct LayerName
+{
+    CString name;
+    bool known = false;
+
+    bool Is(const CString& setting) const { return known && name == setting; }
+};
+
+LayerName ReadLayerName(const AcDbEntity* pEntity)
+{
+    LayerName layer;
+    layer.known = GetSymbolName(pEntity->layerId(), layer.name) == Acad::eOk;
+    return layer;
+}
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+CString TrimmedText(const ACHAR* pText)
+{
+    std::string_view text = pText ? std::string_view(pText) : std::string_view();
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return CString();
+    text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+    return CString(text.data(), static_cast<int>(text.size()));
+}
+
+// Cuts x and y out of "(x, y, z)": each piece runs from the character after the first one up to
+// the next comma (the first character is the parenthesis, then the blank after a comma).
+void CutCoordinates(const CString& position, CString& x, CString& y)
+{
+    std::string_view rest(static_cast<LPCTSTR>(position), position.GetLength());
+    for (int pass = 0;; ++pass) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos)
+            return;
+        const std::string_view piece = comma > 1 ? rest.substr(1, comma - 1) : std::string_view();
+        if (pass == 0)
+            x = CString(piece.data(), static_cast<int>(piece.size()));
+        else if (pass == 1)
+            y = CString(piece.data(), static_cast<int>(piece.size()));
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+CPointCollection::CPointCollection()
+    : m_pCurrentPoint(nullptr)
+{
+}
+
+CPointCollection::~CPointCollection()
+{
+    DeleteAllPoints();
+}
+
+void CPointCollection::FindOrCreatePoint(AcGePoint3d location)
+{
+    if (CPointEx* pFound = m_pointIndex.Find(location)) {
+        m_pCurrentPoint = pFound;
+        return;
+    }
+    CPointEx* pPoint = new CPointEx;
+    pPoint->m_position = location;
+    m_pCurrentPoint = pPoint;
+    m_pointTable.SetAtGrow(m_pointTable.GetSize(), pPoint);
+    m_pointIndex.Add(pPoint);
+}
+
+void CPointCollection::CollectPoints(AcDbObjectIdArray ids)
+{
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbEntity* pEntity = nullptr;
+        if (acdbOpenAcDbEntity(pEntity, ids[i], AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (pEntity->isKindOf(AcDbPoint::desc()))
+            CollectPoint(static_cast<AcDbPoint*>(pEntity), ids[i]);
+        else if (pEntity->isKindOf(AcDbText::desc()))
+            CollectText(static_cast<AcDbText*>(pEntity), ids[i]);
+        pEntity->close();
+    }
+}
+
+void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
+{
+    if (!ReadLayerName(pPoint).Is(m_layerPoint))
+        return;
+    const AcGePoint3d location = pPoint->position();
+    FindOrCreatePoint(location);
+    CString position;
+    PointToString(location, position, -1, -1);
+    CutCoordinates(position, m_pCurrentPoint->m_x, m_pCurrentPoint->m_y);
+    m_pCurrentPoint->m_pointId = id;
+}
+
+void CPointCollection::CollectText(AcDbText* pText, const AcDbObjectId& id)
+{
+    // The record is found or made before the layer is looked at: a text on any layer has a row.
+    FindOrCreatePoint(pText->alignmentPoint());
+    ACHAR* pString = pText->textString();
+    const CString text = TrimmedText(pString);
+    acutDelString(pString);
+
+    const LayerName layer = ReadLayerName(pText);
+    if (layer.Is(m_layerNumber)) {
+        m_pCurrentPoint->m_number = text;
+        m_pCurrentPoint->m_numberTextId = id;
+    } else if (layer.Is(m_layerHeight)) {
+        m_pCurrentPoint->m_height = text;
+        m_pCurrentPoint->m_heightTextId = id;
+    }
+    DeriveValueCode(*m_pCurrentPoint);
+}
+
+void CPointCollection::DeletePoint(int index)
+{
+    if (index < 0 || index >= m_pointTable.GetSize())
+        return;
+    CPointEx* pPoint = GetPoint(index);
+    m_pointTable.RemoveAt(index);
+    m_pointIndex.Remove(pPoint);
+    delete pPoint;
+}
+
+void CPointCollection::DeleteAllPoints()
+{
+    for (INT_PTR i = m_pointTable.GetSize() - 1; i >= 0; --i)
+        delete static_cast<CPointEx*>(m_pointTable.GetAt(i));
+    m_pointTable.RemoveAll();
+    m_pointIndex.Clear();
+}
+
+CPointEx* CPointCollection::GetPoint(int index) const
+{
+    return static_cast<CPointEx*>(m_pointTable.GetAt(index));
+}
+
+int CPointCollection::GetPointCount() const
+{
+    return static_cast<int>(m_pointTable.GetSize());
+}

@@ -1,0 +1,234 @@
+// Spatial index over the point table, so that finding a record by location costs no table scan.
+#include "PointIndex.h"
+
+#include "PointEx.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+constexpr std::uint32_t kEmptySlot = 0xFFFFFFFEu;
+
+// Cells are much wider than the tolerance, so a location near the middle of a cell needs one
+// probe. Candidates are looked for within twice the tolerance: the host's distance test is made
+// in floating point and may accept a pair a rounding error farther apart than the tolerance.
+constexpr double kCellsPerTolerance = 64.0;
+constexpr double kSearchMargin = 2.0;
+
+// Beyond this the grid coordinate is clamped: the clamped cells get crowded, but a lookup stays
+// exact because every candidate is checked with the host's own test.
+constexpr double kCellLimit = 4.0e18;
+
+std::uint64_t Mix(std::uint64_t h, std::int64_t v)
+{
+    h ^= static_cast<std::uint64_t>(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+} // namespace
+
+CPointIndex::CPointIndex()
+    : m_freeNodes(kNoNode)
+    , m_usedSlots(0)
+    , m_size(0)
+    , m_nextSequence(0)
+    , m_hasTolerance(false)
+    , m_rawTolerance(0.0)
+    , m_margin(0.0)
+    , m_cellSize(1.0)
+{
+}
+
+void CPointIndex::Add(CPointEx* pPoint)
+{
+    assert(pPoint && "a record to index");
+    UpdateTolerance();
+    Insert(pPoint, m_nextSequence++);
+    ++m_size;
+}
+
+void CPointIndex::Remove(CPointEx* pPoint)
+{
+    if (!pPoint || m_size == 0)
+        return;
+    UpdateTolerance();
+    const std::size_t slot = FindSlot(CellOf(pPoint->m_position));
+    if (slot == m_slots.size())
+        return;
+    std::uint32_t* pLink = &m_slots[slot].head;
+    while (*pLink != kNoNode) {
+        Node& node = m_nodes[*pLink];
+        if (node.pPoint == pPoint) {
+            const std::uint32_t freed = *pLink;
+            *pLink = node.next;
+            node.pPoint = nullptr;
+            node.next = m_freeNodes;
+            m_freeNodes = freed;
+            --m_size;
+            return;
+        }
+        pLink = &node.next;
+    }
+}
+
+void CPointIndex::Clear()
+{
+    m_slots.clear();
+    m_nodes.clear();
+    m_freeNodes = kNoNode;
+    m_usedSlots = 0;
+    m_size = 0;
+}
+
+CPointEx* CPointIndex::Find(const AcGePoint3d& location)
+{
+    if (m_size == 0)
+        return nullptr;
+    UpdateTolerance();
+    const double margin = m_margin;
+    const Cell low = CellOf(AcGePoint3d(location.x - margin, location.y - margin, location.z - margin));
+    const Cell high = CellOf(AcGePoint3d(location.x + margin, location.y + margin, location.z + margin));
+
+    CPointEx* pFirst = nullptr;
+    std::uint64_t firstSequence = 0;
+    for (std::int64_t x = low.x; x <= high.x; ++x) {
+        for (std::int64_t y = low.y; y <= high.y; ++y) {
+            for (std::int64_t z = low.z; z <= high.z; ++z) {
+                const std::size_t slot = FindSlot(Cell{x, y, z});
+                if (slot == m_slots.size())
+                    continue;
+                for (std::uint32_t n = m_slots[slot].head; n != kNoNode; n = m_nodes[n].next) {
+                    const Node& node = m_nodes[n];
+                    if (pFirst && node.sequence > firstSequence)
+                        continue;
+                    if (node.pPoint->m_position.isEqualTo(location, AcGeContext::gTol)) {
+                        pFirst = node.pPoint;
+                        firstSequence = node.sequence;
+                    }
+                }
+            }
+        }
+    }
+    return pFirst;
+}
+
+void CPointIndex::Insert(CPointEx* pPoint, std::uint64_t sequence)
+{
+    if ((m_usedSlots + 1) * 4 > m_slots.size() * 3)
+        Grow();
+    const std::size_t slot = FindOrAddSlot(CellOf(pPoint->m_position));
+    const std::uint32_t node = NewNode(pPoint, sequence);
+    m_nodes[node].next = m_slots[slot].head;
+    m_slots[slot].head = node;
+}
+
+void CPointIndex::UpdateTolerance()
+{
+    const double tolerance = AcGeContext::gTol.equalPoint();
+    if (m_hasTolerance && std::bit_cast<std::uint64_t>(tolerance) == std::bit_cast<std::uint64_t>(m_rawTolerance))
+        return;
+    m_hasTolerance = true;
+    m_rawTolerance = tolerance;
+    if (tolerance > 0.0 && std::isfinite(tolerance * kCellsPerTolerance)) {
+        m_margin = tolerance * kSearchMargin;
+        m_cellSize = tolerance * kCellsPerTolerance;
+    } else if (tolerance > 0.0) {
+        // A tolerance too wide for any grid: one cell for all, which is the plain scan.
+        m_margin = 0.0;
+        m_cellSize = std::numeric_limits<double>::infinity();
+    } else {
+        // Zero accepts only the same location, a negative or NaN tolerance none at all.
+        m_margin = 0.0;
+        m_cellSize = 1.0;
+    }
+    Rebuild();
+}
+
+void CPointIndex::Rebuild()
+{
+    std::vector<Node> live;
+    live.reserve(m_size);
+    for (const Node& node : m_nodes) {
+        if (node.pPoint)
+            live.push_back(node);
+    }
+    std::sort(live.begin(), live.end(), [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
+    m_slots.assign(m_slots.size(), Slot{Cell{0, 0, 0}, kEmptySlot});
+    m_nodes.clear();
+    m_freeNodes = kNoNode;
+    m_usedSlots = 0;
+    for (const Node& node : live)
+        Insert(node.pPoint, node.sequence);
+}
+
+void CPointIndex::Grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{Cell{0, 0, 0}, kEmptySlot});
+    m_usedSlots = 0;
+    for (const Slot& slot : old) {
+        if (slot.head == kEmptySlot || slot.head == kNoNode)
+            continue;
+        const std::size_t moved = FindOrAddSlot(slot.cell);
+        m_slots[moved].head = slot.head;
+    }
+}
+
+CPointIndex::Cell CPointIndex::CellOf(const AcGePoint3d& location) const
+{
+    return Cell{CellCoordinate(location.x), CellCoordinate(location.y), CellCoordinate(location.z)};
+}
+
+std::int64_t CPointIndex::CellCoordinate(double value) const
+{
+    const double cell = std::floor(value / m_cellSize);
+    if (std::isnan(cell))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+}
+
+std::size_t CPointIndex::FindSlot(const Cell& cell) const
+{
+    if (m_slots.empty())
+        return 0;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = Mix(Mix(Mix(0, cell.x), cell.y), cell.z) & mask;
+    while (m_slots[i].head != kEmptySlot) {
+        if (m_slots[i].cell == cell)
+            return i;
+        i = (i + 1) & mask;
+    }
+    return m_slots.size();
+}
+
+std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = Mix(Mix(Mix(0, cell.x), cell.y), cell.z) & mask;
+    while (m_slots[i].head != kEmptySlot) {
+        if (m_slots[i].cell == cell)
+            return i;
+        i = (i + 1) & mask;
+    }
+    m_slots[i] = Slot{cell, kNoNode};
+    ++m_usedSlots;
+    return i;
+}
+
+std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint64_t sequence)
+{
+    if (m_freeNodes != kNoNode) {
+        const std::uint32_t node = m_freeNodes;
+        m_freeNodes = m_nodes[node].next;
+        m_nodes[node] = Node{pPoint, sequence, kNoNode};
+        return node;
+    }
+    m_nodes.push_back(Node{pPoint, sequence, kNoNode});
+    return static_cast<std::uint32_t>(m_nodes.size() - 1);
+}

@@ -1,0 +1,68 @@
+// Spatial index over the point table, so that finding a record by location costs no table scan.
+#pragma once
+
+#include <arxHeaders.h>
+
+#include <cstdint>
+#include <vector>
+
+class CPointEx;
+
+// Answers exactly what a scan of the table in table order would: the first record whose
+// m_position is equal to the location under AcGeContext::gTol. Records are added in table
+// order; removal from anywhere keeps the order of the others, so an insertion sequence number
+// stands for the table index. The grid is rebuilt when the global tolerance changes.
+class CPointIndex
+{
+public:
+    CPointIndex();
+
+    // Adds a record behind all others in table order; its m_position must not change afterwards.
+    void Add(CPointEx* pPoint);
+    void Remove(CPointEx* pPoint);
+    void Clear();
+
+    // The first record in table order at the location, or null.
+    CPointEx* Find(const AcGePoint3d& location);
+
+    std::size_t Size() const { return m_size; }
+
+private:
+    struct Cell
+    {
+        std::int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct Node
+    {
+        CPointEx* pPoint;
+        std::uint64_t sequence;
+        std::uint32_t next;
+    };
+    struct Slot
+    {
+        Cell cell;
+        std::uint32_t head;
+    };
+
+    void Insert(CPointEx* pPoint, std::uint64_t sequence);
+    void UpdateTolerance();
+    void Rebuild();
+    void Grow();
+    Cell CellOf(const AcGePoint3d& location) const;
+    std::int64_t CellCoordinate(double value) const;
+    std::size_t FindSlot(const Cell& cell) const;
+    std::size_t FindOrAddSlot(const Cell& cell);
+    std::uint32_t NewNode(CPointEx* pPoint, std::uint64_t sequence);
+
+    std::vector<Slot> m_slots;
+    std::vector<Node> m_nodes;
+    std::uint32_t m_freeNodes;
+    std::size_t m_usedSlots;
+    std::size_t m_size;
+    std::uint64_t m_nextSequence;
+    bool m_hasTolerance;
+    double m_rawTolerance;
+    double m_margin;
+    double m_cellSize;
+};
