@@ -1,0 +1,52 @@
+// Reading a DXF drawing (ASCII or binary, R12 to 2018) into a new cad database.
+#pragma once
+
+#include "dxf/Error.h"
+#include "dxf/Input.h"
+#include "dxf/Warnings.h"
+
+#include <dbdatabase.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+struct ReadOptions
+{
+    // The code page of drawings before AC1021 that declare none ($DWGCODEPAGE name).
+    std::string defaultCodepage = "ANSI_1252";
+    // Called after each chunk of about 1 MiB; returning false cancels ("reading cancelled").
+    Progress progress;
+};
+
+// How many records of one type on one layer the ENTITIES section held, model and paper space,
+// read or not (VERTEX, SEQEND and ATTRIB included).
+struct EntityCount
+{
+    std::string type;
+    std::string layer;
+    std::uint64_t count = 0;
+};
+
+struct Drawing
+{
+    std::unique_ptr<AcDbDatabase> database; // null when the drawing could not be read
+    std::optional<DxfError> error;
+    Warnings warnings;
+    std::vector<EntityCount> entityCounts; // sorted by type, then layer
+
+    bool ok() const { return database != nullptr; }
+};
+
+// Reads a drawing held in memory; path only names it in messages. Never throws.
+Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOptions& options = {});
+// Reads a drawing file in chunks, so that memory holds the database and not the file. The
+// database's file name is set to path. Never throws.
+Drawing openDrawing(const std::string& path, const ReadOptions& options = {});
+
+} // namespace dxf
