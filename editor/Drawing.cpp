@@ -1,0 +1,31 @@
+// Opening drawings: the DXF reader's outer open function and its messages.
+#include "Drawing.h"
+
+#include <arxHeaders.h>
+#include <dxf/Reader.h>
+
+namespace cadhost {
+
+DrawingResult readDrawing(const std::string &path)
+{
+    dxf::Drawing drawing = dxf::openDrawing(path);
+    DrawingResult result;
+    if (drawing.error || !drawing.database) {
+        result.error = drawing.error ? drawing.error->message() : path + ": cannot be read";
+        return result;
+    }
+    result.database = std::move(drawing.database);
+    for (const std::string &line : drawing.warnings.summary()) {
+        if (!result.warnings.empty())
+            result.warnings += '\n';
+        result.warnings += line;
+    }
+    return result;
+}
+
+std::unique_ptr<AcDbDatabase> newDrawing()
+{
+    return std::make_unique<AcDbDatabase>(true, false);
+}
+
+} // namespace cadhost

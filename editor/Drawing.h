@@ -1,0 +1,22 @@
+// Opening drawings for the host: a DXF file through the reader, or a new empty drawing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class AcDbDatabase;
+
+namespace cadhost {
+
+struct DrawingResult
+{
+    std::unique_ptr<AcDbDatabase> database; // null when the file could not be read
+    std::string error;                      // the reader's message: file, line or offset, cause
+    std::string warnings;                   // the reader's summary of what it tolerated
+};
+
+DrawingResult readDrawing(const std::string &path);
+// A drawing holding only layer "0".
+std::unique_ptr<AcDbDatabase> newDrawing();
+
+} // namespace cadhost

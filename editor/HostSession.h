@@ -1,0 +1,46 @@
+// What every cadhost session has, whatever drives it (a batch script or the window): the
+// working drawing, the loaded modules, the command processor and the host's services.
+#pragma once
+
+#include "CommandProcessor.h"
+#include "ModuleManager.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cadhost {
+
+class HostSession
+{
+public:
+    // `programDir` is the executable's folder: default modules are looked for there.
+    explicit HostSession(std::string programDir);
+    // Every module still loaded gets the unload message, newest first.
+    ~HostSession();
+    HostSession(const HostSession &) = delete;
+    HostSession &operator=(const HostSession &) = delete;
+
+    // Makes the drawing the working database, or a new drawing holding only layer "0" when
+    // no path is given. Returns the reader's message (file, line or offset, cause) on failure.
+    std::optional<std::string> openDrawing(const std::optional<std::string> &path);
+    // Loads the modules given, or ostrel.arx beside the executable when none are given
+    // (if it is there). A module that fails is reported on the command line; the rest load.
+    // Returns false when any failed.
+    bool loadStartupModules(const std::vector<std::string> &modules);
+
+    ModuleManager &modules() { return m_modules; }
+    CommandProcessor &processor() { return m_processor; }
+    const std::string &programDir() const { return m_programDir; }
+
+private:
+    std::string m_programDir;
+    ModuleManager m_modules;
+    CommandProcessor m_processor;
+};
+
+// Installs the host's file chooser for acedGetFileNavDialog (the framework's chooser, so
+// that `@file` answers it in batch mode).
+void installFileNavHandler();
+
+} // namespace cadhost

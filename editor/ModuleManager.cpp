@@ -1,0 +1,144 @@
+// Loading and unloading modules by path and name, with the host's refusals.
+#include "ModuleManager.h"
+
+#include "CrashGuard.h"
+
+#include <cad/Host.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace cadhost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+                  return std::tolower(x) == std::tolower(y);
+              });
+}
+
+} // namespace
+
+ModuleManager::ModuleManager(std::string searchDir)
+    : m_searchDir(std::move(searchDir))
+{
+}
+
+ModuleManager::~ModuleManager()
+{
+    unloadAll();
+}
+
+std::string ModuleManager::resolvePath(const std::string &path) const
+{
+    std::error_code ec;
+    std::vector<fs::path> candidates{fs::path(path)};
+    if (!fs::path(path).has_extension())
+        candidates.emplace_back(path + ".arx");
+    if (!m_searchDir.empty() && path.find('/') == std::string::npos) {
+        candidates.push_back(fs::path(m_searchDir) / path);
+        if (!fs::path(path).has_extension())
+            candidates.push_back(fs::path(m_searchDir) / (path + ".arx"));
+    }
+    for (const auto &candidate : candidates) {
+        if (fs::is_regular_file(candidate, ec))
+            return fs::absolute(candidate, ec).lexically_normal().string();
+    }
+    // Not found: keep what was asked for, the loader names the cause.
+    return fs::absolute(path, ec).lexically_normal().string();
+}
+
+ModuleRecord *ModuleManager::find(std::string_view name) const
+{
+    const std::string stem = fs::path(std::string(name)).stem().string();
+    for (const auto &module : m_modules) {
+        if (sameName(module->name(), stem))
+            return module.get();
+    }
+    return nullptr;
+}
+
+ModuleRecord *ModuleManager::load(const std::string &path, std::string &error)
+{
+    auto record = std::make_unique<ModuleRecord>(resolvePath(path));
+    if (ModuleRecord *loaded = find(record->name())) {
+        error = record->path() + ": a module named \"" + loaded->name()
+                + "\" is already loaded (" + loaded->path() + ")";
+        return nullptr;
+    }
+    record->setBeforeClose([](const ModuleRecord &module) {
+        for (const std::string &what : dropLeftovers(module))
+            cad::print("\n" + module.name() + " left " + what + " registered; removed.\n");
+    });
+    CrashGuard::Scope scope("loading the module \"" + record->path() + "\"");
+    if (!record->open() || !record->initialise()) {
+        error = record->errorString();
+        return nullptr;
+    }
+    m_modules.push_back(std::move(record));
+    return m_modules.back().get();
+}
+
+bool ModuleManager::unload(std::string_view name, std::string &error)
+{
+    ModuleRecord *module = find(name);
+    if (!module) {
+        error = "no module named \"" + std::string(name) + "\" is loaded";
+        return false;
+    }
+    if (!cad::canUnloadApplication(module->appId())) {
+        error = module->path() + ": the module is locked and cannot be unloaded";
+        return false;
+    }
+    CrashGuard::Scope scope("unloading the module \"" + module->path() + "\"");
+    if (!module->unload()) {
+        error = module->errorString();
+        return false;
+    }
+    cad::forgetApplication(module->appId());
+    std::erase_if(m_modules, [module](const auto &m) { return m.get() == module; });
+    return true;
+}
+
+void ModuleManager::unloadAll()
+{
+    while (!m_modules.empty()) {
+        CrashGuard::Scope scope("unloading the module \"" + m_modules.back()->path() + "\"");
+        m_modules.back()->unloadForExit();
+        cad::forgetApplication(m_modules.back()->appId());
+        m_modules.pop_back();
+    }
+}
+
+} // namespace cadhost
+
+namespace cadhost {
+
+std::vector<std::string> dropLeftovers(const ModuleRecord &module)
+{
+    std::vector<std::string> dropped;
+    for (const cad::CommandEntry &command : cad::commands()) {
+        if (!module.contains(reinterpret_cast<const void *>(command.function)))
+            continue;
+        if (AcEdCommandStack *stack = acedRegCmds)
+            stack->removeCmd(command.group.c_str(), command.globalName.c_str());
+        dropped.push_back("the command \"" + command.globalName + "\"");
+    }
+    for (const cad::ContextMenuEntry &entry : cad::defaultContextMenus()) {
+        // The object's class (its virtual table) lives in the module that made it.
+        if (entry.appId != module.appId()
+            && !module.contains(*reinterpret_cast<void *const *>(entry.context)))
+            continue;
+        acedRemoveDefaultContextMenu(entry.context);
+        dropped.push_back("the context menu \"" + entry.caption + "\"");
+    }
+    return dropped;
+}
+
+} // namespace cadhost

@@ -1,0 +1,33 @@
+// cadhost's command-line options: what to open, what to load, and how to run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cadhost {
+
+struct Options
+{
+    bool batch = false;
+    std::optional<std::string> script;  // batch input; standard input when absent
+    std::vector<std::string> modules;   // --load, in the order given
+    std::optional<std::string> profileDir;
+    std::optional<std::pair<unsigned, unsigned>> windowsVersion; // MAJOR.MINOR
+    std::optional<std::string> drawing;
+    bool help = false;
+};
+
+// A command line that cannot be used; the text says which argument and why.
+struct OptionError
+{
+    std::string message;
+};
+
+std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &args);
+
+// The usage text printed for --help and after an option error.
+const char *usageText();
+
+} // namespace cadhost

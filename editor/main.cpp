@@ -1,0 +1,100 @@
+// cadhost: opens a drawing, loads modules and runs their commands from a batch script
+// (headless, dialogs driven by operator lines) or, interactively, from the command line.
+#include "BatchSession.h"
+#include "CrashGuard.h"
+#include "HostSession.h"
+#include "Options.h"
+#include "Transcript.h"
+
+#include <acui/DialogData.h>
+#include <cad/Host.h>
+#include <mfc/Operator.h>
+#include <win32/Version.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+using namespace cadhost;
+
+namespace {
+
+std::string programDir(const char *argv0)
+{
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path().string();
+}
+
+int fail(const std::string &message, int status)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "cadhost: %s\n", message.c_str());
+    return status;
+}
+
+std::unique_ptr<ScriptReader> openScript(const Options &options, std::string &error)
+{
+    if (options.script)
+        return ScriptReader::open(*options.script, error);
+    return std::make_unique<ScriptReader>(std::cin, "<stdin>");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto *error = std::get_if<OptionError>(&parsed)) {
+        std::fprintf(stderr, "cadhost: %s\n%s", error->message.c_str(), usageText());
+        return 2;
+    }
+    const Options &options = std::get<Options>(parsed);
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (!options.batch)
+        return fail("the window is not available yet; run with --batch", 2);
+    // Batch mode shows its dialogs on the offscreen platform unless told otherwise.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    QApplication app(argc, argv);
+    CrashGuard::install();
+    if (options.profileDir)
+        acui::setProfileDir(*options.profileDir);
+    if (options.windowsVersion)
+        win32::setReportedVersion(options.windowsVersion->first, options.windowsVersion->second);
+
+    std::string error;
+    auto script = openScript(options, error);
+    if (!script)
+        return fail(error, 2);
+
+    Transcript transcript;
+    cad::setPrintSink([&transcript](std::string_view text) { transcript.write(text); });
+    mfc::setTranscript([&transcript](std::string_view text) { transcript.write(text); });
+    cad::setDialogParents(nullptr, nullptr);
+    installFileNavHandler();
+
+    int status = 0;
+    {
+        HostSession session(programDir(argv[0]));
+        if (auto message = session.openDrawing(options.drawing))
+            return fail(*message, 2);
+        session.loadStartupModules(options.modules);
+        BatchSession batch(*script, transcript, session.processor());
+        status = batch.run();
+        transcript.endLine();
+    }
+    cad::setWorkingDatabase(nullptr);
+    cad::setPrintSink(nullptr);
+    mfc::setTranscript(nullptr);
+    return status;
+}

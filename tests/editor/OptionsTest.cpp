@@ -1,0 +1,50 @@
+// cadhost's command line: what each option sets and how a bad one is refused.
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+using namespace cadhost;
+
+TEST(Options, EveryOptionTogether)
+{
+    const auto result = parseOptions({"--batch", "--script", "s.scr", "--load", "a.arx", "--load",
+                                      "b", "--profile", "/tmp/p", "--windows-version", "4.10",
+                                      "drawing.dxf"});
+    ASSERT_TRUE(std::holds_alternative<Options>(result));
+    const auto &o = std::get<Options>(result);
+    EXPECT_TRUE(o.batch);
+    EXPECT_EQ(o.script, "s.scr");
+    EXPECT_EQ(o.modules, (std::vector<std::string>{"a.arx", "b"}));
+    EXPECT_EQ(o.profileDir, "/tmp/p");
+    ASSERT_TRUE(o.windowsVersion);
+    EXPECT_EQ(o.windowsVersion->first, 4u);
+    EXPECT_EQ(o.windowsVersion->second, 10u);
+    EXPECT_EQ(o.drawing, "drawing.dxf");
+}
+
+TEST(Options, DrawingAfterDoubleDashMayStartWithADash)
+{
+    const auto result = parseOptions({"--", "-odd.dxf"});
+    ASSERT_TRUE(std::holds_alternative<Options>(result));
+    EXPECT_EQ(std::get<Options>(result).drawing, "-odd.dxf");
+}
+
+TEST(Options, RefusalsNameTheArgument)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"--script"}, "option --script needs a value"},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--windows-version", "5"}, "--windows-version \"5\" is not of the form MAJOR.MINOR"},
+        {{"--windows-version", "5.x"}, "--windows-version \"5.x\" is not of the form MAJOR.MINOR"},
+        {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto result = parseOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<OptionError>(result));
+        EXPECT_EQ(std::get<OptionError>(result).message, c.message);
+    }
+}
