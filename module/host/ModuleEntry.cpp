@@ -40,12 +40,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
     }
 }
 
-extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
-                                                                                   void* pPacket)
+extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Adesk::Int32 message, void* pPacket)
 {
     if (!s_pApp)
         return AcRx::kRetOK;
-    return s_pApp->HandleMessage(message, pPacket);
+    return s_pApp->HandleMessage(static_cast<AcRx::AppMsgCode>(message), pPacket);
 }
 
 ACRX_DEFINE_API_VERSION()

@@ -26,16 +26,14 @@ LayerName ReadLayerName(const AcDbEntity* pEntity)
     return layer;
 }
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+// Blank, tab, line feed, vertical tab, form feed and carriage return.
+const TCHAR kWhiteSpace[] = _T(" \t\n\v\f\r");
 
 CString TrimmedText(const ACHAR* pText)
 {
-    std::string_view text = pText ? std::string_view(pText) : std::string_view();
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos)
-        return CString();
-    text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-    return CString(text.data(), static_cast<int>(text.size()));
+    CString text(pText ? pText : _T(""));
+    text.Trim(kWhiteSpace);
+    return text;
 }
 
 // Cuts x and y out of "(x, y, z)": each piece runs from the character after the first one up to

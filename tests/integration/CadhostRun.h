@@ -1,0 +1,70 @@
+// Runs cadhost in batch mode on a drawing written for the case, and builds such drawings.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ostreltest {
+
+// A small ASCII DXF drawing: header variables, layers and the entities the cases need.
+class Drawing
+{
+public:
+    Drawing& Header(const std::string& name, int code, const std::string& value);
+    Drawing& Layer(const std::string& name);
+    Drawing& Point(const std::string& layer, double x, double y, double z = 0.0);
+    Drawing& Text(const std::string& layer, double x, double y, double z, const std::string& text);
+    Drawing& Line(const std::string& layer, double x1, double y1, double x2, double y2);
+    std::string Dxf() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_header;
+    std::vector<std::string> m_layers;
+    std::string m_entities;
+};
+
+// The text of a real as written in a drawing, with all the digits it needs.
+std::string Real(double value);
+
+struct RunResult
+{
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+// A scratch folder with a profile for the dialog data, removed again at the end.
+class Workspace
+{
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    std::filesystem::path Path(const std::string& name) const { return m_dir / name; }
+    std::filesystem::path ProfileDir() const { return m_dir / "profile"; }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes) const;
+    static std::string ReadFile(const std::filesystem::path& path);
+
+    // Stores the module's settings (dialog name "ostrel") in the profile.
+    void StoreSettings(const std::map<std::string, std::string>& values) const;
+    // The stored settings; a key that is not held is absent from the map.
+    std::map<std::string, std::string> StoredSettings() const;
+
+    // cadhost --batch --profile P --script S [extra...] DRAWING, with env added to the environment.
+    RunResult Run(const std::string& drawingPath, const std::vector<std::string>& scriptLines,
+                  const std::vector<std::string>& extraArgs = {},
+                  const std::vector<std::string>& env = {}) const;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// Counts how often needle occurs in text.
+int Count(const std::string& text, const std::string& needle);
+
+} // namespace ostreltest
