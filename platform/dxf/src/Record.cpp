@@ -67,7 +67,7 @@ void Record::add(const Group& group)
 
 const RecordGroup* Record::find(int code) const
 {
-    const std::size_t end = std::min(m_ownEnd, m_groups.size());
+    const std::size_t end = ownCount();
     for (std::size_t i = 0; i < end; ++i) {
         if (m_groups[i].code == code)
             return &m_groups[i];

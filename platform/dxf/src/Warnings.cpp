@@ -24,6 +24,7 @@ static const char* describe(Warning kind)
         return "justified TEXT without group 11, alignment point taken from group 10";
     case Warning::LayerNotInTable: return "layers used by entities but missing from the LAYER table, added";
     case Warning::EntityWithoutLayer: return "entities without group 8, put on layer \"0\"";
+    case Warning::BadHeaderValue: return "header variables out of range, defaults kept";
     case Warning::UnknownEntity: return "entities of types not read";
     case Warning::Count_: break;
     }

@@ -42,6 +42,8 @@ public:
     // The first group with this code among the record's own groups: extended data (1000 and
     // up) and embedded objects (after group 101) are not searched.
     const RecordGroup* find(int code) const;
+    // How many groups, from the first, are the record's own.
+    std::size_t ownCount() const { return m_ownEnd < m_groups.size() ? m_ownEnd : m_groups.size(); }
 
     // Typed values; throw ReadFailure naming the value's line or offset when the value does
     // not have the type.

@@ -28,6 +28,7 @@ enum class Warning {
     JustifiedTextWithoutAlignment, // TEXT with 72/73 non-zero but no group 11
     LayerNotInTable,       // a layer used by an entity but missing from the LAYER table
     EntityWithoutLayer,    // an entity without group 8, put on layer "0"
+    BadHeaderValue,        // a unit variable out of its range: the default is kept
     UnknownEntity,         // entity types the reader does not build (counted per type)
     Count_
 };

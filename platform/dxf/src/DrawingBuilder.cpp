@@ -1,0 +1,357 @@
+// The sink that turns records into the database: header, layers, blocks, entity placement.
+#include "DrawingBuilder.h"
+
+#include <dbcurves.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace dxf::detail {
+
+DrawingBuilder::DrawingBuilder(AcDbDatabase& database, Warnings& warnings, const ReadOptions& options)
+    : m_database(database), m_warnings(warnings), m_options(options)
+{
+}
+
+void DrawingBuilder::configureText()
+{
+    if (m_textConfigured)
+        return;
+    m_textConfigured = true;
+    m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver, m_codepage,
+                        m_options.defaultCodepage, m_warnings);
+    m_database.cadSetVersion(m_acadver.empty() ? "AC1009" : m_acadver);
+    m_database.cadSetCodePage(m_codepage.empty() ? m_decoder.codepage() : m_codepage);
+}
+
+void DrawingBuilder::sectionBegin(std::string_view name)
+{
+    m_inEntities = name == "ENTITIES";
+    if (name != "HEADER")
+        configureText();
+}
+
+static std::string valueText(const Record& record, const RecordGroup& group)
+{
+    switch (group.kind) {
+    case ValueKind::Text:
+    case ValueKind::Chunk: return std::string(trimBlanks(record.text(group)));
+    case ValueKind::Integer: return std::to_string(group.integer);
+    case ValueKind::Real: {
+        char buffer[32];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, group.real).ptr;
+        return std::string(buffer, end);
+    }
+    }
+    return {};
+}
+
+void DrawingBuilder::headerVariable(const Record& variable)
+{
+    const std::string& name = variable.type();
+    if (variable.groups().empty())
+        return;
+    const RecordGroup& first = variable.groups().front();
+    std::string joined;
+    for (const RecordGroup& group : variable.groups())
+        joined += (joined.empty() ? "" : " ") + valueText(variable, group);
+    m_database.cadSetHeaderValue(name, joined);
+
+    if (name == "$ACADVER") {
+        m_acadver = valueText(variable, first);
+        return;
+    }
+    if (name == "$DWGCODEPAGE") {
+        m_codepage = valueText(variable, first);
+        return;
+    }
+    using Setter = Acad::ErrorStatus (*)(AcDbDatabase&, std::int64_t);
+    static constexpr std::pair<std::string_view, Setter> kIntegers[] = {
+        {"$LUNITS", [](AcDbDatabase& db, std::int64_t v) { return db.setLunits(Adesk::Int16(v)); }},
+        {"$LUPREC", [](AcDbDatabase& db, std::int64_t v) { return db.setLuprec(Adesk::Int16(v)); }},
+        {"$DIMZIN",
+         [](AcDbDatabase& db, std::int64_t v) {
+             return v < 0 || v > 255 ? Acad::eInvalidInput : db.setDimzin(Adesk::UInt8(v));
+         }},
+        {"$UNITMODE", [](AcDbDatabase& db, std::int64_t v) { return db.setUnitmode(Adesk::Int16(v)); }},
+        {"$INSUNITS",
+         [](AcDbDatabase& db, std::int64_t v) { return db.setInsunits(AcDb::UnitsValue(v)); }},
+        {"$MEASUREMENT",
+         [](AcDbDatabase& db, std::int64_t v) { return db.setMeasurement(AcDb::MeasurementValue(v)); }},
+    };
+    for (const auto& [key, set] : kIntegers) {
+        if (name != key)
+            continue;
+        const std::int64_t value = variable.integer(first);
+        if (value < -32768 || value > 32767 || set(m_database, value) != Acad::eOk) {
+            m_warnings.add(Warning::BadHeaderValue, variable.positionKind(),
+                           variable.valuePosition(first));
+        }
+        return;
+    }
+}
+
+void DrawingBuilder::tableRecord(std::string_view table, const Record& record)
+{
+    if (table == "LAYER" && record.type() == "LAYER")
+        addLayer(record);
+}
+
+void DrawingBuilder::addLayer(const Record& record)
+{
+    const RecordGroup* nameGroup = record.find(2);
+    if (!nameGroup || trimBlanks(record.text(*nameGroup)).empty())
+        record.fail("LAYER record without a name (group 2)");
+    const std::string name(trimBlanks(text(record, *nameGroup)));
+    const std::int64_t color = record.integerOr(62, 7);
+    const std::int64_t flags = record.integerOr(70, 0);
+    AcDbObjectId id;
+    const Acad::ErrorStatus status =
+        m_database.cadAddLayer(name, id, Adesk::Int16(std::clamp<std::int64_t>(color, -255, 255)),
+                               Adesk::UInt16(flags & 0xffff));
+    if (status == Acad::eDuplicateRecordName && id == m_database.layerZero()) {
+        // Layer "0" exists in every new database; the file's record gives its properties.
+        AcDbLayerTableRecord* layer = nullptr;
+        if (acdbOpenObject(layer, id, AcDb::kForWrite) == Acad::eOk) {
+            layer->setColorIndex(Adesk::UInt16(std::clamp<std::int64_t>(std::abs(color), 1, 255)));
+            layer->setIsOff(color < 0);
+            layer->cadSetFlags(Adesk::UInt16(flags & 0xffff));
+            layer->close();
+        }
+    }
+}
+
+void DrawingBuilder::blockBegin(const Record& block)
+{
+    m_block = nullptr;
+    std::string_view raw = block.name(2);
+    if (raw.empty())
+        raw = block.name(3);
+    if (raw.empty())
+        block.fail("BLOCK without a name (group 2)");
+    const std::string name(m_decoder.decode(raw, m_warnings, block.positionKind(), block.position()));
+    AcDbObjectId id;
+    AcDbBlockTableRecord* record = nullptr;
+    // A second definition of one name is ignored: references use the first.
+    if (m_database.cadAddBlock(name, id, &record) == Acad::eOk && record) {
+        record->setOrigin(point(block, 10, false));
+        m_block = record;
+    }
+}
+
+void DrawingBuilder::blockEntity(const Record& entity)
+{
+    build(entity, true);
+}
+
+void DrawingBuilder::blockEnd()
+{
+    flushPolyline();
+    m_block = nullptr;
+}
+
+void DrawingBuilder::entity(const Record& entity)
+{
+    count(entity, layerOf(entity));
+    build(entity, false);
+}
+
+void DrawingBuilder::build(const Record& record, bool inBlock)
+{
+    const std::string& type = record.type();
+    if (m_polyline && type != "VERTEX")
+        flushPolyline(); // SEQEND, or a writer that left it out
+    if (type != m_lastType) {
+        m_lastType = type;
+        m_lastBuilder = findBuilder(type);
+    }
+    if (!m_lastBuilder) {
+        if (!inBlock && type != "SEQEND")
+            m_warnings.addUnknownEntity(type, record.positionKind(), record.position());
+        return;
+    }
+    std::unique_ptr<AcDbEntity> entity = m_lastBuilder(*this, record);
+    if (!entity)
+        return;
+    entity->setLayer(layerOf(record));
+    const std::int64_t color = record.integerOr(62, 256);
+    if (color >= 0 && color <= 256)
+        entity->setColorIndex(Adesk::UInt16(color));
+    Pending where;
+    where.space = record.integerOr(67, 0) == 1 ? cad::Space::Paper : cad::Space::Model;
+    where.handle = handleOf(record);
+    if (!inBlock && where.handle != 0)
+        m_handles.push_back(where.handle);
+    if (type == "POLYLINE") {
+        m_polyline = std::move(entity);
+        m_polylineWhere = where;
+        m_polylineInBlock = inBlock;
+        return;
+    }
+    place(std::move(entity), where, inBlock);
+}
+
+void DrawingBuilder::place(std::unique_ptr<AcDbEntity> entity, const Pending& where, bool inBlock)
+{
+    if (inBlock) {
+        if (m_block)
+            m_block->cadAppendEntity(std::move(entity));
+        return;
+    }
+    m_database.cadAppendEntity(std::move(entity), where.space, where.handle);
+}
+
+void DrawingBuilder::flushPolyline()
+{
+    if (m_polyline)
+        place(std::move(m_polyline), m_polylineWhere, m_polylineInBlock);
+    m_polyline.reset();
+}
+
+Adesk::UInt64 DrawingBuilder::handleOf(const Record& record)
+{
+    const RecordGroup* group = record.find(5);
+    if (!group)
+        return 0;
+    const std::string_view text = trimBlanks(record.text(*group));
+    if (text.empty()) {
+        // CADMAN-SDI writes "5" groups with nothing in them (ezdxf-empty_handles).
+        m_warnings.add(Warning::EmptyHandle, record.positionKind(), record.valuePosition(*group));
+        return 0;
+    }
+    Adesk::UInt64 handle = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), handle, 16);
+    if (ec != std::errc() || end != text.data() + text.size())
+        record.fail(*group, "value " + quoted(text) + " of group 5 is not a handle (hex number)");
+    return handle;
+}
+
+AcDbObjectId DrawingBuilder::layerOf(const Record& record)
+{
+    const RecordGroup* group = record.find(8);
+    const std::string_view raw = group ? trimBlanks(record.text(*group)) : std::string_view();
+    if (raw.empty()) {
+        m_warnings.add(Warning::EntityWithoutLayer, record.positionKind(), record.position());
+        return m_database.layerZero();
+    }
+    if (raw == m_lastLayerRaw && !m_lastLayer.isNull())
+        return m_lastLayer;
+    auto it = m_layers.find(raw);
+    if (it == m_layers.end()) {
+        const std::string name(
+            trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(), record.valuePosition(*group))));
+        AcDbObjectId id = m_database.cadLayerId(name);
+        if (id.isNull()) {
+            m_warnings.add(Warning::LayerNotInTable, record.positionKind(), record.position());
+            id = m_database.cadEnsureLayer(name);
+            if (id.isNull())
+                id = m_database.layerZero();
+        }
+        it = m_layers.emplace(std::string(raw), id).first;
+    }
+    m_lastLayerRaw.assign(raw);
+    m_lastLayer = it->second;
+    return it->second;
+}
+
+void DrawingBuilder::count(const Record& record, AcDbObjectId layer)
+{
+    if (m_lastTally < m_tallies.size() && m_tallies[m_lastTally].layer == layer &&
+        m_tallies[m_lastTally].type == record.type()) {
+        ++m_tallies[m_lastTally].count;
+        return;
+    }
+    m_tallyKey.assign(record.type());
+    m_tallyKey += '\x1f';
+    m_tallyKey += std::to_string(layer.asOldId());
+    auto it = m_tallyIndex.find(m_tallyKey);
+    if (it == m_tallyIndex.end()) {
+        it = m_tallyIndex.emplace(m_tallyKey, m_tallies.size()).first;
+        m_tallies.push_back({record.type(), layer, 0});
+    }
+    m_lastTally = it->second;
+    ++m_tallies[m_lastTally].count;
+}
+
+std::vector<EntityCount> DrawingBuilder::entityCounts() const
+{
+    std::vector<EntityCount> counts;
+    for (const Tally& tally : m_tallies) {
+        std::string layer;
+        if (const auto* record = AcDbSymbolTableRecord::cast(m_database.cadObject(tally.layer)))
+            layer.assign(record->cadName());
+        counts.push_back({tally.type, layer, tally.count});
+    }
+    std::sort(counts.begin(), counts.end(), [](const EntityCount& a, const EntityCount& b) {
+        return a.type != b.type ? a.type < b.type : a.layer < b.layer;
+    });
+    return counts;
+}
+
+void DrawingBuilder::finish()
+{
+    flushPolyline();
+    configureText();
+    std::sort(m_handles.begin(), m_handles.end());
+    std::uint64_t duplicates = 0;
+    for (std::size_t i = 1; i < m_handles.size(); ++i)
+        duplicates += m_handles[i] == m_handles[i - 1] ? 1 : 0;
+    // Seen in ezdxf-duplicate_handles; entities are kept by position, not by handle.
+    if (duplicates != 0)
+        m_warnings.add(Warning::DuplicateHandle, PositionKind::None, 0, duplicates);
+}
+
+// --- Services for the builder functions ------------------------------------------------------
+
+std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group)
+{
+    return m_decoder.decode(record.text(group), m_warnings, record.positionKind(),
+                            record.valuePosition(group));
+}
+
+AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, bool required, AcGePoint3d fallback) const
+{
+    const RecordGroup* x = record.find(xCode);
+    const RecordGroup* y = record.find(xCode + 10);
+    if (!x || !y) {
+        if (!required && !x && !y)
+            return fallback;
+        record.fail(record.type() + " has no group " + std::to_string(x ? xCode + 10 : xCode) +
+                    (required ? " (a required point)" : ""));
+    }
+    const RecordGroup* z = record.find(xCode + 20);
+    return AcGePoint3d(record.real(*x), record.real(*y), z ? record.real(*z) : 0.0);
+}
+
+AcGeVector3d DrawingBuilder::extrusion(const Record& record) const
+{
+    return AcGeVector3d(record.realOr(210, 0.0), record.realOr(220, 0.0), record.realOr(230, 1.0));
+}
+
+AcGePoint3d DrawingBuilder::toWorld(const AcGePoint3d& p, const AcGeVector3d& normal)
+{
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+        return p;
+    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    if (!(length > 1e-12))
+        return p; // no usable extrusion: taken as the default
+    const AcGeVector3d n(normal.x / length, normal.y / length, normal.z / length);
+    const auto cross = [](const AcGeVector3d& a, const AcGeVector3d& b) {
+        return AcGeVector3d(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    };
+    const auto unit = [](const AcGeVector3d& v) {
+        const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return AcGeVector3d(v.x / l, v.y / l, v.z / l);
+    };
+    // The arbitrary-axis rule of the DXF reference.
+    constexpr double kLimit = 1.0 / 64.0;
+    const AcGeVector3d ax = unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit
+                                     ? cross(AcGeVector3d(0, 1, 0), n)
+                                     : cross(AcGeVector3d(0, 0, 1), n));
+    const AcGeVector3d ay = unit(cross(n, ax));
+    return AcGePoint3d(p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y,
+                       p.x * ax.z + p.y * ay.z + p.z * n.z);
+}
+
+} // namespace dxf::detail

@@ -1,0 +1,114 @@
+// Builds a cad database from the structure layer's records: header variables, layers, blocks
+// and entities, each entity type by its own builder function.
+#pragma once
+
+#include "dxf/Encoding.h"
+#include "dxf/Reader.h"
+#include "dxf/Structure.h"
+
+#include <dbents.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dxf::detail {
+
+class DrawingBuilder;
+
+// Makes the entity of one record, or null when the record holds nothing to keep.
+using BuildFunction = std::unique_ptr<AcDbEntity> (*)(DrawingBuilder& builder, const Record& record);
+
+// The builder of a DXF entity type, or null when the type is not read.
+BuildFunction findBuilder(std::string_view type);
+
+class DrawingBuilder final : public StructureSink
+{
+public:
+    DrawingBuilder(AcDbDatabase& database, Warnings& warnings, const ReadOptions& options);
+
+    void sectionBegin(std::string_view name) override;
+    void headerVariable(const Record& variable) override;
+    void tableRecord(std::string_view table, const Record& record) override;
+    void blockBegin(const Record& block) override;
+    void blockEntity(const Record& entity) override;
+    void blockEnd() override;
+    void entity(const Record& entity) override;
+
+    // Completes what the last records left open and counts the drawing-wide warnings.
+    void finish();
+    std::vector<EntityCount> entityCounts() const;
+
+    // --- Services for the builder functions ---------------------------------------------
+    // The UTF-8 text of a string value.
+    std::string_view text(const Record& record, const RecordGroup& group);
+    // The point of groups xCode, xCode + 10, xCode + 20 (z optional, 0 when absent); throws when
+    // x or y is missing and the point is required. Absent and not required: fallback.
+    AcGePoint3d point(const Record& record, int xCode, bool required, AcGePoint3d fallback = {}) const;
+    // The extrusion (210/220/230), (0, 0, 1) when absent.
+    AcGeVector3d extrusion(const Record& record) const;
+    // Object coordinates of an entity with that extrusion into world coordinates.
+    static AcGePoint3d toWorld(const AcGePoint3d& point, const AcGeVector3d& normal);
+    // The polyline that VERTEX records are being added to, if any.
+    AcDbEntity* openPolyline() { return m_polyline.get(); }
+    // The extrusion of that polyline: its 2D vertices are in its object coordinates.
+    AcGeVector3d& polylineNormal() { return m_polylineNormal; }
+    Warnings& warnings() { return m_warnings; }
+    AcDbDatabase& database() { return m_database; }
+
+private:
+    struct Pending
+    {
+        cad::Space space = cad::Space::Model;
+        Adesk::UInt64 handle = 0;
+    };
+
+    void configureText();
+    AcDbObjectId layerOf(const Record& record);
+    void count(const Record& record, AcDbObjectId layer);
+    void build(const Record& record, bool inBlock);
+    void place(std::unique_ptr<AcDbEntity> entity, const Pending& where, bool inBlock);
+    void flushPolyline();
+    Adesk::UInt64 handleOf(const Record& record);
+    void addLayer(const Record& record);
+
+    AcDbDatabase& m_database;
+    Warnings& m_warnings;
+    const ReadOptions& m_options;
+    TextDecoder m_decoder;
+    bool m_textConfigured = false;
+    std::string m_acadver;
+    std::string m_codepage;
+    bool m_inEntities = false;
+
+    AcDbBlockTableRecord* m_block = nullptr;
+
+    std::unique_ptr<AcDbEntity> m_polyline;
+    Pending m_polylineWhere;
+    AcGeVector3d m_polylineNormal{0, 0, 1};
+    bool m_polylineInBlock = false;
+
+    // Layer lookups by the raw group-8 bytes, so that most entities need no decoding.
+    std::map<std::string, AcDbObjectId, std::less<>> m_layers;
+    std::string m_lastLayerRaw;
+    AcDbObjectId m_lastLayer;
+
+    // Entity counts by type and layer id.
+    struct Tally
+    {
+        std::string type;
+        AcDbObjectId layer;
+        std::uint64_t count = 0;
+    };
+    std::map<std::string, std::size_t, std::less<>> m_tallyIndex;
+    std::vector<Tally> m_tallies;
+    std::string m_tallyKey;
+    std::size_t m_lastTally = static_cast<std::size_t>(-1);
+
+    std::vector<Adesk::UInt64> m_handles;
+    std::string m_lastType;
+    BuildFunction m_lastBuilder = nullptr;
+};
+
+} // namespace dxf::detail

@@ -1,0 +1,123 @@
+// Builders of points, texts, attribute definitions, multi-line texts and block references.
+#include "BuilderFunctions.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace dxf::detail {
+
+static constexpr double kDegrees = std::numbers::pi / 180.0;
+
+std::unique_ptr<AcDbEntity> buildPoint(DrawingBuilder& builder, const Record& record)
+{
+    // A POINT's location is in world coordinates whatever its extrusion.
+    return std::make_unique<AcDbPoint>(builder.point(record, 10, true));
+}
+
+// TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
+static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& text, int verticalCode)
+{
+    const AcGeVector3d normal = builder.extrusion(record);
+    const AcGePoint3d position = DrawingBuilder::toWorld(builder.point(record, 10, true), normal);
+    const std::int64_t horizontal = record.integerOr(72, 0);
+    const std::int64_t vertical = record.integerOr(verticalCode, 0);
+    text.setPosition(position);
+    if (horizontal != 0 || vertical != 0) {
+        AcGePoint3d alignment = position;
+        if (record.find(11)) {
+            alignment = DrawingBuilder::toWorld(builder.point(record, 11, true), normal);
+        } else {
+            builder.warnings().add(Warning::JustifiedTextWithoutAlignment, record.positionKind(),
+                                   record.position());
+        }
+        text.setAlignmentPoint(alignment);
+    }
+    text.setHorizontalMode(AcDb::TextHorzMode(horizontal >= 0 && horizontal <= 5 ? horizontal : 0));
+    text.setVerticalMode(AcDb::TextVertMode(vertical >= 0 && vertical <= 3 ? vertical : 0));
+    const RecordGroup* string = record.find(1);
+    if (!string)
+        record.fail(record.type() + " has no group 1 (its string)");
+    text.setTextString(std::string(builder.text(record, *string)));
+    const double height = record.realOr(40, 0.0);
+    if (height > 0)
+        text.setHeight(height);
+    text.setRotation(record.realOr(50, 0.0) * kDegrees);
+    const double width = record.realOr(41, 1.0);
+    if (width > 0)
+        text.setWidthFactor(width);
+}
+
+std::unique_ptr<AcDbEntity> buildText(DrawingBuilder& builder, const Record& record)
+{
+    auto text = std::make_unique<AcDbText>();
+    fillText(builder, record, *text, 73);
+    return text;
+}
+
+std::unique_ptr<AcDbEntity> buildAttributeDefinition(DrawingBuilder& builder, const Record& record)
+{
+    auto definition = std::make_unique<AcDbAttributeDefinition>();
+    fillText(builder, record, *definition, 74);
+    if (const RecordGroup* tag = record.find(2))
+        definition->setTag(std::string(builder.text(record, *tag)).c_str());
+    if (const RecordGroup* prompt = record.find(3))
+        definition->setPrompt(std::string(builder.text(record, *prompt)).c_str());
+    return definition;
+}
+
+std::unique_ptr<AcDbEntity> buildAttribute(DrawingBuilder&, const Record&)
+{
+    // Attributes belong to the INSERT before them and are not entities of a space of their own.
+    return nullptr;
+}
+
+std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& record)
+{
+    auto mtext = std::make_unique<AcDbMText>();
+    // MTEXT's insertion point is in world coordinates.
+    mtext->setLocation(builder.point(record, 10, true));
+    // Long contents come as group-3 chunks followed by the last piece in group 1.
+    std::string contents;
+    for (std::size_t i = 0; i < record.ownCount(); ++i) {
+        if (record.groups()[i].code == 3)
+            contents += builder.text(record, record.groups()[i]);
+    }
+    if (const RecordGroup* last = record.find(1))
+        contents += builder.text(record, *last);
+    mtext->setContents(contents.c_str());
+    const double height = record.realOr(40, 0.0);
+    if (height > 0)
+        mtext->setTextHeight(height);
+    const double width = record.realOr(41, 0.0);
+    if (width > 0)
+        mtext->setWidth(width);
+    const std::int64_t attachment = record.integerOr(71, 1);
+    if (attachment >= 1 && attachment <= 9)
+        mtext->setAttachment(AcDbMText::AttachmentPoint(attachment));
+    if (record.find(11)) {
+        const AcGePoint3d direction = builder.point(record, 11, true);
+        mtext->setRotation(std::atan2(direction.y, direction.x));
+    } else {
+        mtext->setRotation(record.realOr(50, 0.0) * kDegrees);
+    }
+    return mtext;
+}
+
+std::unique_ptr<AcDbEntity> buildInsert(DrawingBuilder& builder, const Record& record)
+{
+    const RecordGroup* name = record.find(2);
+    if (!name)
+        record.fail("INSERT has no group 2 (its block name)");
+    auto insert = std::make_unique<AcDbBlockReference>();
+    const AcGeVector3d normal = builder.extrusion(record);
+    insert->setPosition(DrawingBuilder::toWorld(builder.point(record, 10, true), normal));
+    insert->setScaleFactors(AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
+    insert->setRotation(record.realOr(50, 0.0) * kDegrees);
+    const std::string block(trimBlanks(builder.text(record, *name)));
+    const AcDbObjectId id = builder.database().cadBlockId(block);
+    if (!id.isNull())
+        insert->setBlockTableRecord(id);
+    return insert;
+}
+
+} // namespace dxf::detail

@@ -1,0 +1,98 @@
+// The outer read functions: bytes or a file in, a database (or the one error) out. The file
+// version is the only part of the reader that touches the file system.
+#include "dxf/Reader.h"
+
+#include "DrawingBuilder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dxf {
+namespace {
+
+class FileSource final : public ByteSource
+{
+public:
+    explicit FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~FileSource() override { ::close(m_fd); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, size);
+            if (got >= 0) {
+                m_done += static_cast<std::uint64_t>(got);
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR)
+                throw ReadFailure(PositionKind::Offset, m_done, std::string("read error: ") + std::strerror(errno));
+        }
+    }
+    std::uint64_t size() const override { return m_size; }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+    std::uint64_t m_done = 0;
+};
+
+Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& options, std::uint64_t size)
+{
+    Drawing drawing;
+    try {
+        auto database = std::make_unique<AcDbDatabase>(true, true);
+        // A survey drawing spends about 200 bytes of DXF per entity.
+        database->cadReserve(static_cast<std::size_t>(size / 200));
+        detail::DrawingBuilder builder(*database, drawing.warnings, options);
+        drawing.error = readStructure(path, input, builder, drawing.warnings);
+        if (drawing.error)
+            return drawing;
+        builder.finish();
+        drawing.entityCounts = builder.entityCounts();
+        drawing.database = std::move(database);
+    } catch (const std::bad_alloc&) {
+        drawing.database.reset();
+        drawing.error = DxfError{std::string(path), PositionKind::None, 0, "not enough memory to read it"};
+    }
+    return drawing;
+}
+
+} // namespace
+
+Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOptions& options)
+{
+    InputBuffer input(bytes, options.progress);
+    return readFrom(input, path, options, bytes.size());
+}
+
+Drawing openDrawing(const std::string& path, const ReadOptions& options)
+{
+    const auto failed = [&path](const std::string& cause) {
+        Drawing drawing;
+        drawing.error = DxfError{path, PositionKind::None, 0, cause};
+        return drawing;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(std::string("cannot open it: ") + std::strerror(errno));
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failed("not a regular file");
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
+    InputBuffer input(source, options.progress);
+    Drawing drawing = readFrom(input, path, options, source.size());
+    if (drawing.database)
+        drawing.database->cadSetFileName(path);
+    return drawing;
+}
+
+} // namespace dxf
