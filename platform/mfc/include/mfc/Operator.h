@@ -1,0 +1,35 @@
+// Dialog operator lines: scripted actions on the innermost open dialog, message box, popup menu
+// or file chooser, going through the same widgets and message maps as a person's input.
+// The lines and the @dump format are documented in README.md ("Dialog operator lines and @dump").
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mfc {
+
+struct OperatorResult {
+    bool ok = true;
+    std::string error; // why the line cannot be applied, when !ok
+    explicit operator bool() const { return ok; }
+};
+
+// How many modal things are open (ended ones no longer count).
+WIN32_API int modalDepth();
+
+// Applies one line: "@click 201", "@type 204 ;", "@select 206 Punkte", "@row 2", "@row none",
+// "@rclick 213", "@menu 32771", "@menu none", "@header 2", "@file PATH", "@file cancel",
+// "@answer ok|yes|no|cancel|retry|abort|ignore", "@close", "@shot PATH", "@dump".
+WIN32_API OperatorResult applyOperatorLine(std::string_view line);
+
+// Esc on the innermost modal thing (used at the end of input).
+WIN32_API void cancelInnermostModal();
+
+// Where message-box texts (printed when a box opens) and @dump output go; default stdout.
+WIN32_API void setTranscript(std::function<void(std::string_view)> sink);
+WIN32_API void writeTranscript(std::string_view text);
+
+} // namespace mfc
