@@ -84,8 +84,8 @@ void BatchSession::runCommandLine(const Input &input)
     }
     // Nothing is open at the command prompt, so the framework names why this cannot apply.
     const auto result = mfc::applyOperatorLine(input.text);
-    if (!result.ok())
-        stop(input.lineNumber, "cannot apply \"" + input.text + "\": " + result.error());
+    if (!result)
+        stop(input.lineNumber, "cannot apply \"" + input.text + "\": " + result.error);
 }
 
 std::optional<std::string> BatchSession::readLine(std::string_view prompt)
@@ -112,30 +112,22 @@ std::optional<std::string> BatchSession::readLine(std::string_view prompt)
     return std::move(input->text);
 }
 
-void BatchSession::cancelWaiting(int &cancels)
-{
-    if (++cancels > kMaxCancels) {
-        std::fprintf(stderr, "cadhost: a modal window keeps reopening after cancel; giving up\n");
-        std::_Exit(1);
-    }
-    mfc::cancelInnermostModal();
-}
-
 void BatchSession::runModal()
 {
+    // Returning while the modal thing is still open cancels it (Esc): that is how the end of
+    // the input and a stopped run unwind every dialog, one at a time.
     const int depth = mfc::modalDepth();
-    int cancels = 0;
     while (mfc::modalDepth() >= depth && depth > 0) {
         if (m_stopping) {
-            cancelWaiting(cancels);
-            continue;
+            if (++m_cancels > kMaxCancels) {
+                std::fprintf(stderr, "cadhost: a modal window keeps reopening after cancel\n");
+                std::_Exit(1);
+            }
+            return;
         }
         auto line = m_script.next();
-        if (!line) {
-            // End of input is Esc for whatever waits.
-            cancelWaiting(cancels);
-            continue;
-        }
+        if (!line)
+            return;
         if (isBlank(line->text))
             continue;
         m_transcript.write(line->text + "\n");
@@ -149,8 +141,8 @@ void BatchSession::runModal()
             continue;
         }
         const auto result = mfc::applyOperatorLine(line->text);
-        if (!result.ok())
-            stop(line->number, "cannot apply \"" + line->text + "\": " + result.error());
+        if (!result)
+            stop(line->number, "cannot apply \"" + line->text + "\": " + result.error);
     }
 }
 

@@ -45,13 +45,13 @@ private:
     std::optional<Input> nextInput();
     void runCommandLine(const Input &input);
     void stop(int lineNumber, const std::string &why);
-    void cancelWaiting(int &cancels);
 
     ScriptReader &m_script;
     Transcript &m_transcript;
     CommandProcessor &m_processor;
     bool m_stopping = false;
     int m_exitStatus = 0;
+    int m_cancels = 0; // modal things cancelled since the run stopped
 };
 
 } // namespace cadhost

@@ -1,0 +1,144 @@
+// cadhost batch runs with the test module: transcript, commands, module loading at run time,
+// script errors and their exit statuses, crashes inside commands, unreadable drawings.
+#include "CadhostRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+#define EXPECT_CONTAINS(text, part) EXPECT_TRUE(contains(text, part)) << "in:\n" << (text)
+
+} // namespace
+
+TEST(CadhostBatch, CommandsByGlobalAndLocalNameAndUnknownOnes)
+{
+    const auto dir = testFolder("commands");
+    const auto run = runCadhost(dir, "TESTHELLO\nhallo\n_testhello\n\nnosuch\nTESTHELLO extra\n",
+                                {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "\ntest module: process attach\n"
+              "\ntest module: message 1\n"
+              "Command: TESTHELLO\n\nHello from the test module.\n"
+              "Command: hallo\n\nHello from the test module.\n"
+              "Command: _testhello\n\nHello from the test module.\n"
+              "Command: nosuch\n\nUnknown command \"NOSUCH\".\n"
+              "Command: TESTHELLO extra\n\nUnknown command \"TESTHELLO EXTRA\".\n"
+              "\ntest module: message 2\n"
+              "\ntest module: process detach\n");
+}
+
+TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
+{
+    const auto dir = testFolder("arxload");
+    const std::string module = testModule("testmodule.arx");
+    const auto run = runCadhost(dir,
+                                "ARXLOAD " + module + "\nARXLOAD " + module
+                                    + "\nTESTHELLO\nARXUNLOAD TestModule\nTESTHELLO\n"
+                                      "ARXUNLOAD testmodule\n",
+                                {"--load", testModule("noentry.arx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_CONTAINS(run.out, "Cannot load " + testModule("noentry.arx")
+                                 + ": not a module: it exports no acrxEntryPoint\n");
+    EXPECT_CONTAINS(run.out, "\ntest module: message 1\n\n" + module + " loaded.\n");
+    EXPECT_CONTAINS(run.out, "\nARXLOAD failed: " + module + ": a module named \"testmodule\" is "
+                                 "already loaded (" + module + ")\n");
+    EXPECT_CONTAINS(run.out, "Command: ARXUNLOAD TestModule\n\ntest module: message 2\n"
+                             "\ntest module: process detach\n\nTestModule unloaded.\n"
+                             "Command: TESTHELLO\n\nUnknown command \"TESTHELLO\".\n");
+    EXPECT_CONTAINS(run.out, "\nARXUNLOAD failed: no module named \"testmodule\" is loaded\n");
+}
+
+TEST(CadhostBatch, StringsSentByAModuleRunAsTyped)
+{
+    const auto dir = testFolder("send");
+    const auto run = runCadhost(dir, "TESTSEND\n", {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_CONTAINS(run.out, "Command: TESTSEND\nCommand: TESTHELLO\n\nHello from the test module.\n");
+}
+
+TEST(CadhostBatch, EndOfInputCancelsThePrompt)
+{
+    const auto dir = testFolder("eof");
+    const auto run = runCadhost(dir, "TESTPICK\n", {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_CONTAINS(run.out, "Command: TESTPICK\n\nSelect objects: *Cancel*\n");
+    EXPECT_CONTAINS(run.out, "\nPick -5002: 0 objects\n");
+}
+
+TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
+{
+    const struct {
+        const char *name;
+        std::string script;
+        std::string message; // on standard error, after "cadhost: <script>:"
+        std::string notRun;  // must not appear in the transcript
+    } cases[] = {
+        {"operator-at-prompt", "TESTPICK\n@click 1\nTESTHELLO\n",
+         "2: \"@click 1\" is an operator line, but a prompt waits for input\n", "Hello"},
+        {"nothing-open", "\n@click 201\nTESTHELLO\n", "2: cannot apply \"@click 201\": ", "Hello"},
+        {"command-throws", "TESTTHROW\nTESTHELLO\n", "1: the command \"TESTTHROW\" failed\n", "Hello"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = testFolder(std::string("stop-") + c.name);
+        const auto run = runCadhost(dir, c.script, {"--load", testModule("testmodule.arx")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_CONTAINS(run.err, "cadhost: " + dir + "/script.scr:" + c.message);
+        EXPECT_FALSE(contains(run.out, c.notRun)) << run.out;
+        // The modules still get their unload message on the way out.
+        EXPECT_CONTAINS(run.out, "\ntest module: message 2\n");
+    }
+}
+
+TEST(CadhostBatch, ExceptionEscapingACommandIsReportedByName)
+{
+    const auto dir = testFolder("throw");
+    const auto run = runCadhost(dir, "TESTTHROW\n", {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_CONTAINS(run.out, "\nThe command \"TESTTHROW\" failed: the test module threw\n");
+}
+
+TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
+{
+    const auto dir = testFolder("crash");
+    const auto run = runCadhost(dir, "TESTHELLO\nabsturz\nTESTHELLO\n",
+                                {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 3);
+    const std::string report = "\ncadhost: the command \"TESTCRASH\" crashed (SIGSEGV, invalid "
+                               "memory access); cadhost stops.\n";
+    EXPECT_CONTAINS(run.out, "Command: TESTHELLO\n\nHello from the test module.\nCommand: absturz\n"
+                                 + report);
+    EXPECT_CONTAINS(run.err, report);
+}
+
+TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)
+{
+    const auto dir = testFolder("baddrawing");
+    writeFile(dir + "/bad.dxf", "  0\nSECTION\n  2\nENTITIES\n1O\nPOINT\n");
+    auto run = runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"),
+                                                dir + "/bad.dxf"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_CONTAINS(run.err, "bad.dxf:5: ");
+    EXPECT_FALSE(contains(run.out, "Command:"));
+
+    run = runCadhost(dir, "", {dir + "/missing.dxf"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_CONTAINS(run.err, "missing.dxf");
+}
+
+TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)
+{
+    const auto dir = testFolder("options");
+    auto run = runCadhost(dir, "", {"--frobnicate"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_CONTAINS(run.err, "cadhost: unknown option \"--frobnicate\"\nusage: cadhost");
+    run = runCadhost(dir, "", {"--script", dir + "/none.scr"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_CONTAINS(run.err, "cadhost: " + dir + "/none.scr: No such file or directory\n");
+}
