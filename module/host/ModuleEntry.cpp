@@ -2,8 +2,11 @@
 // and acrxEntryPoint, which hands the host's application messages to the application object.
 #include "ArxApp.h"
 
+#include "../resources/ModuleResources.h"
+
 #include <afxdllx.h>
 #include <arxHeaders.h>
+#include <mfc/ModuleGlue.h>
 #include <rxapiver.h>
 
 namespace {
@@ -48,3 +51,6 @@ extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Ad
 }
 
 ACRX_DEFINE_API_VERSION()
+
+// The library constructor and destructor: process attach and detach with the module's resources.
+MFC_MODULE_GLUE("ostrel", g_ostrelResources, DllMain)

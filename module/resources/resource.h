@@ -15,3 +15,17 @@
 #define IDI_SORT_DOWN 145
 #define IDI_SORT_UP 147
 #define IDI_SORT_BLANK 148
+
+// About dialog, template 100: the enlarged program icon and the contact link.
+#define IDD_ABOUT 100
+#define IDC_ICON_BUTTON 1008
+#define IDC_CONTACT_LINK 299
+
+// Context menu 12629 ("Katalog") and the command ids of its items.
+#define IDR_CONTEXT_MENU 12629
+#define ID_OSTREL_EXPORT 12052
+#define ID_OSTREL_ABOUT 32773
+
+// Program icon (32 x 32 and 16 x 16) and the link's pointing-hand cursor.
+#define IDI_PROGRAM 210
+#define IDC_LINK_CURSOR 133
