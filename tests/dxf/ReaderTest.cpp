@@ -1,0 +1,327 @@
+// Reading drawings into the cad database: header, layers, texts and points in every encoding,
+// text conversion, and damaged drawings with their exact messages.
+#include "DxfText.h"
+
+#include "dxf/Reader.h"
+
+#include <dbents.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace dxftest;
+
+namespace {
+
+std::vector<const AcDbEntity*> modelSpace(const AcDbDatabase& database)
+{
+    std::vector<const AcDbEntity*> entities;
+    database.cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& e) { entities.push_back(&e); });
+    return entities;
+}
+
+std::string layerName(const AcDbDatabase& database, AcDbObjectId id)
+{
+    const auto* record = AcDbSymbolTableRecord::cast(database.cadObject(id));
+    return record ? std::string(record->cadName()) : "?";
+}
+
+std::vector<std::string> layerNames(AcDbDatabase& database)
+{
+    std::vector<std::string> names;
+    AcDbLayerTable* table = nullptr;
+    if (database.getLayerTable(table) != Acad::eOk)
+        return names;
+    for (const AcDbObjectId id : table->cadRecordIds())
+        names.push_back(layerName(database, id));
+    table->close();
+    return names;
+}
+
+Groups pointGroups(const std::string& layer, const std::string& x, const std::string& y, const std::string& z)
+{
+    return {{0, "POINT"}, {5, "1A"}, {8, layer}, {10, x}, {20, y}, {30, z}};
+}
+
+Groups textGroups(const std::string& layer, const std::string& text, Groups extra)
+{
+    Groups groups = {{0, "TEXT"}, {8, layer}, {10, "10"}, {20, "20"}, {30, "0"}, {40, "0.5"}, {1, text}};
+    groups.insert(groups.end(), extra.begin(), extra.end());
+    return groups;
+}
+
+Groups concat(std::initializer_list<Groups> parts)
+{
+    Groups all;
+    for (const Groups& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(Reader, SurveyDrawingInEveryForm)
+{
+    const Groups layers = {{0, "LAYER"}, {2, "Punkte"}, {70, "0"}, {62, "3"},
+                           {0, "LAYER"}, {2, "Nummer"}, {70, "4"}, {62, "-2"}};
+    const Groups entities = concat({
+        pointGroups("Punkte", "2600000.125", "1200000.25", "455.5"),
+        textGroups("Nummer", "12r", {{72, "2"}, {11, "2600000.125"}, {21, "1200000.25"}, {31, "0"}}),
+        textGroups("Hoehe", "455.50", {}),
+        {{0, "LINE"}, {8, "Punkte"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}},
+    });
+    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "Mark"}, {10, "0"},
+                           {20, "0"},      {0, "POINT"},  {8, "Punkte"}, {10, "1"}, {20, "1"},
+                           {0, "ENDBLK"},  {0, "ENDSEC"}};
+    Groups all = drawing("AC1015", entities, layers);
+    all.insert(all.begin() + 21, blocks.begin(), blocks.end()); // after TABLES
+
+    for (const Form form : kAllForms) {
+        SCOPED_TRACE(formName(form));
+        dxf::Drawing result = dxf::readDrawing(encode(all, form), "survey.dxf");
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        AcDbDatabase& db = *result.database;
+        EXPECT_EQ(db.cadVersion(), "AC1015");
+        EXPECT_EQ(db.luprec(), 3);
+        // "Hoehe" is used but not in the table: it gets a record, counted in a warning.
+        EXPECT_EQ(layerNames(db), (std::vector<std::string>{"0", "Punkte", "Nummer", "Hoehe"}));
+        EXPECT_EQ(result.warnings.count(dxf::Warning::LayerNotInTable), 1u);
+
+        const auto model = modelSpace(db);
+        ASSERT_EQ(model.size(), 3u); // the paper-space LINE and the block's POINT are not here
+        const auto* point = AcDbPoint::cast(model[0]);
+        ASSERT_TRUE(point);
+        EXPECT_EQ(point->position(), AcGePoint3d(2600000.125, 1200000.25, 455.5));
+        EXPECT_EQ(point->handle().value(), 0x1Au);
+        EXPECT_EQ(layerName(db, point->layerId()), "Punkte");
+        const auto* number = AcDbText::cast(model[1]);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->cadText(), "12r");
+        EXPECT_EQ(number->alignmentPoint(), AcGePoint3d(2600000.125, 1200000.25, 0));
+        EXPECT_EQ(number->position(), AcGePoint3d(10, 20, 0));
+        const auto* height = AcDbText::cast(model[2]);
+        ASSERT_TRUE(height);
+        EXPECT_EQ(height->alignmentPoint(), AcGePoint3d(10, 20, 0));
+        EXPECT_EQ(db.cadEntityCount(cad::Space::Paper), 1u);
+
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, db.cadLayerId("Nummer"), AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(layer->isOff());
+        EXPECT_TRUE(layer->isLocked());
+        EXPECT_EQ(layer->colorIndex(), 2);
+        layer->close();
+
+        const auto* block = AcDbBlockTableRecord::cast(db.cadObject(db.cadBlockId("Mark")));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->cadEntityCount(), 1u);
+
+        std::uint64_t lines = 0;
+        for (const dxf::EntityCount& c : result.entityCounts)
+            lines += c.type == "LINE" ? c.count : 0;
+        EXPECT_EQ(lines, 1u);
+    }
+}
+
+// Where a TEXT is placed for the module: group 11 when justified, else group 10.
+TEST(Reader, TextAlignmentPoint)
+{
+    const struct
+    {
+        const char* name;
+        Groups extra;
+        AcGePoint3d alignment;
+        std::uint64_t warnings;
+    } cases[] = {
+        {"baseline left, no 11", {}, {10, 20, 0}, 0},
+        {"baseline left ignores a stray 11", {{11, "5"}, {21, "6"}}, {10, 20, 0}, 0},
+        {"centred", {{72, "1"}, {11, "5"}, {21, "6"}, {31, "7"}}, {5, 6, 7}, 0},
+        {"top left (73 only)", {{73, "3"}, {11, "5"}, {21, "6"}}, {5, 6, 0}, 0},
+        {"group 11 before 10 and 72 last", {{11, "5"}, {21, "6"}, {72, "4"}}, {5, 6, 0}, 0},
+        {"justified without 11", {{72, "2"}}, {10, 20, 0}, 1},
+        {"mirrored extrusion", {{72, "1"}, {11, "5"}, {21, "6"}, {31, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
+         {-5, 6, -1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Groups groups = drawing("AC1015", textGroups("0", "1", c.extra));
+        dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf");
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->alignmentPoint(), c.alignment);
+        EXPECT_EQ(result.warnings.count(dxf::Warning::JustifiedTextWithoutAlignment), c.warnings);
+    }
+}
+
+TEST(Reader, ArbitraryAxisExtrusion)
+{
+    // Normal along +X: the object X axis is world +Y, object Y is world +Z.
+    const Groups groups = drawing("AC1015", textGroups("0", "1", {{210, "1"}, {220, "0"}, {230, "0"}}));
+    dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf");
+    ASSERT_TRUE(result.ok());
+    const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
+    const AcGePoint3d p = text->position();
+    EXPECT_NEAR(p.x, 0, 1e-12);
+    EXPECT_NEAR(p.y, 10, 1e-12);
+    EXPECT_NEAR(p.z, 20, 1e-12);
+}
+
+// Text conversion to UTF-8 by version and code page.
+TEST(Reader, TextEncoding)
+{
+    const struct
+    {
+        const char* name;
+        const char* acadver;
+        const char* codepage; // null: no $DWGCODEPAGE
+        std::string raw;
+        std::string expected;
+        std::uint64_t replaced;
+    } cases[] = {
+        {"cp1252 umlaut", "AC1015", "ANSI_1252", "H\xF6he", "H\xC3\xB6he", 0},
+        {"lower-case code page name", "AC1009", "ansi_1252", "\xB0", "\xC2\xB0", 0},
+        {"undeclared is cp1252", "AC1009", nullptr, "Stra\xDF" "e", "Stra\xC3\x9F" "e", 0},
+        {"byte undefined in cp1252", "AC1015", "ANSI_1252", "a\x81z", "a\xEF\xBF\xBDz", 1},
+        {"cp1250", "AC1015", "ANSI_1250", "\x8A", "\xC5\xA0", 0},
+        {"dos850", "AC1012", "dos850", "\x81", "\xC3\xBC", 0},
+        {"UTF-8 from AC1021 whatever is declared", "AC1021", "ANSI_1256", "Tsch\xC3\xBCss", "Tsch\xC3\xBCss", 0},
+        {"bad UTF-8", "AC1027", "ANSI_1252", "a\xFF\xC3z", "a\xEF\xBF\xBD\xEF\xBF\xBDz", 2},
+        {"escape in UTF-8 era", "AC1027", "ANSI_1252", "Tsch\\U+00FCss", "Tsch\xC3\xBCss", 0},
+        {"escape in R12, lower-case hex", "AC1009", nullptr, "\\U+039b\\U+00e2", "\xCE\x9B\xC3\xA2", 0},
+        {"surrogate pair escape", "AC1027", nullptr, "\\U+D83D\\U+DE00", "\xF0\x9F\x98\x80", 0},
+        {"lone surrogate escape", "AC1027", nullptr, "\\U+D83D!", "\xEF\xBF\xBD!", 1},
+        {"not an escape", "AC1015", nullptr, "\\P\\U+12 x", "\\P\\U+12 x", 0},
+        {"Shift-JIS trail byte 0x5C", "AC1014", "ANSI_932", "\x95\x5C\\U+0041", "\xE8\xA1\xA8" "A", 0},
+        {"double-byte escape", "AC1015", nullptr, "\\M+1955C", "\xE8\xA1\xA8", 0},
+        {"unknown code page", "AC1015", "KLINGON", "\xE4", "\xC3\xA4", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups groups = drawing(c.acadver, textGroups("0", c.raw, {}));
+        if (c.codepage)
+            groups.insert(groups.begin() + 4, {{9, "$DWGCODEPAGE"}, {3, c.codepage}});
+        dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Crlf), "t.dxf");
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
+        EXPECT_EQ(text->cadText(), c.expected);
+        EXPECT_EQ(result.warnings.count(dxf::Warning::ReplacedBytes), c.replaced);
+    }
+}
+
+TEST(Reader, CallerNamesTheCodePageOfUndeclaredDrawings)
+{
+    const Groups groups = drawing("AC1009", textGroups("0", "\x95\x5C", {}));
+    dxf::ReadOptions options;
+    options.defaultCodepage = "ANSI_932";
+    dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf", options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(AcDbText::cast(modelSpace(*result.database).at(0))->cadText(), "\xE8\xA1\xA8");
+    EXPECT_EQ(result.database->cadCodePage(), "ANSI_932");
+    EXPECT_EQ(result.warnings.count(dxf::Warning::UndeclaredCodepage), 1u);
+}
+
+// A valid drawing broken at a known place gives the exact message, and no database.
+TEST(Reader, DamagedDrawings)
+{
+    const Groups groups = drawing("AC1015", concat({pointGroups("Punkte", "1", "2", "3"),
+                                                    textGroups("Nummer", "7", {})}));
+    const std::string lf = encode(groups, Form::Lf);
+    const std::string binary = encode(groups, Form::Binary);
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"cut inside the entities", lf.substr(0, lf.find("Nummer")),
+         "survey.dxf:56: the file ends inside the ENTITIES section (truncated?)"},
+        {"cut after a group code", lf.substr(0, lf.find("Nummer") - 1),
+         "survey.dxf:55: the file ends after group code 8, before its value (truncated?)"},
+        {"cut inside the header", lf.substr(0, 40),
+         "survey.dxf:11: the file ends inside the HEADER section (truncated?)"},
+        {"group code made non-numeric", replaced(lf, " 20\n2\n", " 2O\n2\n"),
+         "survey.dxf:49: group code \"2O\" is not a number"},
+        {"coordinate with a comma", replaced(lf, " 20\n2\n", " 20\n2,5\n"),
+         "survey.dxf:50: value \"2,5\" of group 20 is not a number"},
+        {"integer that is not one", replaced(lf, " 70\n3\n", " 70\nthree\n"),
+         "survey.dxf:8: value \"three\" of group 70 is not an integer"},
+        {"POINT without its y", replaced(lf, " 20\n2\n", ""),
+         "survey.dxf:41: POINT has no group 20 (a required point)"},
+        {"TEXT without its string", replaced(lf, "  1\n7\n", ""),
+         "survey.dxf:53: TEXT has no group 1 (its string)"},
+        {"bad handle", replaced(lf, "  5\n1A\n", "  5\nzz\n"),
+         "survey.dxf:44: value \"zz\" of group 5 is not a handle (hex number)"},
+        {"binary cut", binary.substr(0, binary.size() - 30),
+         "survey.dxf: byte " + std::to_string(binary.size() - 30) +
+             ": the file ends inside the ENTITIES section (truncated?)"},
+        {"binary sentinel's CR stripped", replaced(binary, "DXF\r\n", "DXF\n"),
+         "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
+         "\"AutoCAD Binary DXF\" (was the file converted as text?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dxf::Drawing result = dxf::readDrawing(c.bytes, "/some/folder/survey.dxf");
+        EXPECT_FALSE(result.ok());
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->message(), c.message);
+        EXPECT_EQ(result.error->path, "/some/folder/survey.dxf");
+    }
+}
+
+TEST(Reader, EofRemovedReadsEverythingWithAWarning)
+{
+    const Groups groups = drawing("AC1015", pointGroups("Punkte", "1", "2", "3"));
+    std::string lf = encode(groups, Form::Lf);
+    lf.resize(lf.size() - std::string("  0\nEOF\n").size());
+    const dxf::Drawing result = dxf::readDrawing(lf, "survey.dxf");
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(modelSpace(*result.database).size(), 1u);
+    EXPECT_EQ(result.warnings.summary(),
+              (std::vector<std::string>{"1 no \"0 EOF\" at the end (first at line 44)"}));
+}
+
+TEST(Reader, CancelledReadHandsNothingOn)
+{
+    Groups entities;
+    for (int i = 0; i < 30000; ++i) {
+        const Groups point = pointGroups("Punkte", std::to_string(i), "2", "3");
+        entities.insert(entities.end(), point.begin(), point.end());
+    }
+    const std::string bytes = encode(drawing("AC1015", entities), Form::Crlf);
+    ASSERT_GT(bytes.size(), dxf::InputBuffer::kChunk);
+    dxf::ReadOptions options;
+    options.progress = [](std::uint64_t done, std::uint64_t) { return done <= dxf::InputBuffer::kChunk; };
+    const dxf::Drawing result = dxf::readDrawing(bytes, "big.dxf", options);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error->message(), "big.dxf: reading cancelled");
+}
+
+TEST(Reader, OpenDrawingFromFile)
+{
+    char folder[] = "/tmp/dxf-reader-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string path = std::string(folder) + "/survey.dxf";
+    const std::string bytes = encode(drawing("AC1015", pointGroups("P", "1", "2", "3")), Form::Crlf);
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    dxf::Drawing result = dxf::openDrawing(path);
+    ASSERT_TRUE(result.ok()) << result.error->message();
+    EXPECT_EQ(result.database->cadFileName(), path);
+    EXPECT_EQ(modelSpace(*result.database).size(), 1u);
+
+    EXPECT_EQ(dxf::openDrawing(std::string(folder) + "/none.dxf").error->message(),
+              "none.dxf: cannot open it: No such file or directory");
+    EXPECT_EQ(dxf::openDrawing(folder).error->message(),
+              std::string(folder).substr(5) + ": not a regular file");
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+} // namespace
