@@ -1,6 +1,7 @@
 // Runs cadhost in batch mode on a drawing written for the case, and builds such drawings.
 #include "CadhostRun.h"
 
+#include <acui/DialogData.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -198,6 +199,26 @@ RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const
+{
+    acui::setProfileDir(ProfileDir().string());
+    for (const auto& [key, value] : values)
+        acui::writeDialogData("ostrel", key, value);
+    acui::setProfileDir("");
+}
+
+std::map<std::string, std::string> Workspace::StoredSettings() const
+{
+    acui::setProfileDir(ProfileDir().string());
+    std::map<std::string, std::string> values;
+    for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
+        if (auto value = acui::readDialogData("ostrel", key))
+            values[key] = *value;
+    }
+    acui::setProfileDir("");
+    return values;
 }
 
 int Count(const std::string& text, const std::string& needle)
