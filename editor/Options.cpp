@@ -1,41 +1,15 @@
 // Parses cadhost's command line into Options; every refusal names the argument.
 #include "Options.h"
 
-#include <charconv>
-#include <string_view>
+#include <win32/System.h>
 
 namespace cadhost {
 
-namespace {
-
-std::optional<unsigned> parseUnsigned(std::string_view text)
-{
-    unsigned value = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::pair<unsigned, unsigned>> parseVersion(std::string_view text)
-{
-    const auto dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return std::nullopt;
-    const auto major = parseUnsigned(text.substr(0, dot));
-    const auto minor = parseUnsigned(text.substr(dot + 1));
-    if (!major || !minor)
-        return std::nullopt;
-    return std::pair{*major, *minor};
-}
-
-} // namespace
 
 const char *usageText()
 {
     return "usage: cadhost [--batch] [--script FILE] [--load MODULE]... [--profile DIR]\n"
-           "               [--windows-version MAJOR.MINOR] [DRAWING]\n";
+           "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n";
 }
 
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &args)
@@ -64,10 +38,10 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &
             } else if (arg == "--profile") {
                 options.profileDir = *v;
             } else {
-                options.windowsVersion = parseVersion(*v);
-                if (!options.windowsVersion)
+                if (!win32::parseWindowsVersion(*v))
                     return OptionError{"--windows-version \"" + *v
-                                       + "\" is not of the form MAJOR.MINOR"};
+                                       + "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"};
+                options.windowsVersion = *v;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
             return OptionError{"unknown option \"" + arg + "\""};

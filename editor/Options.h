@@ -14,7 +14,7 @@ struct Options
     std::optional<std::string> script;  // batch input; standard input when absent
     std::vector<std::string> modules;   // --load, in the order given
     std::optional<std::string> profileDir;
-    std::optional<std::pair<unsigned, unsigned>> windowsVersion; // MAJOR.MINOR
+    std::optional<std::string> windowsVersion; // "MAJOR.MINOR", optionally ",nt" / ",windows"
     std::optional<std::string> drawing;
     bool help = false;
 };

@@ -9,10 +9,7 @@
 #include <acui/DialogData.h>
 #include <cad/Host.h>
 #include <mfc/Operator.h>
-#if __has_include(<win32/Version.h>)
-#include <win32/Version.h>
-#define CADHOST_HAS_VERSION_SETTER 1
-#endif
+#include <win32/System.h>
 
 #include <QApplication>
 
@@ -72,13 +69,8 @@ int main(int argc, char **argv)
     CrashGuard::install();
     if (options.profileDir)
         acui::setProfileDir(*options.profileDir);
-    if (options.windowsVersion) {
-#ifdef CADHOST_HAS_VERSION_SETTER
-        win32::setReportedVersion(options.windowsVersion->first, options.windowsVersion->second);
-#else
-        std::fprintf(stderr, "cadhost: --windows-version is not supported by this build\n");
-#endif
-    }
+    if (options.windowsVersion)
+        win32::setWindowsVersion(*win32::parseWindowsVersion(*options.windowsVersion));
 
     std::string error;
     auto script = openScript(options, error);

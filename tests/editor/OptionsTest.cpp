@@ -16,9 +16,7 @@ TEST(Options, EveryOptionTogether)
     EXPECT_EQ(o.script, "s.scr");
     EXPECT_EQ(o.modules, (std::vector<std::string>{"a.arx", "b"}));
     EXPECT_EQ(o.profileDir, "/tmp/p");
-    ASSERT_TRUE(o.windowsVersion);
-    EXPECT_EQ(o.windowsVersion->first, 4u);
-    EXPECT_EQ(o.windowsVersion->second, 10u);
+    EXPECT_EQ(o.windowsVersion, "4.10");
     EXPECT_EQ(o.drawing, "drawing.dxf");
 }
 
@@ -37,8 +35,8 @@ TEST(Options, RefusalsNameTheArgument)
     } cases[] = {
         {{"--script"}, "option --script needs a value"},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
-        {{"--windows-version", "5"}, "--windows-version \"5\" is not of the form MAJOR.MINOR"},
-        {{"--windows-version", "5.x"}, "--windows-version \"5.x\" is not of the form MAJOR.MINOR"},
+        {{"--windows-version", "5"},
+         "--windows-version \"5\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"},
         {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")"},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,317 @@
+// Turning model space into drawable items, and the uniform grid that finds those in view.
+#include "DrawingIndex.h"
+
+#include "AciColors.h"
+
+#include <arxHeaders.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+namespace cadhost {
+
+namespace {
+
+constexpr int kByBlock = 0;
+constexpr int kByLayer = 256;
+constexpr int kMaxBlockDepth = 8;
+// An item covering more cells than this is kept apart and tested on every query.
+constexpr std::size_t kMaxCellsPerItem = 64;
+
+struct LayerInfo
+{
+    bool visible = true;
+    int color = 7;
+};
+
+using Transform = std::function<AcGePoint3d(const AcGePoint3d &)>;
+
+} // namespace
+
+// Collects the items of one database into a DrawingIndex.
+class IndexBuilder
+{
+public:
+    IndexBuilder(const AcDbDatabase &db, DrawingIndex &index) : m_db(db), m_index(index) {}
+
+    void addEntity(const AcDbEntity &entity)
+    {
+        const LayerInfo layer = layerInfo(entity.layerId());
+        if (!layer.visible)
+            return;
+        m_slot = entity.objectId().index();
+        m_index.m_entityStarts.emplace_back(m_slot, std::uint32_t(m_index.m_items.size()));
+        const int color = resolve(entity.colorIndex(), layer.color, 7);
+        addShape(entity, color, nullptr, 0);
+    }
+
+private:
+    LayerInfo layerInfo(AcDbObjectId id)
+    {
+        const auto found = m_layers.find(id.asOldId());
+        if (found != m_layers.end())
+            return found->second;
+        LayerInfo info;
+        if (const auto *record = AcDbLayerTableRecord::cast(m_db.cadObject(id))) {
+            info.visible = !record->isOff() && !record->isFrozen();
+            info.color = record->colorIndex();
+        }
+        m_layers.emplace(id.asOldId(), info);
+        return info;
+    }
+
+    static int resolve(int color, int layerColor, int blockColor)
+    {
+        if (color == kByLayer)
+            return layerColor;
+        if (color == kByBlock)
+            return blockColor;
+        return color;
+    }
+
+    void addShape(const AcDbEntity &entity, int color, const Transform *to, int depth)
+    {
+        const QRgb rgb = aciColor(color);
+        if (const auto *point = AcDbPoint::cast(&entity)) {
+            addPoint(map(point->position(), to), rgb);
+        } else if (const auto *text = AcDbText::cast(&entity)) {
+            AcGePoint3d corners[4];
+            text->cadTextBox(corners);
+            addText(corners, text->cadText(), to, rgb);
+        } else if (const auto *mtext = AcDbMText::cast(&entity)) {
+            AcGePoint3d corners[4];
+            mtext->cadTextBox(corners);
+            addText(corners, firstLine(mtext->contentsConst()), to, rgb);
+        } else if (const auto *curve = AcDbCurve::cast(&entity)) {
+            m_segments.clear();
+            curve->cadSegments(m_segments);
+            addPath(m_segments, to, rgb);
+        } else if (const auto *ref = AcDbBlockReference::cast(&entity)) {
+            addBlock(*ref, color, to, depth);
+        }
+    }
+
+    // Block content is drawn through the reference's placement (and the outer ones').
+    void addBlock(const AcDbBlockReference &ref, int color, const Transform *to, int depth)
+    {
+        const auto *block = AcDbBlockTableRecord::cast(m_db.cadObject(ref.blockTableRecord()));
+        if (!block || depth >= kMaxBlockDepth)
+            return;
+        const Transform inner = [&ref, to](const AcGePoint3d &p) {
+            const AcGePoint3d outer = ref.cadBlockToWorld(p);
+            return to ? (*to)(outer) : outer;
+        };
+        for (std::size_t i = 0; i < block->cadEntityCount(); ++i) {
+            const AcDbEntity &content = *block->cadEntityAt(i);
+            const LayerInfo layer = layerInfo(content.layerId());
+            if (!layer.visible)
+                continue;
+            const bool onLayerZero = content.layerId() == m_db.layerZero();
+            const int layerColor = onLayerZero ? color : layer.color;
+            addShape(content, resolve(content.colorIndex(), layerColor, color), &inner, depth + 1);
+        }
+    }
+
+    static AcGePoint3d map(const AcGePoint3d &p, const Transform *to) { return to ? (*to)(p) : p; }
+
+    static std::string firstLine(const char *contents)
+    {
+        std::string_view text = contents ? contents : "";
+        const auto end = std::min(text.find("\\P"), text.find('\n'));
+        return std::string(text.substr(0, end));
+    }
+
+    void addPoint(const AcGePoint3d &p, QRgb rgb)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        DrawingIndex::Item item;
+        item.box = {p.x, p.y, p.x, p.y};
+        item.entity = m_slot;
+        item.color = rgb;
+        item.kind = DrawingIndex::Kind::Point;
+        m_index.m_items.push_back(item);
+    }
+
+    void addText(const AcGePoint3d corners[4], std::string_view string, const Transform *to, QRgb rgb)
+    {
+        AcGePoint3d c[4];
+        for (int i = 0; i < 4; ++i)
+            c[i] = map(corners[i], to);
+        DrawingIndex::Text text;
+        text.x = c[0].x;
+        text.y = c[0].y;
+        text.width = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+        text.height = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+        text.rotation = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x);
+        text.text = std::string(string);
+        if (!std::isfinite(text.x + text.y + text.width + text.height + text.rotation) || string.empty())
+            return;
+        DrawingIndex::Item item;
+        item.box = {c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const auto &corner : c) {
+            item.box.minX = std::min(item.box.minX, corner.x);
+            item.box.minY = std::min(item.box.minY, corner.y);
+            item.box.maxX = std::max(item.box.maxX, corner.x);
+            item.box.maxY = std::max(item.box.maxY, corner.y);
+        }
+        item.entity = m_slot;
+        item.data = std::uint32_t(m_index.m_texts.size());
+        item.color = rgb;
+        item.kind = DrawingIndex::Kind::Text;
+        m_index.m_texts.push_back(std::move(text));
+        m_index.m_items.push_back(item);
+    }
+
+    void addPath(const std::vector<AcGePoint2d> &points, const Transform *to, QRgb rgb)
+    {
+        if (points.empty())
+            return;
+        DrawingIndex::Item item;
+        item.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        DrawingIndex::Path path{std::uint32_t(m_index.m_vertices.size()), 0};
+        for (const auto &p2 : points) {
+            const AcGePoint3d p = map(AcGePoint3d(p2.x, p2.y, 0.0), to);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                continue;
+            m_index.m_vertices.push_back({p.x, p.y});
+            item.box.minX = std::min(item.box.minX, p.x);
+            item.box.minY = std::min(item.box.minY, p.y);
+            item.box.maxX = std::max(item.box.maxX, p.x);
+            item.box.maxY = std::max(item.box.maxY, p.y);
+        }
+        path.count = std::uint32_t(m_index.m_vertices.size()) - path.first;
+        if (path.count == 0)
+            return;
+        item.entity = m_slot;
+        item.data = std::uint32_t(m_index.m_paths.size());
+        item.color = rgb;
+        item.kind = DrawingIndex::Kind::Path;
+        m_index.m_paths.push_back(path);
+        m_index.m_items.push_back(item);
+    }
+
+    const AcDbDatabase &m_db;
+    DrawingIndex &m_index;
+    std::unordered_map<Adesk::UInt64, LayerInfo> m_layers;
+    std::vector<AcGePoint2d> m_segments;
+    std::uint32_t m_slot = 0;
+};
+
+void DrawingIndex::clear()
+{
+    *this = DrawingIndex();
+}
+
+void DrawingIndex::build(const AcDbDatabase &db)
+{
+    clear();
+    m_items.reserve(db.cadEntityCount(cad::Space::Model));
+    IndexBuilder builder(db, *this);
+    db.cadForEachEntity(cad::Space::Model, [&builder](const AcDbEntity &entity) {
+        builder.addEntity(entity);
+    });
+    for (const Item &item : m_items) {
+        if (m_extents.isEmpty()) {
+            m_extents = item.box;
+            continue;
+        }
+        m_extents.minX = std::min(m_extents.minX, item.box.minX);
+        m_extents.minY = std::min(m_extents.minY, item.box.minY);
+        m_extents.maxX = std::max(m_extents.maxX, item.box.maxX);
+        m_extents.maxY = std::max(m_extents.maxY, item.box.maxY);
+    }
+    buildGrid();
+}
+
+int DrawingIndex::cellX(double x) const
+{
+    const double c = std::floor((x - m_extents.minX) / m_cellWidth);
+    return int(std::clamp(c, 0.0, double(m_columns - 1)));
+}
+
+int DrawingIndex::cellY(double y) const
+{
+    const double c = std::floor((y - m_extents.minY) / m_cellHeight);
+    return int(std::clamp(c, 0.0, double(m_rows - 1)));
+}
+
+// About eight items a cell, the cells as square as the extents allow.
+void DrawingIndex::buildGrid()
+{
+    m_visited.assign(m_items.size(), 0);
+    if (m_items.empty())
+        return;
+    const double width = std::max(m_extents.maxX - m_extents.minX, 1e-9);
+    const double height = std::max(m_extents.maxY - m_extents.minY, 1e-9);
+    const double cells = std::clamp(double(m_items.size()) / 8.0, 1.0, 4.0e6);
+    const double side = std::sqrt(width * height / cells);
+    m_columns = int(std::clamp(std::ceil(width / side), 1.0, 4096.0));
+    m_rows = int(std::clamp(std::ceil(height / side), 1.0, 4096.0));
+    m_cellWidth = width / m_columns;
+    m_cellHeight = height / m_rows;
+
+    // Counting sort of the items into their cells: count, prefix sums, fill.
+    std::vector<std::uint32_t> counts(std::size_t(m_columns) * m_rows + 1, 0);
+    auto forEachCell = [this](const Item &item, auto &&f) {
+        const int x0 = cellX(item.box.minX), x1 = cellX(item.box.maxX);
+        const int y0 = cellY(item.box.minY), y1 = cellY(item.box.maxY);
+        if (std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1) > kMaxCellsPerItem)
+            return false;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                f(std::size_t(y) * m_columns + x);
+        return true;
+    };
+    for (std::uint32_t i = 0; i < m_items.size(); ++i) {
+        if (!forEachCell(m_items[i], [&counts](std::size_t c) { ++counts[c + 1]; }))
+            m_large.push_back(i);
+    }
+    for (std::size_t c = 1; c < counts.size(); ++c)
+        counts[c] += counts[c - 1];
+    m_cellStart = counts;
+    m_cellItems.resize(counts.back());
+    for (std::uint32_t i = 0; i < m_items.size(); ++i)
+        forEachCell(m_items[i], [this, &counts, i](std::size_t c) { m_cellItems[counts[c]++] = i; });
+}
+
+void DrawingIndex::query(const WorldRect &rect, std::vector<std::uint32_t> &out) const
+{
+    out.clear();
+    if (m_items.empty() || rect.isEmpty() || !rect.intersects(m_extents))
+        return;
+    if (++m_visitMark == 0) {
+        std::fill(m_visited.begin(), m_visited.end(), 0);
+        m_visitMark = 1;
+    }
+    auto take = [&](std::uint32_t i) {
+        if (m_visited[i] == m_visitMark || !m_items[i].box.intersects(rect))
+            return;
+        m_visited[i] = m_visitMark;
+        out.push_back(i);
+    };
+    for (const std::uint32_t i : m_large)
+        take(i);
+    const int x0 = cellX(rect.minX), x1 = cellX(rect.maxX);
+    const int y0 = cellY(rect.minY), y1 = cellY(rect.maxY);
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t row = std::size_t(y) * m_columns;
+        for (std::uint32_t k = m_cellStart[row + x0]; k < m_cellStart[row + x1 + 1]; ++k)
+            take(m_cellItems[k]);
+    }
+}
+
+std::pair<std::uint32_t, std::uint32_t> DrawingIndex::itemsOfEntity(std::uint32_t slot) const
+{
+    const auto found = std::lower_bound(m_entityStarts.begin(), m_entityStarts.end(),
+                                        std::make_pair(slot, std::uint32_t(0)));
+    if (found == m_entityStarts.end() || found->first != slot)
+        return {0, 0};
+    const auto next = found + 1;
+    const std::uint32_t end = next == m_entityStarts.end() ? std::uint32_t(m_items.size()) : next->second;
+    return {found->second, end};
+}
+
+} // namespace cadhost

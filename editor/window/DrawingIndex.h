@@ -1,0 +1,103 @@
+// What the drawing view draws: model space turned into simple primitives (points, texts,
+// polygonal paths) with their screen colours, kept in a uniform grid so that a repaint visits
+// only what lies in view.
+#pragma once
+
+#include <QRgb>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+
+namespace cadhost {
+
+struct WorldRect
+{
+    double minX = 0, minY = 0, maxX = -1, maxY = -1;
+    bool isEmpty() const { return minX > maxX || minY > maxY; }
+    bool intersects(const WorldRect &o) const
+    {
+        return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
+};
+
+class DrawingIndex
+{
+public:
+    enum class Kind : std::uint8_t { Point, Text, Path };
+
+    // One drawable piece. Points hold their place in the box (min = max); texts and paths refer
+    // to their data by `data`. `entity` is the object-table slot of the model-space entity it
+    // comes from (a block reference gives several items with its slot).
+    struct Item
+    {
+        WorldRect box;
+        std::uint32_t entity = 0;
+        std::uint32_t data = 0;
+        QRgb color = 0;
+        Kind kind = Kind::Point;
+    };
+    // A text placed by its (estimated) box: baseline-left corner, width, height and direction.
+    struct Text
+    {
+        double x = 0, y = 0;
+        double width = 0, height = 0;
+        double rotation = 0; // radians, of the baseline
+        std::string text;
+    };
+    struct Path
+    {
+        std::uint32_t first = 0; // into vertices()
+        std::uint32_t count = 0;
+    };
+    struct Vertex
+    {
+        double x, y;
+    };
+
+    // Rebuilds from the model space of db: entities on layers that are off or frozen are left out.
+    void build(const AcDbDatabase &db);
+    void clear();
+
+    // Items whose box meets rect, each once; `out` is replaced. Not thread-safe (marks visits).
+    void query(const WorldRect &rect, std::vector<std::uint32_t> &out) const;
+    // The items of the entity in that object-table slot (empty when it draws nothing).
+    std::pair<std::uint32_t, std::uint32_t> itemsOfEntity(std::uint32_t slot) const;
+
+    const WorldRect &extents() const { return m_extents; }
+    const std::vector<Item> &items() const { return m_items; }
+    const Text &text(const Item &item) const { return m_texts[item.data]; }
+    const Path &path(const Item &item) const { return m_paths[item.data]; }
+    const std::vector<Vertex> &vertices() const { return m_vertices; }
+    std::size_t entityCount() const { return m_entityStarts.size(); }
+
+private:
+    friend class IndexBuilder;
+    void buildGrid();
+    int cellX(double x) const;
+    int cellY(double y) const;
+
+    std::vector<Item> m_items;
+    std::vector<Text> m_texts;
+    std::vector<Path> m_paths;
+    std::vector<Vertex> m_vertices;
+    // (entity slot, first item), in drawing order (slots ascend).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_entityStarts;
+    WorldRect m_extents;
+
+    // The grid: m_columns x m_rows cells over the extents; a cell's items are
+    // m_cellItems[m_cellStart[c] .. m_cellStart[c + 1]). Items spanning many cells sit in m_large.
+    int m_columns = 0;
+    int m_rows = 0;
+    double m_cellWidth = 1;
+    double m_cellHeight = 1;
+    std::vector<std::uint32_t> m_cellStart;
+    std::vector<std::uint32_t> m_cellItems;
+    std::vector<std::uint32_t> m_large;
+    mutable std::vector<std::uint32_t> m_visited;
+    mutable std::uint32_t m_visitMark = 0;
+};
+
+} // namespace cadhost
