@@ -1,0 +1,140 @@
+// The pick filter from the registered classes, and the pick with the module's prompts.
+#include "selection/EntityFilter.h"
+#include "selection/ResbufList.h"
+#include "selection/SelSet.h"
+
+#include <arxHeaders.h>
+#include <cad/Host.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<int, std::string>> Chain(const struct resbuf* pBuffer)
+{
+    std::vector<std::pair<int, std::string>> items;
+    for (; pBuffer; pBuffer = pBuffer->rbnext)
+        items.emplace_back(pBuffer->restype, pBuffer->resval.rstring ? pBuffer->resval.rstring : "(null)");
+    return items;
+}
+
+// Answers prompts from a script and remembers what was asked.
+class ScriptedInput : public cad::InputSource
+{
+public:
+    explicit ScriptedInput(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
+    std::optional<std::string> readLine(std::string_view prompt) override
+    {
+        m_prompts.emplace_back(prompt);
+        if (m_lines.empty())
+            return std::nullopt;
+        std::string line = m_lines.front();
+        m_lines.pop_front();
+        return line;
+    }
+    std::vector<std::string> m_prompts;
+
+private:
+    std::deque<std::string> m_lines;
+};
+
+class SelectionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto db = std::make_unique<AcDbDatabase>();
+        AcDbObjectId layer;
+        db->cadAddLayer("Punkte", layer);
+        for (int i = 0; i < 3; ++i) {
+            auto point = std::make_unique<AcDbPoint>(AcGePoint3d(i, i, 0));
+            point->setLayer(layer);
+            m_ids.push_back(db->cadAppendEntity(std::move(point)));
+        }
+        auto line = std::make_unique<AcDbLine>(AcGePoint3d(0, 5, 0), AcGePoint3d(1, 5, 0));
+        db->cadAppendEntity(std::move(line));
+        auto text = std::make_unique<AcDbText>();
+        text->setTextString("1");
+        text->setPosition(AcGePoint3d(10, 10, 0));
+        text->setAlignmentPoint(AcGePoint3d(10, 10, 0));
+        m_ids.push_back(db->cadAppendEntity(std::move(text)));
+        cad::setWorkingDatabase(std::move(db));
+        cad::setPrintSink([this](std::string_view text) { m_printed += text; });
+    }
+    void TearDown() override
+    {
+        cad::setInputSource(nullptr);
+        cad::setPrintSink(nullptr);
+        cad::setWorkingDatabase(nullptr);
+    }
+
+    std::vector<AcDbObjectId> m_ids;
+    std::string m_printed;
+};
+
+} // namespace
+
+TEST_F(SelectionTest, FilterAdmitsPointsAndTextsOnly)
+{
+    // A class derived from the point class under another name stays out of the filter.
+    cad::registerClass("OstrelTestPoint", "OSTRELTESTPOINT", AcDbPoint::desc());
+    CResbufList filter;
+    BuildEntityFilter(filter);
+    EXPECT_EQ(Chain(filter.Head()),
+              (std::vector<std::pair<int, std::string>>{{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}));
+}
+
+TEST_F(SelectionTest, DerivedClassesAreCollectedOnce)
+{
+    CRxClassArray classes;
+    CollectDerivedClasses(AcDbText::desc(), classes);
+    const int first = classes.length();
+    CollectDerivedClasses(AcDbText::desc(), classes);
+    EXPECT_EQ(classes.length(), first);
+    EXPECT_TRUE(classes.contains(AcDbText::desc()));
+    EXPECT_TRUE(classes.contains(AcDbAttributeDefinition::desc()));
+    EXPECT_FALSE(classes.contains(AcDbPoint::desc()));
+}
+
+TEST_F(SelectionTest, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
+{
+    for (const char* removePrompt : {"", static_cast<const char*>(nullptr)}) {
+        ScriptedInput input({"ALL", "R", "1,1", ""});
+        cad::setInputSource(&input);
+        CResbufList filter;
+        BuildEntityFilter(filter);
+        CSelSet selection;
+        ASSERT_TRUE(selection.Pick("\nObjekte wählen\n", removePrompt, filter.Head()));
+        ASSERT_GE(input.m_prompts.size(), 2u);
+        EXPECT_EQ(input.m_prompts.front(), "\nObjekte wählen\n");
+        EXPECT_NE(std::find(input.m_prompts.begin(), input.m_prompts.end(), "\nRemove objects: "),
+                  input.m_prompts.end());
+        AcDbObjectIdArray ids;
+        selection.CollectIds(ids);
+        // The point at 1,1 was removed again; the line was never admitted.
+        EXPECT_EQ(std::vector<AcDbObjectId>(ids.begin(), ids.end()),
+                  (std::vector<AcDbObjectId>{m_ids[0], m_ids[2], m_ids[3]}));
+    }
+}
+
+TEST_F(SelectionTest, CancelledOrEmptyPickFails)
+{
+    for (const std::deque<std::string>& lines :
+         {std::deque<std::string>{}, std::deque<std::string>{""}, std::deque<std::string>{"*Cancel*"}}) {
+        ScriptedInput input(lines);
+        cad::setInputSource(&input);
+        CSelSet selection;
+        EXPECT_FALSE(selection.Pick(nullptr, nullptr, nullptr));
+        EXPECT_EQ(input.m_prompts.front(), "\nSelect objects: ");
+        AcDbObjectIdArray ids;
+        selection.CollectIds(ids);
+        EXPECT_TRUE(ids.isEmpty());
+    }
+    EXPECT_NE(m_printed.find("\nInvalid selection set."), std::string::npos);
+}
