@@ -36,6 +36,7 @@ public:
 
     struct Data;
     explicit AcEdCommand(std::unique_ptr<Data> data);
+    const Data& cadData() const { return *m_data; }
 
 private:
     std::unique_ptr<Data> m_data;

@@ -106,11 +106,9 @@ private:
     AcDbObjectId addObject(std::unique_ptr<AcDbObject> object, Adesk::UInt64 handle);
     Acad::ErrorStatus addRecord(AcDbObjectId table, std::unique_ptr<AcDbSymbolTableRecord> record,
                                 std::string_view name, AcDbObjectId& id);
-    AcDbObjectId findRecord(AcDbObjectId table, std::string_view name) const;
+    AcDbSymbolTable* table(AcDbObjectId id) const;
 
     std::vector<std::unique_ptr<AcDbObject>> m_objects;
-    std::map<std::string, Adesk::UInt32, std::less<>> m_layerNames; // upper-case name -> slot
-    std::map<std::string, Adesk::UInt32, std::less<>> m_blockNames;
     std::map<std::string, std::string, std::less<>> m_header;
     std::string m_version = "AC1015";
     std::string m_codePage = "ANSI_1252";

@@ -3,6 +3,7 @@
 
 #include "dbmain.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +114,7 @@ protected:
 private:
     friend class AcDbDatabase;
     std::vector<AcDbObjectId> m_records;
+    std::map<std::string, AcDbObjectId, std::less<>> m_byName; // upper-case name -> record
 };
 
 class CAD_API AcDbLayerTable : public AcDbSymbolTable

@@ -1,0 +1,451 @@
+// Point and text entities, attributes, multi-line text and block references, with their extents
+// and picking tests.
+#include "GeomUtil.h"
+#include "ObjectAccess.h"
+#include "acutads.h"
+#include "dbents.h"
+
+#include <cmath>
+
+using cad::detail::Box;
+
+ACRX_DEFINE_MEMBERS_DXF(AcDbPoint, AcDbEntity, "POINT")
+ACRX_DEFINE_MEMBERS_DXF(AcDbText, AcDbEntity, "TEXT")
+ACRX_DEFINE_MEMBERS_DXF(AcDbAttribute, AcDbText, "ATTRIB")
+ACRX_DEFINE_MEMBERS_DXF(AcDbAttributeDefinition, AcDbText, "ATTDEF")
+ACRX_DEFINE_MEMBERS_DXF(AcDbMText, AcDbEntity, "MTEXT")
+ACRX_DEFINE_MEMBERS_DXF(AcDbBlockReference, AcDbEntity, "INSERT")
+
+namespace {
+
+// Characters, not bytes: UTF-8 continuation bytes do not count.
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+constexpr double kCharacterWidth = 0.6; // of the height, for a text without font metrics
+
+bool boxCornersInside(const AcGePoint3d corners[4], const Box& box)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!cad::detail::contains(box, {corners[i].x, corners[i].y}))
+            return false;
+    }
+    return true;
+}
+
+bool boxCornersMeet(const AcGePoint3d corners[4], const Box& box)
+{
+    const AcGePoint2d polygon[4] = {{corners[0].x, corners[0].y}, {corners[1].x, corners[1].y},
+                                    {corners[2].x, corners[2].y}, {corners[3].x, corners[3].y}};
+    return cad::detail::polygonMeetsBox(polygon, box);
+}
+
+void extentsOf(const AcGePoint3d corners[4], AcDbExtents& extents)
+{
+    extents = AcDbExtents();
+    for (int i = 0; i < 4; ++i)
+        extents.addPoint(corners[i]);
+}
+
+// The box [x0, x0 + w] x [y0, y0 + h] of local coordinates turned by rotation about anchor.
+void placeBox(const AcGePoint3d& anchor, double rotation, double x0, double y0, double w, double h,
+              AcGePoint3d corners[4])
+{
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    const double xs[4] = {x0, x0 + w, x0 + w, x0};
+    const double ys[4] = {y0, y0, y0 + h, y0 + h};
+    for (int i = 0; i < 4; ++i)
+        corners[i].set(anchor.x + xs[i] * c - ys[i] * s, anchor.y + xs[i] * s + ys[i] * c, anchor.z);
+}
+
+} // namespace
+
+// --- AcDbPoint -------------------------------------------------------------------------------
+
+AcDbPoint::~AcDbPoint() = default;
+
+Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& position)
+{
+    m_position = position;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const
+{
+    extents.set(m_position, m_position);
+    return Acad::eOk;
+}
+
+bool AcDbPoint::cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    return cad::detail::contains({min, max}, {m_position.x, m_position.y});
+}
+
+bool AcDbPoint::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    return cadIsInsideBox(min, max);
+}
+
+// --- AcDbText --------------------------------------------------------------------------------
+
+AcDbText::~AcDbText() = default;
+
+Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
+{
+    m_position = position;
+    return Acad::eOk;
+}
+
+AcGePoint3d AcDbText::alignmentPoint() const
+{
+    return isDefaultAlignment() ? m_position : m_alignment;
+}
+
+Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point)
+{
+    m_alignment = point;
+    return Acad::eOk;
+}
+
+ACHAR* AcDbText::textString() const
+{
+    return acutNewString(m_text.c_str());
+}
+
+Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text)
+{
+    if (!text)
+        return Acad::eInvalidInput;
+    m_text = text;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setTextString(std::string text)
+{
+    m_text = std::move(text);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setHeight(double height)
+{
+    if (!std::isfinite(height))
+        return Acad::eInvalidInput;
+    m_height = height;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setRotation(double rotation)
+{
+    if (!std::isfinite(rotation))
+        return Acad::eInvalidInput;
+    m_rotation = rotation;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setWidthFactor(double factor)
+{
+    if (!std::isfinite(factor) || factor <= 0.0)
+        return Acad::eInvalidInput;
+    m_widthFactor = static_cast<float>(factor);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode)
+{
+    if (mode < AcDb::kTextLeft || mode > AcDb::kTextFit)
+        return Acad::eInvalidInput;
+    m_horizontalMode = Adesk::UInt8(mode);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode)
+{
+    if (mode < AcDb::kTextBase || mode > AcDb::kTextTop)
+        return Acad::eInvalidInput;
+    m_verticalMode = Adesk::UInt8(mode);
+    return Acad::eOk;
+}
+
+void AcDbText::cadTextBox(AcGePoint3d corners[4]) const
+{
+    const double h = std::fabs(m_height);
+    const auto mode = horizontalMode();
+    if (mode == AcDb::kTextAlign || mode == AcDb::kTextFit) {
+        // The text runs from the position to the alignment point.
+        const double dx = m_alignment.x - m_position.x, dy = m_alignment.y - m_position.y;
+        placeBox(m_position, std::atan2(dy, dx), 0.0, 0.0, std::hypot(dx, dy), h, corners);
+        return;
+    }
+    const double w = kCharacterWidth * h * m_widthFactor * double(characterCount(m_text));
+    double x0 = 0.0;
+    if (mode == AcDb::kTextCenter || mode == AcDb::kTextMid)
+        x0 = -w / 2.0;
+    else if (mode == AcDb::kTextRight)
+        x0 = -w;
+    double y0 = 0.0;
+    if (mode == AcDb::kTextMid || verticalMode() == AcDb::kTextVertMid)
+        y0 = -h / 2.0;
+    else if (verticalMode() == AcDb::kTextTop)
+        y0 = -h;
+    placeBox(alignmentPoint(), m_rotation, x0, y0, w, h, corners);
+}
+
+Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    extentsOf(corners, extents);
+    return Acad::eOk;
+}
+
+bool AcDbText::cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    return boxCornersInside(corners, {min, max});
+}
+
+bool AcDbText::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    return boxCornersMeet(corners, {min, max});
+}
+
+// --- Attributes --------------------------------------------------------------------------------
+
+AcDbAttribute::~AcDbAttribute() = default;
+
+ACHAR* AcDbAttribute::tag() const
+{
+    return acutNewString(m_tag.c_str());
+}
+
+Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* tag)
+{
+    if (!tag)
+        return Acad::eInvalidInput;
+    m_tag = tag;
+    return Acad::eOk;
+}
+
+AcDbAttributeDefinition::~AcDbAttributeDefinition() = default;
+
+ACHAR* AcDbAttributeDefinition::tag() const
+{
+    return acutNewString(m_tag.c_str());
+}
+
+Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* tag)
+{
+    if (!tag)
+        return Acad::eInvalidInput;
+    m_tag = tag;
+    return Acad::eOk;
+}
+
+ACHAR* AcDbAttributeDefinition::prompt() const
+{
+    return acutNewString(m_prompt.c_str());
+}
+
+Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* prompt)
+{
+    if (!prompt)
+        return Acad::eInvalidInput;
+    m_prompt = prompt;
+    return Acad::eOk;
+}
+
+// --- AcDbMText -------------------------------------------------------------------------------
+
+AcDbMText::~AcDbMText() = default;
+
+Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& point)
+{
+    m_location = point;
+    return Acad::eOk;
+}
+
+ACHAR* AcDbMText::contents() const
+{
+    return acutNewString(m_contents.c_str());
+}
+
+Acad::ErrorStatus AcDbMText::setContents(const ACHAR* text)
+{
+    if (!text)
+        return Acad::eInvalidInput;
+    m_contents = text;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setTextHeight(double height)
+{
+    if (!std::isfinite(height))
+        return Acad::eInvalidInput;
+    m_textHeight = height;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setWidth(double width)
+{
+    if (!std::isfinite(width))
+        return Acad::eInvalidInput;
+    m_width = width;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setRotation(double rotation)
+{
+    if (!std::isfinite(rotation))
+        return Acad::eInvalidInput;
+    m_rotation = rotation;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint attachment)
+{
+    if (attachment < kTopLeft || attachment > kBottomRight)
+        return Acad::eInvalidInput;
+    m_attachment = Adesk::UInt8(attachment);
+    return Acad::eOk;
+}
+
+void AcDbMText::cadTextBox(AcGePoint3d corners[4]) const
+{
+    std::size_t lines = 1, longest = 0, current = 0;
+    for (std::size_t i = 0; i < m_contents.size(); ++i) {
+        const bool paragraph = m_contents.compare(i, 2, "\\P") == 0;
+        if (paragraph || m_contents[i] == '\n') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+            i += paragraph ? 1 : 0;
+        } else if ((static_cast<unsigned char>(m_contents[i]) & 0xC0) != 0x80) {
+            ++current;
+        }
+    }
+    longest = std::max(longest, current);
+    const double h = std::fabs(m_textHeight);
+    const double w = m_width > 0.0 ? m_width : kCharacterWidth * h * double(longest);
+    const double totalHeight = h * (1.0 + 5.0 / 3.0 * double(lines - 1));
+    const int column = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
+    const double x0 = -w * column / 2.0;
+    const double y0 = row == 0 ? -totalHeight : (row == 1 ? -totalHeight / 2.0 : 0.0);
+    placeBox(m_location, m_rotation, x0, y0, w, totalHeight, corners);
+}
+
+Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    extentsOf(corners, extents);
+    return Acad::eOk;
+}
+
+bool AcDbMText::cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    return boxCornersInside(corners, {min, max});
+}
+
+bool AcDbMText::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    AcGePoint3d corners[4];
+    cadTextBox(corners);
+    return boxCornersMeet(corners, {min, max});
+}
+
+// --- AcDbBlockReference ----------------------------------------------------------------------
+
+AcDbBlockReference::AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRecord)
+    : m_position(position), m_block(blockTableRecord)
+{
+}
+
+AcDbBlockReference::~AcDbBlockReference() = default;
+
+Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& position)
+{
+    m_position = position;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId block)
+{
+    m_block = block;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& scale)
+{
+    if (!std::isfinite(scale.sx) || !std::isfinite(scale.sy) || !std::isfinite(scale.sz))
+        return Acad::eInvalidInput;
+    m_scale = scale;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::setRotation(double rotation)
+{
+    if (!std::isfinite(rotation))
+        return Acad::eInvalidInput;
+    m_rotation = rotation;
+    return Acad::eOk;
+}
+
+AcGePoint3d AcDbBlockReference::cadBlockToWorld(const AcGePoint3d& point) const
+{
+    AcGePoint3d origin;
+    if (const AcDbDatabase* db = m_block.database()) {
+        if (const auto* block = AcDbBlockTableRecord::cast(db->cadObjectAt(m_block.index())))
+            origin = block->origin();
+    }
+    const double x = (point.x - origin.x) * m_scale.sx, y = (point.y - origin.y) * m_scale.sy;
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    return {m_position.x + x * c - y * s, m_position.y + x * s + y * c, m_position.z + (point.z - origin.z) * m_scale.sz};
+}
+
+Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, int depth) const
+{
+    extents = AcDbExtents();
+    constexpr int kMaxDepth = 16;
+    const AcDbDatabase* db = m_block.database();
+    const auto* block = db ? AcDbBlockTableRecord::cast(db->cadObjectAt(m_block.index())) : nullptr;
+    if (!block || depth > kMaxDepth)
+        return Acad::eInvalidExtents;
+    AcDbExtents content;
+    for (std::size_t i = 0; i < block->cadEntityCount(); ++i) {
+        const AcDbEntity* entity = block->cadEntityAt(i);
+        AcDbExtents part;
+        const auto* nested = AcDbBlockReference::cast(entity);
+        const Acad::ErrorStatus es = nested ? nested->cadExtentsAtDepth(part, depth + 1) : entity->getGeomExtents(part);
+        if (es == Acad::eOk)
+            content.addExt(part);
+    }
+    if (content.isEmpty())
+        return Acad::eInvalidExtents;
+    const AcGePoint3d& lo = content.minPoint();
+    const AcGePoint3d& hi = content.maxPoint();
+    for (int corner = 0; corner < 8; ++corner) {
+        const AcGePoint3d p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        extents.addPoint(cadBlockToWorld(p));
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
+{
+    return cadExtentsAtDepth(extents, 0);
+}
+
+bool AcDbBlockReference::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const
+{
+    return AcDbEntity::cadCrossesBox(min, max);
+}

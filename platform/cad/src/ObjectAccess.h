@@ -1,0 +1,34 @@
+// Library-internal access to the bookkeeping fields of database objects.
+#pragma once
+
+#include "dbdatabase.h"
+
+namespace cad::detail {
+
+struct ObjectAccess {
+    static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index, Adesk::UInt64 handle)
+    {
+        object.m_database = db;
+        object.m_index = index;
+        object.m_handle = handle;
+    }
+    static Adesk::UInt16& readers(AcDbObject& object) { return object.m_readers; }
+    static bool& writeOpen(AcDbObject& object) { return object.m_writeOpen; }
+    static bool& erased(AcDbObject& object) { return object.m_erased; }
+    static void setSpace(AcDbEntity& entity, cad::Space space) { entity.m_space = space; }
+    static Adesk::UInt32 layerSlot(const AcDbEntity& entity) { return entity.m_layerIndex; }
+    static Adesk::UInt32 layerSerial(const AcDbEntity& entity) { return entity.m_layerSerial; }
+    static void setLayerSlot(AcDbEntity& entity, Adesk::UInt32 serial, Adesk::UInt32 slotPlusOne)
+    {
+        entity.m_layerSerial = serial;
+        entity.m_layerIndex = slotPlusOne;
+    }
+};
+
+// Block content is attached to the database with this slot: it has no object id.
+constexpr Adesk::UInt32 kNoSlot = 0xffffffffu;
+
+// The layer record of an entity, or null (no layer or the layer's database is gone).
+const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity);
+
+} // namespace cad::detail

@@ -1,0 +1,250 @@
+// Real-to-string conversion in the host's five unit forms (acdbRToS), shaped by the drawing's
+// $LUNITS, $LUPREC, $DIMZIN and $UNITMODE. Rounding is exact: correct rounding of the binary
+// value, with exact ties away from zero.
+#include "cad/RToS.h"
+
+#include "acutads.h"
+#include "cad/Host.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace cad {
+namespace {
+
+constexpr double kPlainLimit = 1e16;   // from here on the decimal forms switch to scientific
+constexpr int kSignificantDigits = 16; // digits beyond these are noise, never written
+
+// True when a (finite, >= 0) lies exactly halfway between two neighbours at q decimals, that is
+// when 2 * a * 10^q is an odd integer.
+bool isExactTie(double a, int q)
+{
+    if (a == 0.0)
+        return false;
+    int exponent = 0;
+    const double m = std::frexp(a, &exponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 53));
+    int e2 = exponent - 53;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    e2 += zeros; // a = mantissa * 2^e2 with mantissa odd
+    if (e2 + 1 + q != 0)
+        return false;
+    if (q >= 0)
+        return true;
+    for (int i = 0; i < -q; ++i) {
+        if (mantissa % 5 != 0)
+            return false;
+        mantissa /= 5;
+    }
+    return true;
+}
+
+// Ties are moved one step up so that the correctly rounding to_chars rounds them away from zero.
+double untie(double a, int q)
+{
+    return isExactTie(a, q) ? std::nextafter(a, INFINITY) : a;
+}
+
+std::string fixedAbs(double a, int decimals)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals),
+                                      std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+int integerDigits(double a)
+{
+    int digits = 1;
+    for (double limit = 10.0; a >= limit && digits < 400; limit *= 10.0)
+        ++digits;
+    return digits;
+}
+
+int cappedDecimals(double a, int prec)
+{
+    return std::clamp(prec, 0, std::max(0, kSignificantDigits - integerDigits(a)));
+}
+
+bool allZero(std::string_view digits)
+{
+    return digits.find_first_not_of("0.") == std::string_view::npos;
+}
+
+std::string withSign(bool negative, std::string text)
+{
+    return negative ? "-" + text : text;
+}
+
+std::string scientific(double value, int prec)
+{
+    const double a = std::fabs(value);
+    const int decimals = std::clamp(prec, 0, kSignificantDigits - 1);
+    char buffer[64];
+    int exponent10 = 0;
+    if (a != 0.0) {
+        const auto probe = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 17);
+        const char* e = std::find(buffer, probe.ptr, 'e');
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), probe.ptr, exponent10);
+    }
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals - exponent10),
+                                      std::chars_format::scientific, decimals);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    const std::string mantissa = text.substr(0, text.find('E'));
+    return withSign(std::signbit(value) && !allZero(mantissa), text);
+}
+
+std::string decimal(double value, int prec, int dimzin)
+{
+    const double a = std::fabs(value);
+    if (a >= kPlainLimit)
+        return scientific(value, prec);
+    std::string text = fixedAbs(a, cappedDecimals(a, prec));
+    const bool negative = std::signbit(value) && !allZero(text);
+    if ((dimzin & 8) && text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if ((dimzin & 4) && text.size() > 1 && text.compare(0, 2, "0.") == 0)
+        text.erase(0, 1);
+    if (text.empty())
+        text = "0";
+    return withSign(negative, text);
+}
+
+// Joins feet and inches by the zero rules of $DIMZIN 0..3 and the separator of $UNITMODE.
+std::string feetAndInches(long long feet, const std::string& inches, bool zeroInches, const UnitSettings& s)
+{
+    const int zeros = s.dimzin & 3;
+    const bool showFeet = feet != 0 || zeros == 1 || zeros == 2;
+    const bool showInches = !zeroInches || zeros == 1 || zeros == 3 || !showFeet;
+    const std::string feetText = std::to_string(feet) + "'";
+    if (!showInches)
+        return feetText;
+    if (!showFeet)
+        return inches + "\"";
+    return feetText + (s.unitmode == 1 ? "" : "-") + inches + "\"";
+}
+
+std::string engineering(double value, int prec, const UnitSettings& s)
+{
+    const double a = std::fabs(value);
+    if (a >= kPlainLimit)
+        return scientific(value, prec);
+    const double remainder = std::fmod(a, 12.0);
+    auto feet = static_cast<long long>((a - remainder) / 12.0);
+    const int decimals = cappedDecimals(a, prec);
+    std::string inches = fixedAbs(remainder, decimals);
+    if (inches.compare(0, 2, "12") == 0 && (inches.size() == 2 || inches[2] == '.')) { // a whole foot
+        ++feet;
+        inches = fixedAbs(0.0, decimals);
+    }
+    const bool zero = feet == 0 && allZero(inches);
+    return withSign(std::signbit(value) && !zero, feetAndInches(feet, inches, allZero(inches), s));
+}
+
+// A fraction n/d reduced, with the whole part joined by a blank (report form) or a dash (input form).
+std::string wholeAndFraction(long long whole, long long numerator, long long denominator, bool showZeroWhole,
+                             const UnitSettings& s)
+{
+    if (numerator == 0)
+        return std::to_string(whole);
+    const long long g = std::gcd(numerator, denominator);
+    const std::string fraction = std::to_string(numerator / g) + "/" + std::to_string(denominator / g);
+    if (whole == 0 && !showZeroWhole)
+        return fraction;
+    return std::to_string(whole) + (s.unitmode == 1 ? "-" : " ") + fraction;
+}
+
+long long roundedUnits(double a, long long denominator)
+{
+    return static_cast<long long>(std::round(a * double(denominator))); // exact product, ties away
+}
+
+std::string architectural(double value, int prec, const UnitSettings& s)
+{
+    const double a = std::fabs(value);
+    if (a >= kPlainLimit)
+        return scientific(value, std::min(prec, 8));
+    const long long denominator = 1LL << std::clamp(prec, 0, 8);
+    const long long units = roundedUnits(a, denominator);
+    const long long perFoot = 12 * denominator;
+    const long long feet = units / perFoot;
+    const long long rest = units % perFoot;
+    const int zeros = s.dimzin & 3;
+    const bool showFeet = feet != 0 || zeros == 1 || zeros == 2;
+    const std::string inches = wholeAndFraction(rest / denominator, rest % denominator, denominator, showFeet, s);
+    return withSign(std::signbit(value) && units != 0, feetAndInches(feet, inches, rest == 0, s));
+}
+
+std::string fractional(double value, int prec, const UnitSettings& s)
+{
+    const double a = std::fabs(value);
+    if (a >= kPlainLimit)
+        return scientific(value, std::min(prec, 8));
+    const long long denominator = 1LL << std::clamp(prec, 0, 8);
+    const long long units = roundedUnits(a, denominator);
+    const std::string text = wholeAndFraction(units / denominator, units % denominator, denominator, false, s);
+    return withSign(std::signbit(value) && units != 0, text);
+}
+
+} // namespace
+
+UnitSettings unitSettings(const AcDbDatabase* db)
+{
+    if (!db)
+        return {};
+    return {db->lunits(), db->luprec(), db->dimzin(), db->unitmode()};
+}
+
+int formatReal(double value, int unit, int prec, const UnitSettings& settings, std::string& text)
+{
+    text.clear();
+    if (unit == -1)
+        unit = settings.lunits;
+    if (prec == -1)
+        prec = settings.luprec;
+    if (unit < 1 || unit > 5 || prec < 0)
+        return RTERROR;
+    if (!std::isfinite(value)) {
+        text = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+        return RTERROR;
+    }
+    switch (unit) {
+    case 1: text = scientific(value, prec); break;
+    case 2: text = decimal(value, prec, settings.dimzin); break;
+    case 3: text = engineering(value, prec, settings); break;
+    case 4: text = architectural(value, prec, settings); break;
+    case 5: text = fractional(value, prec, settings); break;
+    }
+    return RTNORM;
+}
+
+int formatReal(double value, int unit, int prec, const UnitSettings& settings, std::span<char> out)
+{
+    if (out.empty())
+        return RTERROR;
+    std::string text;
+    const int status = formatReal(value, unit, prec, settings, text);
+    const std::size_t n = std::min(text.size(), out.size() - 1);
+    std::memcpy(out.data(), text.data(), n);
+    out[n] = '\0';
+    return n < text.size() ? RTINPUTTRUNCATED : status;
+}
+
+} // namespace cad
+
+int acdbRToS(ads_real value, int unit, int prec, ACHAR* str)
+{
+    if (!str)
+        return RTERROR;
+    const cad::UnitSettings settings = cad::unitSettings(cad::workingDatabase());
+    return cad::formatReal(value, unit, prec, settings, std::span<char>(str, cad::kRToSBufferSize));
+}

@@ -1,0 +1,385 @@
+// acedSSGet: the interactive pick with its typed grammar, and the non-interactive modes.
+#include "Filter.h"
+#include "ObjectAccess.h"
+#include "SelectionSets.h"
+#include "aced.h"
+#include "cad/Host.h"
+#include "cad/Pick.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace cad {
+namespace {
+
+std::function<void(std::span<const AcDbObjectId>)>& observer()
+{
+    static std::function<void(std::span<const AcDbObjectId>)> s_observer;
+    return s_observer;
+}
+
+double& pickBox()
+{
+    static double s_halfSide = 0.01;
+    return s_halfSide;
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// "x,y" or "x,y,z" (numbers in the C form, never the locale's).
+std::optional<AcGePoint2d> parsePoint(std::string_view s)
+{
+    double v[3] = {0.0, 0.0, 0.0};
+    int n = 0;
+    for (std::size_t start = 0; n < 3;) {
+        const std::size_t comma = s.find(',', start);
+        const std::string_view part = trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        const char* end = part.data() + part.size();
+        const auto result = std::from_chars(part.data(), end, v[n]);
+        if (part.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(v[n]))
+            return std::nullopt;
+        ++n;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    if (n < 2)
+        return std::nullopt;
+    return AcGePoint2d(v[0], v[1]);
+}
+
+// Two corners "x1,y1 x2,y2".
+std::optional<std::pair<AcGePoint2d, AcGePoint2d>> parseCorners(std::string_view s)
+{
+    s = trim(s);
+    const std::size_t gap = s.find_first_of(" \t");
+    if (gap == std::string_view::npos)
+        return std::nullopt;
+    auto a = parsePoint(s.substr(0, gap));
+    auto b = parsePoint(trim(s.substr(gap)));
+    if (!a || !b)
+        return std::nullopt;
+    return std::make_pair(*a, *b);
+}
+
+// The typed option: a keyword (its capital-letter abbreviation or more of it) or nothing.
+enum class Option { None, All, Window, Crossing, Last, Previous, Remove, Add, Undo };
+
+Option parseOption(std::string_view word)
+{
+    struct Keyword {
+        std::string_view name;
+        std::size_t shortest;
+        Option option;
+    };
+    static const Keyword keywords[] = {
+        {"ALL", 3, Option::All},     {"WINDOW", 1, Option::Window}, {"CROSSING", 1, Option::Crossing},
+        {"LAST", 1, Option::Last},   {"PREVIOUS", 1, Option::Previous}, {"REMOVE", 1, Option::Remove},
+        {"ADD", 1, Option::Add},     {"UNDO", 1, Option::Undo},
+    };
+    std::string w = upper(word);
+    if (!w.empty() && w.front() == '_')
+        w.erase(0, 1);
+    for (const Keyword& k : keywords) {
+        if (w.size() >= k.shortest && w.size() <= k.name.size() && k.name.compare(0, w.size(), w) == 0)
+            return k.option;
+    }
+    return Option::None;
+}
+
+// One pick: the set being built, its undo steps, and the messages of each step.
+class Session
+{
+public:
+    Session(const AcDbDatabase& db, const detail::CompiledFilter& filter)
+        : m_db(db), m_filter(filter), m_member(db.cadObjectCount(), false)
+    {
+    }
+
+    std::vector<AcDbObjectId>& ids() { return m_ids; }
+
+    // Adds (or, removing, takes out) the candidates that pass the filter; prints the counts.
+    void apply(const std::vector<AcDbObjectId>& candidates, bool removing, bool quiet = false)
+    {
+        Step step{removing, {}};
+        std::size_t found = 0, filtered = 0, duplicates = 0;
+        for (const AcDbObjectId& id : candidates) {
+            const auto* entity = AcDbEntity::cast(m_db.cadObject(id));
+            if (!entity || entity->isErased())
+                continue;
+            if (!m_filter.matches(*entity)) {
+                ++filtered;
+                continue;
+            }
+            ++found;
+            if (m_member[id.index()] == removing) {
+                if (!removing)
+                    ++duplicates;
+                continue;
+            }
+            m_member[id.index()] = !removing;
+            step.changed.push_back(id);
+        }
+        const std::size_t changed = step.changed.size();
+        if (removing)
+            compact();
+        else
+            m_ids.insert(m_ids.end(), step.changed.begin(), step.changed.end());
+        m_steps.push_back(std::move(step));
+        if (!quiet)
+            report(found, filtered, duplicates, removing ? changed : 0, removing);
+        notify();
+    }
+
+    void undo()
+    {
+        if (m_steps.empty()) {
+            print("Nothing to undo");
+            return;
+        }
+        Step step = std::move(m_steps.back());
+        m_steps.pop_back();
+        for (const AcDbObjectId& id : step.changed)
+            m_member[id.index()] = step.removed;
+        if (step.removed)
+            m_ids.insert(m_ids.end(), step.changed.begin(), step.changed.end());
+        else
+            compact();
+        print(std::to_string(m_ids.size()) + " total");
+        notify();
+    }
+
+    void notify() const
+    {
+        if (observer())
+            observer()(m_ids);
+    }
+
+private:
+    struct Step {
+        bool removed;
+        std::vector<AcDbObjectId> changed;
+    };
+
+    void compact()
+    {
+        std::erase_if(m_ids, [this](const AcDbObjectId& id) { return !m_member[id.index()]; });
+    }
+
+    void report(std::size_t found, std::size_t filtered, std::size_t duplicates, std::size_t removed, bool removing)
+    {
+        std::string line = std::to_string(found) + " found";
+        if (duplicates > 0)
+            line += " (" + std::to_string(duplicates) + " duplicate)";
+        if (removing)
+            line += ", " + std::to_string(removed) + " removed";
+        if (m_ids.size() != found || removing)
+            line += ", " + std::to_string(m_ids.size()) + " total";
+        if (filtered > 0)
+            line += "\n" + std::to_string(filtered) + (filtered == 1 ? " was" : " were") + " filtered out";
+        print(line);
+    }
+
+    const AcDbDatabase& m_db;
+    const detail::CompiledFilter& m_filter;
+    std::vector<AcDbObjectId> m_ids;
+    std::vector<bool> m_member; // by object slot
+    std::vector<Step> m_steps;
+};
+
+// Every entity of model space on a thawed layer (the user's ALL); with paper space too for "X".
+std::vector<AcDbObjectId> allEntities(const AcDbDatabase& db, bool everything)
+{
+    std::vector<AcDbObjectId> ids;
+    ids.reserve(db.cadObjectCount());
+    for (std::size_t i = 0; i < db.cadObjectCount(); ++i) {
+        const auto* entity = AcDbEntity::cast(db.cadObjectAt(i));
+        if (!entity || entity->isErased())
+            continue;
+        if (everything ? entity->space() == Space::Block : entity->space() != Space::Model)
+            continue;
+        const AcDbLayerTableRecord* layer = detail::layerOf(*entity);
+        if (!everything && layer && layer->isFrozen())
+            continue;
+        ids.push_back(entity->objectId());
+    }
+    return ids;
+}
+
+std::vector<AcDbObjectId> lastEntity(const AcDbDatabase& db)
+{
+    for (std::size_t i = db.cadObjectCount(); i-- > 0;) {
+        const auto* entity = AcDbEntity::cast(db.cadObjectAt(i));
+        if (entity && !entity->isErased() && entity->space() == Space::Model && isOnVisibleLayer(*entity))
+            return {entity->objectId()};
+    }
+    return {};
+}
+
+std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
+{
+    std::vector<AcDbObjectId> ids;
+    for (const AcDbObjectId& id : detail::previousSelection()) {
+        if (id.databaseSerial() == db.cadSerial())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p)
+{
+    const AcDbObjectId id = entityAtPoint(db, p, pickBox());
+    return id.isNull() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{id};
+}
+
+enum class Outcome { Done, Cancelled };
+
+const char* const kInvalid = "*Invalid selection*\nExpects a point or Window/Last/Crossing/ALL/Add/Remove/Previous/Undo";
+
+// The prompt loop: reads lines until an empty one (done) or *Cancel* / end of input.
+Outcome runPrompt(Session& session, const AcDbDatabase& db, const std::string& selectPrompt,
+                  const std::string& removePrompt)
+{
+    bool removing = false;
+    for (;;) {
+        const std::optional<std::string> line = readLine(removing ? removePrompt : selectPrompt);
+        if (!line)
+            return Outcome::Cancelled;
+        const std::string_view input = trim(*line);
+        if (input.empty())
+            return Outcome::Done;
+        if (upper(input) == "*CANCEL*")
+            return Outcome::Cancelled;
+        const std::size_t gap = input.find_first_of(" \t");
+        const std::string_view word = input.substr(0, gap);
+        const std::string_view rest = gap == std::string_view::npos ? std::string_view() : input.substr(gap);
+        const Option option = parseOption(word);
+        switch (option) {
+        case Option::All: session.apply(allEntities(db, false), removing); continue;
+        case Option::Last: session.apply(lastEntity(db), removing); continue;
+        case Option::Previous: session.apply(previousEntities(db), removing); continue;
+        case Option::Remove: removing = true; continue;
+        case Option::Add: removing = false; continue;
+        case Option::Undo: session.undo(); continue;
+        case Option::Window:
+        case Option::Crossing: {
+            const auto corners = parseCorners(rest);
+            if (!corners) {
+                print("Expects two corners: " + std::string(word) + " x1,y1 x2,y2");
+                continue;
+            }
+            const BoxMode mode = option == Option::Window ? BoxMode::Window : BoxMode::Crossing;
+            session.apply(entitiesInBox(db, corners->first, corners->second, mode), removing);
+            continue;
+        }
+        case Option::None: break;
+        }
+        if (const auto point = parsePoint(input)) {
+            session.apply(pointPick(db, *point), removing);
+            continue;
+        }
+        print(kInvalid);
+    }
+}
+
+std::string promptOrDefault(const ACHAR* text, const char* fallback)
+{
+    return text && *text ? std::string(text) : std::string(fallback);
+}
+
+} // namespace
+
+void setPickBoxSize(double halfSide)
+{
+    if (std::isfinite(halfSide) && halfSide >= 0.0)
+        pickBox() = halfSide;
+}
+
+double pickBoxSize()
+{
+    return pickBox();
+}
+
+void setSelectionObserver(std::function<void(std::span<const AcDbObjectId>)> callback)
+{
+    observer() = std::move(callback);
+}
+
+} // namespace cad
+
+int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct resbuf* filter, ads_name ss)
+{
+    using namespace cad;
+    if (!ss)
+        return RTREJ;
+    ss[0] = ss[1] = 0;
+    std::string mode = upper(str ? str : "");
+    if (!mode.empty() && mode.front() == '_')
+        mode.erase(0, 1);
+
+    detail::CompiledFilter compiled;
+    std::string error;
+    if (!compiled.compile(filter, error)) {
+        print("\n" + error + "\n");
+        return RTREJ;
+    }
+    const AcDbDatabase* db = workingDatabase();
+    if (!db)
+        return RTERROR;
+    if (!detail::hasFreeSelectionSet()) {
+        print("\n*Too many selection sets*: free the sets no longer used\n");
+        return RTERROR;
+    }
+
+    Session session(*db, compiled);
+    const auto* p1 = static_cast<const double*>(pt1);
+    const auto* p2 = static_cast<const double*>(pt2);
+    if (mode == "X" || mode == "A") {
+        session.apply(allEntities(*db, mode == "X"), false, true);
+    } else if (mode == "L") {
+        session.apply(lastEntity(*db), false, true);
+    } else if (mode == "P") {
+        session.apply(previousEntities(*db), false, true);
+    } else if ((mode == "W" || mode == "C") && p1 && p2) {
+        const BoxMode box = mode == "W" ? BoxMode::Window : BoxMode::Crossing;
+        session.apply(entitiesInBox(*db, {p1[0], p1[1]}, {p2[0], p2[1]}, box), false, true);
+    } else if (mode.empty() && p1) {
+        session.apply(pointPick(*db, {p1[0], p1[1]}), false, true);
+    } else if (mode.empty() || mode == ":$") {
+        const auto* prompts = mode == ":$" ? static_cast<const ACHAR* const*>(pt1) : nullptr;
+        const std::string selectPrompt = promptOrDefault(prompts ? prompts[0] : nullptr, "\nSelect objects: ");
+        const std::string removePrompt = promptOrDefault(prompts ? prompts[1] : nullptr, "\nRemove objects: ");
+        const Outcome outcome = runPrompt(session, *db, selectPrompt, removePrompt);
+        if (observer())
+            observer()({});
+        if (outcome == Outcome::Cancelled)
+            return RTCAN;
+    } else {
+        print("\nacedSSGet: unknown selection mode \"" + std::string(str) + "\"\n");
+        return RTREJ;
+    }
+
+    if (session.ids().empty())
+        return RTERROR;
+    detail::previousSelection() = session.ids();
+    if (!detail::openSelectionSet(std::move(session.ids()), ss))
+        return RTERROR;
+    return RTNORM;
+}

@@ -1,0 +1,258 @@
+// Symbol tables and records: the layer table, the block table, and their iterators.
+#include "ObjectAccess.h"
+#include "acutads.h"
+
+#include <cctype>
+
+ACRX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
+ACRX_DEFINE_MEMBERS_DXF(AcDbLayerTableRecord, AcDbSymbolTableRecord, "LAYER")
+ACRX_DEFINE_MEMBERS_DXF(AcDbBlockTableRecord, AcDbSymbolTableRecord, "BLOCK_RECORD")
+ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
+ACRX_DEFINE_MEMBERS_DXF(AcDbLayerTable, AcDbSymbolTable, "TABLE")
+ACRX_DEFINE_MEMBERS_DXF(AcDbBlockTable, AcDbSymbolTable, "TABLE")
+
+namespace cad::detail {
+
+std::string upperName(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace cad::detail
+
+// --- Records ---------------------------------------------------------------------------------
+
+AcDbSymbolTableRecord::~AcDbSymbolTableRecord() = default;
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const
+{
+    name = acutNewString(m_name.c_str());
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& name) const
+{
+    name = m_name.c_str();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name)
+{
+    if (!name || !*name)
+        return Acad::eInvalidInput;
+    if (database())
+        return Acad::eNotApplicable;
+    m_name = name;
+    return Acad::eOk;
+}
+
+AcDbLayerTableRecord::~AcDbLayerTableRecord() = default;
+
+bool AcDbLayerTableRecord::canBeErased() const
+{
+    return cadName() != "0";
+}
+
+AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
+AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
+
+void AcDbBlockTableRecord::cadAppendEntity(std::unique_ptr<AcDbEntity> entity)
+{
+    if (!entity)
+        return;
+    AcDbDatabase* db = database();
+    cad::detail::ObjectAccess::attach(*entity, db, cad::detail::kNoSlot, 0);
+    cad::detail::ObjectAccess::setSpace(*entity, cad::Space::Block);
+    if (db && entity->layerId().isNull())
+        entity->setLayer(db->layerZero());
+    m_entities.push_back(std::move(entity));
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+AcDbSymbolTable::~AcDbSymbolTable() = default;
+AcDbLayerTable::~AcDbLayerTable() = default;
+AcDbBlockTable::~AcDbBlockTable() = default;
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const
+{
+    id.setNull();
+    if (!name)
+        return Acad::eInvalidInput;
+    auto it = m_byName.find(cad::detail::upperName(name));
+    if (it == m_byName.end())
+        return Acad::eKeyNotFound;
+    if (it->second.isErased() && !getErased)
+        return Acad::eWasErased;
+    id = it->second;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
+                                         bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = getAt(name, id, openErased);
+    if (es != Acad::eOk)
+        return es;
+    return acdbOpenObject(record, id, mode, openErased);
+}
+
+bool AcDbSymbolTable::has(const ACHAR* name) const
+{
+    AcDbObjectId id;
+    return getAt(name, id) == Acad::eOk;
+}
+
+bool AcDbSymbolTable::has(AcDbObjectId id) const
+{
+    for (const AcDbObjectId& record : m_records) {
+        if (record == id)
+            return !id.isErased();
+    }
+    return false;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning,
+                                               bool skipDeleted) const
+{
+    iterator = new AcDbSymbolTableIterator(*this, atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayerTable::getAt(const ACHAR* name, AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
+                                        bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbLayerTable::newIterator(AcDbLayerTableIterator*& iterator, bool atBeginning,
+                                              bool skipDeleted) const
+{
+    iterator = new AcDbLayerTableIterator(*this, atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTable::getAt(const ACHAR* name, AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
+                                        bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbBlockTable::newIterator(AcDbBlockTableIterator*& iterator, bool atBeginning,
+                                              bool skipDeleted) const
+{
+    iterator = new AcDbBlockTableIterator(*this, atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+// --- Iterators -------------------------------------------------------------------------------
+
+namespace {
+
+const std::vector<AcDbObjectId>* recordsOf(AcDbObjectId table)
+{
+    const AcDbDatabase* db = table.database();
+    const auto* t = db ? AcDbSymbolTable::cast(db->cadObjectAt(table.index())) : nullptr;
+    return t ? &t->cadRecordIds() : nullptr;
+}
+
+} // namespace
+
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning, bool skipDeleted)
+    : m_table(table.objectId())
+{
+    start(atBeginning, skipDeleted);
+}
+
+AcDbSymbolTableIterator::~AcDbSymbolTableIterator() = default;
+
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted)
+{
+    const auto* records = recordsOf(m_table);
+    m_position = atBeginning || !records ? 0 : long(records->size()) - 1;
+    if (skipDeleted)
+        skip(atBeginning);
+}
+
+bool AcDbSymbolTableIterator::done() const
+{
+    const auto* records = recordsOf(m_table);
+    return !records || m_position < 0 || m_position >= long(records->size());
+}
+
+void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted)
+{
+    if (done())
+        return;
+    m_position += forward ? 1 : -1;
+    if (skipDeleted)
+        skip(forward);
+}
+
+void AcDbSymbolTableIterator::skip(bool forward)
+{
+    const auto* records = recordsOf(m_table);
+    while (!done() && (*records)[std::size_t(m_position)].isErased())
+        m_position += forward ? 1 : -1;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
+{
+    id.setNull();
+    if (done())
+        return Acad::eInvalidIndex;
+    id = (*recordsOf(m_table))[std::size_t(m_position)];
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
+                                                     bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = getRecordId(id);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
+{
+    const auto* records = recordsOf(m_table);
+    if (!records)
+        return Acad::eInvalidInput;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        if ((*records)[i] == id) {
+            m_position = long(i);
+            return Acad::eOk;
+        }
+    }
+    return Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
+                                                    bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = getRecordId(id);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbBlockTableIterator::getRecord(AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
+                                                    bool openErased) const
+{
+    record = nullptr;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = getRecordId(id);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
