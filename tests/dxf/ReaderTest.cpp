@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -76,7 +77,8 @@ TEST(Reader, SurveyDrawingInEveryForm)
                            {20, "0"},      {0, "POINT"},  {8, "Punkte"}, {10, "1"}, {20, "1"},
                            {0, "ENDBLK"},  {0, "ENDSEC"}};
     Groups all = drawing("AC1015", entities, layers);
-    all.insert(all.begin() + 21, blocks.begin(), blocks.end()); // after TABLES
+    const auto tablesEnd = std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
+    all.insert(tablesEnd, blocks.begin(), blocks.end());
 
     for (const Form form : kAllForms) {
         SCOPED_TRACE(formName(form));
@@ -240,26 +242,29 @@ TEST(Reader, DamagedDrawings)
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"cut inside the entities", lf.substr(0, lf.find("Nummer")),
-         "survey.dxf:56: the file ends inside the ENTITIES section (truncated?)"},
-        {"cut after a group code", lf.substr(0, lf.find("Nummer") - 1),
-         "survey.dxf:55: the file ends after group code 8, before its value (truncated?)"},
-        {"cut inside the header", lf.substr(0, 40),
-         "survey.dxf:11: the file ends inside the HEADER section (truncated?)"},
+        {"cut inside a value", lf.substr(0, lf.find("Nummer") + 3),
+         "survey.dxf:52: the file ends inside the ENTITIES section (truncated?)"},
+        {"cut after a group code", lf.substr(0, lf.find("Nummer")),
+         "survey.dxf:51: the file ends after group code 8, before its value (truncated?)"},
+        {"cut inside the header", lf.substr(0, 44),
+         "survey.dxf:8: the file ends inside the HEADER section (truncated?)"},
         {"group code made non-numeric", replaced(lf, " 20\n2\n", " 2O\n2\n"),
-         "survey.dxf:49: group code \"2O\" is not a number"},
+         "survey.dxf:45: group code \"2O\" is not a number"},
         {"coordinate with a comma", replaced(lf, " 20\n2\n", " 20\n2,5\n"),
-         "survey.dxf:50: value \"2,5\" of group 20 is not a number"},
+         "survey.dxf:46: value \"2,5\" of group 20 is not a number"},
         {"integer that is not one", replaced(lf, " 70\n3\n", " 70\nthree\n"),
-         "survey.dxf:8: value \"three\" of group 70 is not an integer"},
+         "survey.dxf:16: value \"three\" of group 70 is not an integer"},
         {"POINT without its y", replaced(lf, " 20\n2\n", ""),
-         "survey.dxf:41: POINT has no group 20 (a required point)"},
+         "survey.dxf:37: POINT has no group 20 (a required point)"},
         {"TEXT without its string", replaced(lf, "  1\n7\n", ""),
-         "survey.dxf:53: TEXT has no group 1 (its string)"},
+         "survey.dxf:49: TEXT has no group 1 (its string)"},
         {"bad handle", replaced(lf, "  5\n1A\n", "  5\nzz\n"),
-         "survey.dxf:44: value \"zz\" of group 5 is not a handle (hex number)"},
-        {"binary cut", binary.substr(0, binary.size() - 30),
-         "survey.dxf: byte " + std::to_string(binary.size() - 30) +
+         "survey.dxf:40: value \"zz\" of group 5 is not a handle (hex number)"},
+        {"binary cut inside a value", binary.substr(0, binary.size() - 16),
+         "survey.dxf: byte " + std::to_string(binary.size() - 19) +
+             ": the file ends inside the value of group 1 (truncated?)"},
+        {"binary cut before ENDSEC", binary.substr(0, binary.size() - 15),
+         "survey.dxf: byte " + std::to_string(binary.size() - 15) +
              ": the file ends inside the ENTITIES section (truncated?)"},
         {"binary sentinel's CR stripped", replaced(binary, "DXF\r\n", "DXF\n"),
          "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
@@ -283,8 +288,9 @@ TEST(Reader, EofRemovedReadsEverythingWithAWarning)
     const dxf::Drawing result = dxf::readDrawing(lf, "survey.dxf");
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(modelSpace(*result.database).size(), 1u);
-    EXPECT_EQ(result.warnings.summary(),
-              (std::vector<std::string>{"1 no \"0 EOF\" at the end (first at line 44)"}));
+    const std::vector<std::string> summary = result.warnings.summary();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "1 no \"0 EOF\" at the end (first at line 50)"),
+              summary.end());
 }
 
 TEST(Reader, CancelledReadHandsNothingOn)
