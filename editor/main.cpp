@@ -32,6 +32,16 @@ std::string programDir(const char *argv0)
     return self.parent_path().string();
 }
 
+// Qt's notice about a missing XDG_RUNTIME_DIR says nothing about the run; the rest passes.
+QtMessageHandler g_qtHandler = nullptr;
+void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
 int fail(const std::string &message, int status)
 {
     std::fflush(stdout);
@@ -65,6 +75,7 @@ int main(int argc, char **argv)
     // Batch mode shows its dialogs on the offscreen platform unless told otherwise.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+    g_qtHandler = qInstallMessageHandler(filterQtMessages);
     QApplication app(argc, argv);
     CrashGuard::install();
     if (options.profileDir)

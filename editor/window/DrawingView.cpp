@@ -1,0 +1,441 @@
+// Drawing, zooming, panning and picking in the drawing view.
+#include "DrawingView.h"
+
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <cad/Pick.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace cadhost {
+
+namespace {
+
+const QColor kBackground(33, 40, 48);
+const QColor kHighlight(77, 163, 255);
+const QColor kWindowBand(0, 120, 255);
+const QColor kCrossingBand(0, 200, 0);
+// A press and release closer than this (pixels, each axis) is a click, not a drag.
+constexpr int kClickSlop = 3;
+// Point crosses: arms of this many pixels.
+constexpr int kCrossArm = 2;
+
+std::string number(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The font size whose capital letters are `height` pixels high.
+double fontPixelsFor(double height)
+{
+    static const double ratio = [] {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(100);
+        const double cap = QFontMetricsF(font).capHeight();
+        return cap > 0 ? 100.0 / cap : 1.4;
+    }();
+    return height * ratio;
+}
+
+} // namespace
+
+DrawingView::DrawingView(QWidget *parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setMinimumSize(200, 150);
+    m_view.size = size();
+}
+
+void DrawingView::setDatabase(const AcDbDatabase *db)
+{
+    m_db = db;
+    m_highlighted.clear();
+    if (db)
+        m_index.build(*db);
+    else
+        m_index.clear();
+    zoomExtents();
+}
+
+void DrawingView::setTransform(const ViewTransform &view)
+{
+    m_view = view;
+    m_view.size = size();
+    invalidate();
+}
+
+void DrawingView::zoomExtents()
+{
+    m_view.size = size();
+    if (m_index.extents().isEmpty()) {
+        m_view.centerX = m_view.centerY = 0;
+        m_view.scale = std::max(1.0, size().height() / 10.0);
+    } else {
+        m_view.fit(m_index.extents());
+        if (m_view.scale <= 0 || !std::isfinite(m_view.scale))
+            m_view.scale = 1;
+    }
+    invalidate();
+}
+
+void DrawingView::setPicking(bool picking)
+{
+    m_picking = picking;
+    m_pressed = false;
+    m_boxPending = false;
+    update();
+}
+
+void DrawingView::setHighlighted(std::span<const AcDbObjectId> ids)
+{
+    m_highlighted.clear();
+    m_highlighted.reserve(ids.size());
+    for (const AcDbObjectId &id : ids)
+        m_highlighted.push_back(id.index());
+    std::sort(m_highlighted.begin(), m_highlighted.end());
+    invalidate();
+}
+
+void DrawingView::invalidate()
+{
+    m_frameDirty = true;
+    update();
+}
+
+// --- Drawing -----------------------------------------------------------------------------------
+
+void DrawingView::render(QImage &image) const
+{
+    image.fill(kBackground);
+    if (m_index.items().empty())
+        return;
+    ViewTransform view = m_view;
+    view.size = image.size();
+    m_index.query(view.visible(), m_visible);
+    QPainter painter(&image);
+    drawPaths(painter, m_visible);
+    painter.end();
+    drawPoints(image, m_visible);
+    painter.begin(&image);
+    drawTexts(painter, m_visible);
+    drawHighlights(painter);
+}
+
+// Points are written straight into the image: a million of them cost a few milliseconds.
+void DrawingView::drawPoints(QImage &image, const std::vector<std::uint32_t> &items) const
+{
+    const int width = image.width();
+    const int height = image.height();
+    auto *bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const double halfW = width / 2.0 - m_view.centerX * m_view.scale;
+    const double halfH = height / 2.0 + m_view.centerY * m_view.scale;
+    const double scale = m_view.scale;
+    for (const std::uint32_t i : items) {
+        const DrawingIndex::Item &item = m_index.items()[i];
+        if (item.kind != DrawingIndex::Kind::Point)
+            continue;
+        const int x = int(std::lround(halfW + item.box.minX * scale));
+        const int y = int(std::lround(halfH - item.box.minY * scale));
+        const QRgb color = item.color | 0xff000000u;
+        for (int d = -kCrossArm; d <= kCrossArm; ++d) {
+            if (y >= 0 && y < height && x + d >= 0 && x + d < width)
+                bits[y * stride + x + d] = color;
+            if (x >= 0 && x < width && y + d >= 0 && y + d < height)
+                bits[(y + d) * stride + x] = color;
+        }
+    }
+}
+
+void DrawingView::drawPaths(QPainter &painter, const std::vector<std::uint32_t> &items) const
+{
+    QPolygonF polygon;
+    QRgb current = 0;
+    bool penSet = false;
+    for (const std::uint32_t i : items) {
+        const DrawingIndex::Item &item = m_index.items()[i];
+        if (item.kind != DrawingIndex::Kind::Path)
+            continue;
+        if (!penSet || item.color != current) {
+            painter.setPen(QPen(QColor::fromRgb(item.color), 0));
+            current = item.color;
+            penSet = true;
+        }
+        const DrawingIndex::Path &path = m_index.path(item);
+        // Paths smaller than a pixel are a dot.
+        if ((item.box.maxX - item.box.minX) * m_view.scale < 1.0
+            && (item.box.maxY - item.box.minY) * m_view.scale < 1.0) {
+            painter.drawPoint(m_view.toScreen(item.box.minX, item.box.minY));
+            continue;
+        }
+        polygon.resize(path.count);
+        for (std::uint32_t k = 0; k < path.count; ++k) {
+            const auto &v = m_index.vertices()[path.first + k];
+            polygon[k] = m_view.toScreen(v.x, v.y);
+        }
+        painter.drawPolyline(polygon);
+    }
+}
+
+void DrawingView::drawTexts(QPainter &painter, const std::vector<std::uint32_t> &items) const
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const std::uint32_t i : items) {
+        const DrawingIndex::Item &item = m_index.items()[i];
+        if (item.kind != DrawingIndex::Kind::Text)
+            continue;
+        const DrawingIndex::Text &text = m_index.text(item);
+        const double pixels = text.height * m_view.scale;
+        if (pixels < kMinTextPixels || pixels > 4000)
+            continue;
+        font.setPixelSize(std::max(1, int(std::lround(fontPixelsFor(pixels)))));
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgb(item.color));
+        const QString string = QString::fromUtf8(text.text.data(), qsizetype(text.text.size()));
+        const double advance = QFontMetricsF(font).horizontalAdvance(string);
+        const double stretch = advance > 0 ? text.width * m_view.scale / advance : 1.0;
+        painter.save();
+        painter.translate(m_view.toScreen(text.x, text.y));
+        painter.rotate(-text.rotation * 180.0 / std::numbers::pi);
+        painter.scale(stretch, 1.0);
+        painter.drawText(QPointF(0, 0), string);
+        painter.restore();
+    }
+}
+
+// Selected entities: dashed in the highlight colour, points with a square about them.
+void DrawingView::drawHighlights(QPainter &painter) const
+{
+    if (m_highlighted.empty())
+        return;
+    QPen pen(kHighlight, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const WorldRect visible = m_view.visible();
+    QPolygonF polygon;
+    for (const std::uint32_t slot : m_highlighted) {
+        const auto [first, last] = m_index.itemsOfEntity(slot);
+        for (std::uint32_t i = first; i < last; ++i) {
+            const DrawingIndex::Item &item = m_index.items()[i];
+            if (!item.box.intersects(visible))
+                continue;
+            if (item.kind == DrawingIndex::Kind::Point) {
+                const QPointF at = m_view.toScreen(item.box.minX, item.box.minY);
+                painter.drawRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
+            } else if (item.kind == DrawingIndex::Kind::Text) {
+                const DrawingIndex::Text &text = m_index.text(item);
+                const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+                const double w = text.width, h = text.height;
+                polygon = {m_view.toScreen(text.x, text.y),
+                           m_view.toScreen(text.x + w * c, text.y + w * s),
+                           m_view.toScreen(text.x + w * c - h * s, text.y + w * s + h * c),
+                           m_view.toScreen(text.x - h * s, text.y + h * c),
+                           m_view.toScreen(text.x, text.y)};
+                painter.drawPolyline(polygon);
+            } else {
+                const DrawingIndex::Path &path = m_index.path(item);
+                polygon.resize(path.count);
+                for (std::uint32_t k = 0; k < path.count; ++k) {
+                    const auto &v = m_index.vertices()[path.first + k];
+                    polygon[k] = m_view.toScreen(v.x, v.y);
+                }
+                painter.drawPolyline(polygon);
+            }
+        }
+    }
+}
+
+// The window (left to right: solid blue) or crossing (right to left: dashed green) being dragged.
+void DrawingView::drawBand(QPainter &painter) const
+{
+    if (!(m_pressed || m_boxPending) || !m_picking)
+        return;
+    const QRectF band = QRectF(m_boxStart, m_cursor).normalized();
+    if (band.width() < kClickSlop && band.height() < kClickSlop && !m_boxPending)
+        return;
+    const bool window = m_cursor.x() >= m_boxStart.x();
+    const QColor edge = window ? kWindowBand : kCrossingBand;
+    QColor fill = edge;
+    fill.setAlpha(40);
+    painter.setPen(QPen(edge, 1, window ? Qt::SolidLine : Qt::DashLine));
+    painter.setBrush(fill);
+    painter.drawRect(band);
+}
+
+void DrawingView::paintEvent(QPaintEvent *)
+{
+    if (m_frameDirty || m_frame.size() != size()) {
+        m_view.size = size();
+        m_frame = QImage(size(), QImage::Format_RGB32);
+        render(m_frame);
+        m_frameDirty = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_frame);
+    drawBand(painter);
+    if (m_picking && m_cursorInside) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(m_cursor.x() - kPickBoxPixels, m_cursor.y() - kPickBoxPixels,
+                                2 * kPickBoxPixels, 2 * kPickBoxPixels));
+    }
+}
+
+void DrawingView::resizeEvent(QResizeEvent *)
+{
+    m_view.size = size();
+    invalidate();
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+QString DrawingView::worldText(const QPointF &screen) const
+{
+    const QPointF p = m_view.toWorld(screen);
+    return QString::fromStdString(number(p.x()) + "," + number(p.y()));
+}
+
+void DrawingView::mousePressEvent(QMouseEvent *event)
+{
+    m_cursor = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = true;
+        m_panLast = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        if (m_picking) {
+            m_boxPending = false;
+            emit pickEnded();
+        } else {
+            emit contextMenuWanted(event->globalPosition().toPoint());
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_picking && !m_boxPending) {
+        m_pressed = true;
+        m_boxStart = event->position();
+    }
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_cursor = event->position();
+    m_cursorInside = true;
+    if (m_panning) {
+        m_view.panBy(event->position() - m_panLast);
+        m_panLast = event->position();
+        invalidate();
+    } else {
+        update();
+    }
+    const QPointF world = m_view.toWorld(event->position());
+    emit cursorMoved(world.x(), world.y());
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_cursor = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = false;
+        setCursor(Qt::CrossCursor);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_picking)
+        return;
+    if (m_boxPending) {
+        m_boxPending = false;
+        finishBox(event->position());
+        return;
+    }
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    const QPointF moved = event->position() - m_boxStart;
+    if (std::abs(moved.x()) <= kClickSlop && std::abs(moved.y()) <= kClickSlop)
+        clickAt(m_boxStart);
+    else
+        finishBox(event->position());
+}
+
+// A click on an entity picks it; a click on empty space starts a box that the next click ends,
+// as the editor does.
+void DrawingView::clickAt(const QPointF &at)
+{
+    const double halfSide = kPickBoxPixels / m_view.scale;
+    cad::setPickBoxSize(halfSide);
+    const QPointF world = m_view.toWorld(at);
+    if (m_db && cad::entityAtPoint(*m_db, AcGePoint2d(world.x(), world.y()), halfSide).isNull()) {
+        m_boxPending = true;
+        m_boxStart = at;
+        update();
+        return;
+    }
+    emit pickLine(worldText(at));
+}
+
+void DrawingView::finishBox(const QPointF &corner)
+{
+    const bool window = corner.x() >= m_boxStart.x();
+    const QString line = QString(window ? "W " : "C ") + worldText(m_boxStart) + " " + worldText(corner);
+    update();
+    emit pickLine(line);
+}
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        zoomExtents();
+        return;
+    }
+    // A double click is two clicks to the picking.
+    mousePressEvent(event);
+}
+
+void DrawingView::wheelEvent(QWheelEvent *event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0)
+        return;
+    m_view.zoomAt(event->position(), std::pow(1.25, steps));
+    invalidate();
+    event->accept();
+}
+
+void DrawingView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keyTarget) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_keyTarget->setFocus();
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QCoreApplication::sendEvent(m_keyTarget, &copy);
+}
+
+void DrawingView::leaveEvent(QEvent *)
+{
+    m_cursorInside = false;
+    update();
+}
+
+} // namespace cadhost
