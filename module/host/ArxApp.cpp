@@ -2,6 +2,7 @@
 // module's commands and service.
 #include "ArxApp.h"
 
+#include "AppUIContext.h"
 #include "CommandGroup.h"
 
 namespace {
@@ -24,6 +25,7 @@ CArxApp::CArxApp()
     , m_appId(nullptr)
     , m_service(nullptr)
     , m_initialized(false)
+    , m_uiContext(nullptr)
 {
 }
 
@@ -66,12 +68,14 @@ AcRx::AppRetCode CArxApp::InitApplication()
     RegisterCommandGroups();
     acrxBuildClassHierarchy();
     m_service = acrxRegisterService(_T("ostrelServices"));
+    AddContextMenu();
     m_initialized = true;
     return AcRx::kRetOK;
 }
 
 AcRx::AppRetCode CArxApp::UnloadApplication()
 {
+    RemoveContextMenu();
     if (m_initialized) {
         RemoveCommandGroups();
         acutPrintf(_T("\n%s wurde entladen ... \n"), static_cast<LPCTSTR>(m_appName));
@@ -96,4 +100,23 @@ void CArxApp::RemoveCommandGroups()
     m_commandGroups.removeAll();
     if (AcEdCommandStack* pStack = CommandStack())
         pStack->removeGroup(m_appName);
+}
+
+void CArxApp::AddContextMenu()
+{
+    // Without its menu, or refused by the host, the entry simply does not exist.
+    auto* pContext = new CAppUIContext;
+    if (pContext->Register(m_appId))
+        m_uiContext = pContext;
+    else
+        delete pContext;
+}
+
+void CArxApp::RemoveContextMenu()
+{
+    if (!m_uiContext)
+        return;
+    m_uiContext->Remove();
+    delete m_uiContext;
+    m_uiContext = nullptr;
 }

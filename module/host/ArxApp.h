@@ -5,6 +5,7 @@
 #include <arxHeaders.h>
 #include <afxwin.h>
 
+class CAppUIContext;
 class CCommandGroupBase;
 
 // One per process, created at process attach and deleted at process detach. Its constructor and
@@ -27,10 +28,13 @@ protected:
 private:
     void RegisterCommandGroups();
     void RemoveCommandGroups();
+    void AddContextMenu();
+    void RemoveContextMenu();
 
     CString m_appName;
     void* m_appId;
     AcRxObject* m_service;
     bool m_initialized;
+    CAppUIContext* m_uiContext;
     AcArray<CCommandGroupBase*> m_commandGroups;
 };

@@ -1,6 +1,7 @@
 // The module's command group: the commands it registers with the host's command stack.
 #include "CommandGroup.h"
 
+#include "AboutCommand.h"
 #include "ExportCommand.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct CommandEntry
 // Registration order; every command is plain modal, without context menu or resource handle.
 const CommandEntry kCommands[] = {
     {_T("OSTREL"), _T("ostx"), ExportCommand},
+    {_T("OSTREL_ABOUT"), _T("About"), AboutCommand},
 };
 
 } // namespace

@@ -12,8 +12,8 @@ public:
     virtual void RegisterCommands(AcEdCommandStack* pCommandStack, const ACHAR* groupName);
 };
 
-// The two commands of the module, in registration order: "OSTREL" ("ostx") and, once the about
-// command exists, "OSTREL_ABOUT" ("About").
+// The two commands of the module, in registration order: "OSTREL" ("ostx") and "OSTREL_ABOUT"
+// ("About").
 class CCommandGroup : public CCommandGroupBase
 {
 public:

@@ -18,7 +18,34 @@ constexpr mfc::DialogControl kPointListControls[] = {
     mfc::pushButton("Einstellungen", IDC_SETTINGS, 10, 196, 50, 14),
 };
 
+// About dialog: the product line framed between two bars, the enlarged icon, the version block
+// and the contact link. The owner and the address are placeholders until the project names them.
+constexpr mfc::DialogControl kAboutControls[] = {
+    mfc::defPushButton("&OK", IDOK, 192, 20, 49, 14),
+    mfc::ltext("(c) 2026 ostrel project. Alle Rechte vorbehalten.\n"
+               "Dieses Programm wird ohne jede Gewährleistung bereitgestellt.",
+               IDC_STATIC, 12, 90, 236, 22),
+    mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKRECT, 12, 57, 236, 2),
+    mfc::ltext("AutoCAD Datenexport - Erweiterung", IDC_STATIC, 24, 69, 186, 8),
+    mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKRECT, 12, 86, 236, 2),
+    mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKFRAME, 12, 62, 236, 20),
+    mfc::control("", IDC_ICON_BUTTON, mfc::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 13, 8, 50, 50),
+    mfc::ltext("Version 1.0.0.1\n(c) 2026\nostrel project\nAlle Rechte vorbehalten.", IDC_STATIC, 78, 10, 102,
+               34),
+    mfc::ltext("ostrel@example.org", IDC_CONTACT_LINK, 78, 44, 100, 8),
+};
+
 constexpr mfc::DialogResource kDialogs[] = {
+    {.id = IDD_ABOUT,
+     .caption = "",
+     .x = 75,
+     .y = 60,
+     .cx = 256,
+     .cy = 116,
+     .style = DS_MODALFRAME | WS_POPUP,
+     .fontName = "MS Sans Serif",
+     .pointSize = 8,
+     .controls = kAboutControls},
     {.id = IDD_POINTLIST,
      .caption = "Punkte exportieren",
      .x = 0,
@@ -44,12 +71,33 @@ constexpr mfc::IconResource kIcons[] = {
     {IDI_SORT_DOWN, &ostrel_images::sort_down_16, &ostrel_images::sort_down_32},
     {IDI_SORT_UP, &ostrel_images::sort_up_16, &ostrel_images::sort_up_32},
     {IDI_SORT_BLANK, &ostrel_images::sort_blank_16, &ostrel_images::sort_blank_32},
+    {IDI_PROGRAM, &ostrel_images::program_16, &ostrel_images::program_32},
+};
+
+// The link's pointing hand, hot spot at the tip of the index finger.
+constexpr mfc::CursorResource kCursors[] = {
+    {IDC_LINK_CURSOR, &ostrel_images::link_hand_32, 6, 0},
+};
+
+// The context menu's popup; the host shows its items under the caption given at registration.
+constexpr mfc::MenuItem kCatalogItems[] = {
+    mfc::menuItem("Punkte exportieren", ID_OSTREL_EXPORT),
+    mfc::separator(),
+    mfc::menuItem("Info...", ID_OSTREL_ABOUT),
+};
+constexpr mfc::MenuItem kContextMenu[] = {
+    mfc::popup("Katalog", kCatalogItems),
+};
+constexpr mfc::MenuResource kMenus[] = {
+    {IDR_CONTEXT_MENU, kContextMenu},
 };
 
 } // namespace
 
 constinit const mfc::ResourceTable g_ostrelResources{
     .dialogs = kDialogs,
+    .menus = kMenus,
     .strings = kStrings,
     .icons = kIcons,
+    .cursors = kCursors,
 };
