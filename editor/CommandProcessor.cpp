@@ -170,7 +170,14 @@ void CommandProcessor::showDefaultContextMenu(const std::vector<HostMenuItem> &e
         items.push_back({"Repeat " + upper(last), [this, last] { m_pending.push_back({last, true}); }});
     }
     items.insert(items.end(), extraItems.begin(), extraItems.end());
-    cadhost::showDefaultContextMenu(items);
+    CrashGuard::Scope scope("the default context menu");
+    try {
+        cadhost::showDefaultContextMenu(items);
+    } catch (const std::exception &e) {
+        print(std::string("\nThe context menu failed: ") + e.what() + "\n");
+    } catch (...) {
+        print("\nThe context menu failed with an unknown exception.\n");
+    }
 }
 
 } // namespace cadhost

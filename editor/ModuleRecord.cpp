@@ -4,7 +4,9 @@
 #include <cad/Host.h>
 
 #include <dlfcn.h>
+#include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace cadhost {
 
@@ -20,6 +22,9 @@ const char *moduleStateName(ModuleState state)
 }
 
 namespace {
+
+// What sendMessage answers when the entry point let an exception escape.
+constexpr int kThrew = -1;
 
 // dlerror() often starts with the path itself; the record adds the path once.
 std::string loaderError(const std::string &path)
@@ -100,7 +105,21 @@ bool ModuleRecord::open()
 int ModuleRecord::sendMessage(int message)
 {
     const auto entryPoint = reinterpret_cast<AcRxEntryPointFunc>(m_entryPoint);
-    return entryPoint(message, appId());
+    try {
+        return entryPoint(message, appId());
+    } catch (const std::exception &e) {
+        m_thrown = e.what();
+    } catch (...) {
+        m_thrown = "an unknown exception";
+    }
+    return kThrew;
+}
+
+std::string ModuleRecord::resultText(int result)
+{
+    if (result == kThrew)
+        return "it threw " + std::exchange(m_thrown, {});
+    return "result " + std::to_string(result);
 }
 
 bool ModuleRecord::initialise()
@@ -113,7 +132,7 @@ bool ModuleRecord::initialise()
     if (result != 0) {
         close();
         m_state = ModuleState::Invalid;
-        return fail("the module refused to start (result " + std::to_string(result) + ")");
+        return fail("the module refused to start (" + resultText(result) + ")");
     }
     m_state = ModuleState::Initialised;
     return true;
@@ -126,7 +145,7 @@ bool ModuleRecord::unload()
     m_error.clear();
     const int result = sendMessage(AcRx::kUnloadAppMsg);
     if (result != 0)
-        return fail("the module refused to unload (result " + std::to_string(result) + ")");
+        return fail("the module refused to unload (" + resultText(result) + ")");
     close();
     m_state = ModuleState::Unloaded;
     return true;

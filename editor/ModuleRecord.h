@@ -56,12 +56,15 @@ public:
 
 private:
     bool fail(const std::string &cause);
+    // The entry point's result; an exception escaping it is caught and kept for resultText.
     int sendMessage(int message);
+    std::string resultText(int result);
     void close();
 
     std::string m_path;
     std::string m_name;
     std::string m_error;
+    std::string m_thrown;
     ModuleState m_state = ModuleState::Invalid;
     void *m_handle = nullptr;
     void *m_entryPoint = nullptr;
