@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
-constexpr std::uint32_t kEmptySlot = 0xFFFFFFFEu;
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;    // end of a chain; a slot whose cell lost its records
+constexpr std::uint32_t kEmptySlot = 0xFFFFFFFEu; // a slot never used
 
 // Cells are much wider than the tolerance, so a location near the middle of a cell needs one
 // probe. Candidates are looked for within twice the tolerance: the host's distance test is made
@@ -24,10 +24,14 @@ constexpr double kSearchMargin = 2.0;
 // exact because every candidate is checked with the host's own test.
 constexpr double kCellLimit = 4.0e18;
 
-std::uint64_t Mix(std::uint64_t h, std::int64_t v)
+// Grid coordinates of survey points share factors of two, so every bit of the key is mixed into
+// the low bits that pick the slot (the finaliser of splitmix64).
+std::uint64_t Mix(std::uint64_t h)
 {
-    h ^= static_cast<std::uint64_t>(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 30;
     h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
     return h ^ (h >> 31);
 }
 
@@ -49,6 +53,8 @@ void CPointIndex::Add(CPointEx* pPoint)
 {
     assert(pPoint && "a record to index");
     UpdateTolerance();
+    if (m_nextSequence == std::numeric_limits<std::uint32_t>::max())
+        Rebuild(); // numbers the records afresh from 0, in the same order
     Insert(pPoint, m_nextSequence++);
     ++m_size;
 }
@@ -84,6 +90,7 @@ void CPointIndex::Clear()
     m_freeNodes = kNoNode;
     m_usedSlots = 0;
     m_size = 0;
+    m_nextSequence = 0;
 }
 
 CPointEx* CPointIndex::Find(const AcGePoint3d& location)
@@ -96,7 +103,7 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
     const Cell high = CellOf(AcGePoint3d(location.x + margin, location.y + margin, location.z + margin));
 
     CPointEx* pFirst = nullptr;
-    std::uint64_t firstSequence = 0;
+    std::uint32_t firstSequence = 0;
     for (std::int64_t x = low.x; x <= high.x; ++x) {
         for (std::int64_t y = low.y; y <= high.y; ++y) {
             for (std::int64_t z = low.z; z <= high.z; ++z) {
@@ -118,7 +125,7 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
     return pFirst;
 }
 
-void CPointIndex::Insert(CPointEx* pPoint, std::uint64_t sequence)
+void CPointIndex::Insert(CPointEx* pPoint, std::uint32_t sequence)
 {
     if ((m_usedSlots + 1) * 4 > m_slots.size() * 3)
         Grow();
@@ -159,24 +166,25 @@ void CPointIndex::Rebuild()
             live.push_back(node);
     }
     std::sort(live.begin(), live.end(), [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
-    m_slots.assign(m_slots.size(), Slot{Cell{0, 0, 0}, kEmptySlot});
+    m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
     m_nodes.clear();
     m_freeNodes = kNoNode;
     m_usedSlots = 0;
+    m_nextSequence = 0;
     for (const Node& node : live)
-        Insert(node.pPoint, node.sequence);
+        Insert(node.pPoint, m_nextSequence++);
 }
 
 void CPointIndex::Grow()
 {
+    // Slots whose cell lost all its records are dropped here.
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{Cell{0, 0, 0}, kEmptySlot});
+    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmptySlot, 0});
     m_usedSlots = 0;
     for (const Slot& slot : old) {
         if (slot.head == kEmptySlot || slot.head == kNoNode)
             continue;
-        const std::size_t moved = FindOrAddSlot(slot.cell);
-        m_slots[moved].head = slot.head;
+        m_slots[FindOrAddSlot(CellOf(m_nodes[slot.head].pPoint->m_position))].head = slot.head;
     }
 }
 
@@ -193,35 +201,60 @@ std::int64_t CPointIndex::CellCoordinate(double value) const
     return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
 }
 
+std::uint32_t CPointIndex::Tag(std::size_t hash)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+std::size_t CPointIndex::Hash(const Cell& cell)
+{
+    const std::uint64_t x = Mix(static_cast<std::uint64_t>(cell.x));
+    const std::uint64_t y = Mix(static_cast<std::uint64_t>(cell.y) + 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>(Mix(x ^ (y << 1) ^ (y >> 63) ^ static_cast<std::uint64_t>(cell.z)));
+}
+
 std::size_t CPointIndex::FindSlot(const Cell& cell) const
 {
     if (m_slots.empty())
         return 0;
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = Mix(Mix(Mix(0, cell.x), cell.y), cell.z) & mask;
-    while (m_slots[i].head != kEmptySlot) {
-        if (m_slots[i].cell == cell)
+    const std::size_t hash = Hash(cell);
+    const std::uint32_t tag = Tag(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.head == kEmptySlot)
+            return m_slots.size();
+        if (slot.head != kNoNode && slot.tag == tag && CellOf(m_nodes[slot.head].pPoint->m_position) == cell)
             return i;
-        i = (i + 1) & mask;
     }
-    return m_slots.size();
 }
 
 std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = Mix(Mix(Mix(0, cell.x), cell.y), cell.z) & mask;
-    while (m_slots[i].head != kEmptySlot) {
-        if (m_slots[i].cell == cell)
+    const std::size_t hash = Hash(cell);
+    const std::uint32_t tag = Tag(hash);
+    std::size_t reusable = m_slots.size();
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.head == kEmptySlot) {
+            if (reusable == m_slots.size()) {
+                reusable = i;
+                ++m_usedSlots;
+            }
+            m_slots[reusable] = Slot{kNoNode, tag};
+            return reusable;
+        }
+        if (slot.head == kNoNode) {
+            if (reusable == m_slots.size())
+                reusable = i;
+        } else if (slot.tag == tag && CellOf(m_nodes[slot.head].pPoint->m_position) == cell) {
             return i;
-        i = (i + 1) & mask;
+        }
     }
-    m_slots[i] = Slot{cell, kNoNode};
-    ++m_usedSlots;
-    return i;
 }
 
-std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint64_t sequence)
+std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint32_t sequence)
 {
     if (m_freeNodes != kNoNode) {
         const std::uint32_t node = m_freeNodes;

@@ -33,34 +33,38 @@ private:
         std::int64_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
+    // Sixteen bytes per record. A slot of the open-addressing table holds the head of its cell's
+    // chain and bits of the cell's hash; the cell itself is that of the chain's first record.
+    struct Slot
+    {
+        std::uint32_t head;
+        std::uint32_t tag;
+    };
     struct Node
     {
         CPointEx* pPoint;
-        std::uint64_t sequence;
+        std::uint32_t sequence;
         std::uint32_t next;
     };
-    struct Slot
-    {
-        Cell cell;
-        std::uint32_t head;
-    };
 
-    void Insert(CPointEx* pPoint, std::uint64_t sequence);
+    void Insert(CPointEx* pPoint, std::uint32_t sequence);
     void UpdateTolerance();
     void Rebuild();
     void Grow();
     Cell CellOf(const AcGePoint3d& location) const;
     std::int64_t CellCoordinate(double value) const;
+    static std::size_t Hash(const Cell& cell);
+    static std::uint32_t Tag(std::size_t hash);
     std::size_t FindSlot(const Cell& cell) const;
     std::size_t FindOrAddSlot(const Cell& cell);
-    std::uint32_t NewNode(CPointEx* pPoint, std::uint64_t sequence);
+    std::uint32_t NewNode(CPointEx* pPoint, std::uint32_t sequence);
 
     std::vector<Slot> m_slots;
     std::vector<Node> m_nodes;
     std::uint32_t m_freeNodes;
     std::size_t m_usedSlots;
     std::size_t m_size;
-    std::uint64_t m_nextSequence;
+    std::uint32_t m_nextSequence;
     bool m_hasTolerance;
     double m_rawTolerance;
     double m_margin;
