@@ -222,5 +222,5 @@ TEST(ExportRun, UnloadPrintsTheNoticeOnceAndRemovesBothNames)
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(Count(run.out, kUnloadNotice), 1) << run.out;
     EXPECT_NE(run.out.find("Unknown command \"OSTREL\"."), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Unknown command \"ostx\"."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Unknown command \"OSTX\"."), std::string::npos) << run.out;
 }
