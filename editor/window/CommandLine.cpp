@@ -52,6 +52,13 @@ void CommandLine::print(std::string_view text)
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     m_history->verticalScrollBar()->setValue(m_history->verticalScrollBar()->maximum());
+    m_atLineStart = text.back() == '\n';
+}
+
+void CommandLine::endLine()
+{
+    if (!m_atLineStart)
+        print("\n");
 }
 
 void CommandLine::setPrompt(std::string_view prompt)

@@ -25,6 +25,8 @@ public:
 
     // Appends printed text to the history as it comes (line feeds end lines).
     void print(std::string_view text);
+    // Ends the history's last line unless it is ended already.
+    void endLine();
     // The prompt beside the input: the last line of `prompt` that holds text.
     void setPrompt(std::string_view prompt);
     QString promptText() const;
@@ -47,6 +49,7 @@ private:
     QLineEdit *m_input;
     QStringList m_typed;
     int m_recall = 0;
+    bool m_atLineStart = true;
 };
 
 } // namespace cadhost

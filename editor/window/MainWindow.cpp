@@ -1,0 +1,282 @@
+// The main window: wiring the view, the command line and the prompts to the session.
+#include "MainWindow.h"
+
+#include "CommandLine.h"
+#include "DrawingView.h"
+#include "OpenProgress.h"
+#include "PromptInput.h"
+
+#include <CommandProcessor.h>
+#include <HostSession.h>
+
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <cad/RToS.h>
+#include <dxf/Reader.h>
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace cadhost {
+
+MainWindow::MainWindow(HostSession &session, const QString &recentIni, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_view(new DrawingView(this))
+    , m_commandLine(new CommandLine)
+    , m_position(new QLabel(this))
+    , m_recent(recentIni)
+{
+    m_prompts = std::make_unique<PromptInput>(*m_commandLine);
+    setCentralWidget(m_view);
+    auto *dock = new QDockWidget(QStringLiteral("Command line"), this);
+    dock->setObjectName(QStringLiteral("commandLineDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(m_commandLine);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {160}, Qt::Vertical);
+    statusBar()->addPermanentWidget(m_position);
+    setAcceptDrops(true);
+    buildMenus();
+    resize(1100, 760);
+
+    m_view->setKeyTarget(m_commandLine->input());
+    connect(m_commandLine, &CommandLine::lineEntered, this, &MainWindow::onLineEntered);
+    connect(m_commandLine, &CommandLine::cancelled, this, [this] { m_prompts->cancel(); });
+    connect(m_view, &DrawingView::pickLine, this, &MainWindow::onPick);
+    connect(m_view, &DrawingView::pickEnded, this, [this] { m_prompts->deliver(std::string()); });
+    connect(m_view, &DrawingView::contextMenuWanted, this, [this] {
+        QTimer::singleShot(0, this, &MainWindow::showContextMenu);
+    });
+    connect(m_view, &DrawingView::cursorMoved, this, &MainWindow::showCursor);
+    connect(m_prompts.get(), &PromptInput::waitingChanged, this, &MainWindow::updatePicking);
+
+    cad::setPrintSink([this](std::string_view text) { print(text); });
+    cad::setInputSource(m_prompts.get());
+    cad::setSelectionObserver([this](std::span<const AcDbObjectId> ids) { m_view->setHighlighted(ids); });
+    m_session.processor().setPrompter(m_prompts.get());
+    showWorkingDrawing();
+    m_commandLine->setFocus();
+}
+
+MainWindow::~MainWindow()
+{
+    m_prompts->cancelAll();
+    m_session.processor().setPrompter(nullptr);
+    cad::setSelectionObserver(nullptr);
+    cad::setInputSource(nullptr);
+    cad::setPrintSink(nullptr);
+}
+
+void MainWindow::print(std::string_view text)
+{
+    m_commandLine->print(text);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &MainWindow::chooseDrawing);
+    m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(QStringLiteral("Zoom &Extents"), m_view, &DrawingView::zoomExtents);
+}
+
+void MainWindow::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList files = m_recent.files();
+    if (files.isEmpty()) {
+        m_recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
+                                [this, path] { openDrawing(path); });
+    }
+}
+
+void MainWindow::chooseDrawing()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open drawing"), QString(),
+                                                      QStringLiteral("Drawings (*.dxf *.DXF);;All files (*)"));
+    if (!path.isEmpty())
+        openDrawing(path);
+}
+
+bool MainWindow::openDrawing(const QString &path)
+{
+    if (commandRunning() || m_loading) {
+        QMessageBox::information(this, QStringLiteral("Open drawing"),
+                                 QStringLiteral("Finish the running command first."));
+        return false;
+    }
+    const QString name = QFileInfo(path).fileName();
+    m_loading = true;
+    centralWidget()->setEnabled(false);
+    m_commandLine->setEnabled(false);
+    dxf::Drawing drawing;
+    bool cancelled = false;
+    {
+        OpenProgress progress(this, name);
+        dxf::ReadOptions options;
+        options.progress = progress.callback();
+        drawing = dxf::openDrawing(path.toStdString(), options);
+        cancelled = progress.cancelled();
+    }
+    m_loading = false;
+    centralWidget()->setEnabled(true);
+    m_commandLine->setEnabled(true);
+    m_commandLine->setFocus();
+    if (cancelled) {
+        print("\nOpening " + name.toStdString() + " cancelled.\n");
+        return false;
+    }
+    if (!drawing.database) {
+        const std::string message = drawing.error ? drawing.error->message()
+                                                  : path.toStdString() + ": cannot be read";
+        print("\n" + message + "\n");
+        QMessageBox::warning(this, QStringLiteral("Open drawing"), QString::fromStdString(message));
+        return false;
+    }
+    m_view->setDatabase(nullptr);
+    cad::setWorkingDatabase(std::move(drawing.database));
+    for (const std::string &line : drawing.warnings.summary())
+        print("\n" + line);
+    m_recent.add(path);
+    showWorkingDrawing();
+    print("\nOpened " + path.toStdString() + ".\n");
+    return true;
+}
+
+void MainWindow::showWorkingDrawing()
+{
+    m_view->setDatabase(cad::workingDatabase());
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    const AcDbDatabase *db = cad::workingDatabase();
+    QString name = QStringLiteral("Drawing1.dxf");
+    if (db && !db->cadFileName().empty())
+        name = QFileInfo(QString::fromStdString(db->cadFileName())).fileName();
+    setWindowTitle(name + QStringLiteral(" - cadhost"));
+}
+
+bool MainWindow::commandRunning() const
+{
+    return m_session.processor().commandRunning() || m_prompts->waiting();
+}
+
+void MainWindow::onLineEntered(const QString &line)
+{
+    if (m_prompts->deliver(line.toStdString()))
+        return;
+    if (commandRunning() || m_loading)
+        return;
+    // Run it after the key press that brought it has been handled.
+    QTimer::singleShot(0, this, [this, line] { runCommand(line); });
+}
+
+void MainWindow::onPick(const QString &line)
+{
+    m_prompts->deliver(line.toStdString());
+}
+
+void MainWindow::runCommand(const QString &typed)
+{
+    CommandProcessor &processor = m_session.processor();
+    std::string line = typed.trimmed().toStdString();
+    if (line.empty())
+        line = processor.lastCommand();
+    m_commandLine->endLine();
+    print("Command: " + line + "\n");
+    if (!line.empty())
+        processor.execute(line);
+    while (!m_closePending) {
+        auto pending = processor.takePending();
+        if (!pending)
+            break;
+        if (pending->echo) {
+            m_commandLine->endLine();
+            print("Command: " + pending->text + "\n");
+        }
+        processor.execute(pending->text);
+    }
+    m_commandLine->setPrompt("Command:");
+    // A drawing may have changed under the command; the view redraws what is there now.
+    m_view->update();
+    if (m_closePending)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::showContextMenu()
+{
+    if (commandRunning() || m_loading)
+        return;
+    m_session.processor().showDefaultContextMenu(
+        {HostMenuItem{"Zoom extents", [this] { m_view->zoomExtents(); }}});
+    // What was chosen usually queued a command; it runs as if typed.
+    if (m_session.processor().hasPending()) {
+        auto first = m_session.processor().takePending();
+        if (first)
+            runCommand(QString::fromStdString(first->text));
+    }
+}
+
+void MainWindow::updatePicking()
+{
+    m_view->setPicking(m_prompts->waiting());
+    if (!m_prompts->waiting())
+        m_view->setHighlighted({});
+}
+
+void MainWindow::showCursor(double x, double y)
+{
+    char bx[cad::kRToSBufferSize] = {};
+    char by[cad::kRToSBufferSize] = {};
+    if (acdbRToS(x, -1, -1, bx) != RTNORM || acdbRToS(y, -1, -1, by) != RTNORM)
+        return;
+    m_position->setText(QStringLiteral("%1, %2").arg(QString::fromUtf8(bx), QString::fromUtf8(by)));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (commandRunning()) {
+        // The running command unwinds first (its prompts see Esc); then the window closes.
+        m_closePending = true;
+        m_prompts->cancelAll();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = event->mimeData()->urls().first().toLocalFile();
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, path] { openDrawing(path); });
+}
+
+} // namespace cadhost

@@ -1,0 +1,76 @@
+// cadhost's main window: the drawing view in the middle, the command line docked below, the
+// cursor position in the status bar, File > Open with recent files and dropped files. Typed
+// lines and picks go to the same command processor as batch mode.
+#pragma once
+
+#include "RecentFiles.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QMenu;
+
+namespace cadhost {
+
+class CommandLine;
+class DrawingView;
+class HostSession;
+class PromptInput;
+
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // recentIni: where the recent-files list is kept.
+    MainWindow(HostSession &session, const QString &recentIni, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Reads a drawing with progress and makes it the working drawing; on failure the reader's
+    // message is shown in a message box and the current drawing stays. False when not opened.
+    bool openDrawing(const QString &path);
+    // Shows the working database (after it was set from outside).
+    void showWorkingDrawing();
+
+    // Runs a line as typed at the command prompt (empty: the last command again), then every
+    // line modules queued meanwhile. Returns when the command has ended.
+    void runCommand(const QString &line);
+    // The default context menu (as a right click in the view with nothing running).
+    void showContextMenu();
+
+    DrawingView *view() const { return m_view; }
+    CommandLine *commandLine() const { return m_commandLine; }
+    PromptInput *prompts() const { return m_prompts.get(); }
+    bool commandRunning() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildMenus();
+    void fillRecentMenu();
+    void chooseDrawing();
+    void onLineEntered(const QString &line);
+    void onPick(const QString &line);
+    void showCursor(double x, double y);
+    void updateTitle();
+    void updatePicking();
+    void print(std::string_view text);
+
+    HostSession &m_session;
+    DrawingView *m_view;
+    CommandLine *m_commandLine;
+    QLabel *m_position;
+    QMenu *m_recentMenu = nullptr;
+    std::unique_ptr<PromptInput> m_prompts;
+    RecentFiles m_recent;
+    bool m_loading = false;
+    bool m_closePending = false;
+};
+
+} // namespace cadhost

@@ -1,0 +1,66 @@
+// Start-up and shut-down of window mode.
+#include "WindowMode.h"
+
+#include "MainWindow.h"
+
+#include <CrashGuard.h>
+#include <HostSession.h>
+#include <Options.h>
+
+#include <acui/DialogData.h>
+#include <cad/Host.h>
+#include <win32/System.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace cadhost {
+
+namespace {
+
+QString recentFilesIni(const Options &options)
+{
+    const QString dir = options.profileDir
+                            ? QString::fromStdString(*options.profileDir)
+                            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                  + QStringLiteral("/cadhost");
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/window.ini");
+}
+
+} // namespace
+
+int runWindowMode(const Options &options, int argc, char **argv, const std::string &programDir)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("cadhost"));
+    CrashGuard::install();
+    if (options.profileDir)
+        acui::setProfileDir(*options.profileDir);
+    if (options.windowsVersion) {
+        if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
+            win32::setWindowsVersion(*version);
+    }
+    installFileNavHandler();
+
+    int status = 0;
+    {
+        // The session outlives the window: modules unloaded at its end print to standard output.
+        HostSession session(programDir);
+        session.openDrawing(std::nullopt);
+        MainWindow window(session, recentFilesIni(options));
+        window.show();
+        session.loadStartupModules(options.modules);
+        if (options.drawing) {
+            const QString path = QString::fromStdString(*options.drawing);
+            QTimer::singleShot(0, &window, [&window, path] { window.openDrawing(path); });
+        }
+        status = app.exec();
+    }
+    cad::setWorkingDatabase(nullptr);
+    return status;
+}
+
+} // namespace cadhost
