@@ -29,6 +29,19 @@ std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2
     return ids;
 }
 
+std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoint2d& point, double halfSide)
+{
+    const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
+    const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
+    std::vector<AcDbObjectId> ids;
+    db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
+        if (isOnVisibleLayer(entity) && entity.cadCrossesBox(min, max))
+            ids.push_back(entity.objectId());
+    });
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
 AcDbObjectId entityAtPoint(const AcDbDatabase& db, const AcGePoint2d& point, double halfSide)
 {
     const AcGePoint2d min(point.x - halfSide, point.y - halfSide);

@@ -48,7 +48,9 @@ std::optional<AcGePoint2d> parsePoint(std::string_view s)
 {
     double v[3] = {0.0, 0.0, 0.0};
     int n = 0;
-    for (std::size_t start = 0; n < 3;) {
+    for (std::size_t start = 0;;) {
+        if (n == 3)
+            return std::nullopt; // a fourth coordinate
         const std::size_t comma = s.find(',', start);
         const std::string_view part = trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
         const char* end = part.data() + part.size();
@@ -129,7 +131,7 @@ public:
                 continue;
             }
             ++found;
-            if (m_member[id.index()] == removing) {
+            if (m_member[id.index()] != removing) { // already in (adding) or already out (removing)
                 if (!removing)
                     ++duplicates;
                 continue;
@@ -243,10 +245,17 @@ std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
     return ids;
 }
 
-std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p)
+// A pick takes the topmost entity under the pick box that passes the filter, so that a point
+// lying on a line is picked through the line; with none passing the topmost counts as filtered.
+std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p, const detail::CompiledFilter& filter)
 {
-    const AcDbObjectId id = entityAtPoint(db, p, pickBox());
-    return id.isNull() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{id};
+    const std::vector<AcDbObjectId> under = entitiesAtPoint(db, p, pickBox());
+    for (const AcDbObjectId& id : under) {
+        const auto* entity = AcDbEntity::cast(db.cadObject(id));
+        if (entity && filter.matches(*entity))
+            return {id};
+    }
+    return under.empty() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{under.front()};
 }
 
 enum class Outcome { Done, Cancelled };
@@ -254,8 +263,8 @@ enum class Outcome { Done, Cancelled };
 const char* const kInvalid = "*Invalid selection*\nExpects a point or Window/Last/Crossing/ALL/Add/Remove/Previous/Undo";
 
 // The prompt loop: reads lines until an empty one (done) or *Cancel* / end of input.
-Outcome runPrompt(Session& session, const AcDbDatabase& db, const std::string& selectPrompt,
-                  const std::string& removePrompt)
+Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::CompiledFilter& filter,
+                  const std::string& selectPrompt, const std::string& removePrompt)
 {
     bool removing = false;
     for (;;) {
@@ -292,7 +301,7 @@ Outcome runPrompt(Session& session, const AcDbDatabase& db, const std::string& s
         case Option::None: break;
         }
         if (const auto point = parsePoint(input)) {
-            session.apply(pointPick(db, *point), removing);
+            session.apply(pointPick(db, *point, filter), removing);
             continue;
         }
         print(kInvalid);
@@ -361,12 +370,12 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
         const BoxMode box = mode == "W" ? BoxMode::Window : BoxMode::Crossing;
         session.apply(entitiesInBox(*db, {p1[0], p1[1]}, {p2[0], p2[1]}, box), false, true);
     } else if (mode.empty() && p1) {
-        session.apply(pointPick(*db, {p1[0], p1[1]}), false, true);
+        session.apply(pointPick(*db, {p1[0], p1[1]}, compiled), false, true);
     } else if (mode.empty() || mode == ":$") {
         const auto* prompts = mode == ":$" ? static_cast<const ACHAR* const*>(pt1) : nullptr;
         const std::string selectPrompt = promptOrDefault(prompts ? prompts[0] : nullptr, "\nSelect objects: ");
         const std::string removePrompt = promptOrDefault(prompts ? prompts[1] : nullptr, "\nRemove objects: ");
-        const Outcome outcome = runPrompt(session, *db, selectPrompt, removePrompt);
+        const Outcome outcome = runPrompt(session, *db, compiled, selectPrompt, removePrompt);
         if (observer())
             observer()({});
         if (outcome == Outcome::Cancelled)

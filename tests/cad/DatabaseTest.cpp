@@ -1,0 +1,273 @@
+// The drawing database: ids, opening and closing, erasing, the layer table, entities and extents.
+#include <arxHeaders.h>
+#include <cad/Host.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+AcDbObjectId addPoint(AcDbDatabase& db, const AcGePoint3d& p, AcDbObjectId layer = {},
+                      cad::Space space = cad::Space::Model)
+{
+    auto point = std::make_unique<AcDbPoint>(p);
+    if (!layer.isNull())
+        point->setLayer(layer);
+    return db.cadAppendEntity(std::move(point), space);
+}
+
+TEST(Database, OpenStatusesFollowTheHost)
+{
+    AcDbDatabase db;
+    const AcDbObjectId id = addPoint(db, {1, 2, 3});
+    AcDbObjectId layer;
+    db.cadAddLayer("Punkte", layer);
+
+    AcDbEntity* ent = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, AcDbObjectId::kNull, AcDb::kForRead), Acad::eNullObjectId);
+    EXPECT_EQ(ent, nullptr);
+
+    AcDbEntity* reader1 = nullptr;
+    AcDbEntity* reader2 = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(reader1, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(acdbOpenAcDbEntity(reader2, id, AcDb::kForRead), Acad::eOk); // several readers
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eWasOpenForRead);
+    EXPECT_EQ(reader1->close(), Acad::eOk);
+    EXPECT_EQ(reader2->close(), Acad::eOk);
+    EXPECT_EQ(reader2->close(), Acad::eNotOpenForRead);
+
+    AcDbEntity* writer = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(writer, id, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eWasOpenForWrite);
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eWasOpenForWrite);
+    EXPECT_EQ(writer->erase(), Acad::eOk);
+    EXPECT_EQ(writer->close(), Acad::eOk);
+
+    EXPECT_TRUE(id.isErased());
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eWasErased);
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead, true), Acad::eOk);
+    ent->close();
+
+    // A layer is not an entity; a point is not a layer record.
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, layer, AcDb::kForRead), Acad::eNotAnEntity);
+    AcDbLayerTableRecord* record = nullptr;
+    EXPECT_EQ(acdbOpenObject(record, id, AcDb::kForRead, true), Acad::eNotThatKindOfClass);
+    ASSERT_EQ(acdbOpenObject(record, layer, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(record->readerCount(), 1); // the failed opens left nothing open
+    record->close();
+}
+
+TEST(Database, IdsOfADestroyedDrawingNameNothing)
+{
+    AcDbObjectId id;
+    ads_name name = {0, 0};
+    {
+        AcDbDatabase db;
+        id = addPoint(db, {0, 0, 0});
+        EXPECT_EQ(id.database(), &db);
+        ASSERT_EQ(acdbGetAdsName(name, id), Acad::eOk);
+    }
+    AcDbEntity* ent = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eInvalidInput);
+    EXPECT_EQ(id.database(), nullptr);
+    AcDbObjectId back;
+    EXPECT_EQ(acdbGetObjectId(back, name), Acad::eInvalidAdsName);
+    const ads_name junk = {-5, 7};
+    EXPECT_EQ(acdbGetObjectId(back, junk), Acad::eInvalidAdsName);
+}
+
+TEST(Database, ObjectIdsCompareAndHash)
+{
+    AcDbDatabase db;
+    const AcDbObjectId a = addPoint(db, {0, 0, 0});
+    const AcDbObjectId b = addPoint(db, {1, 0, 0});
+    EXPECT_NE(a, b);
+    EXPECT_LT(a, b);
+    EXPECT_TRUE(AcDbObjectId().isNull());
+    std::unordered_set<AcDbObjectId> set{a, b, a};
+    EXPECT_EQ(set.size(), 2u);
+
+    AcDbObjectIdArray ids;
+    ids.append(a);
+    ids.append(b);
+    ids.append(a);
+    EXPECT_TRUE(ids.contains(b));
+    int at = -1;
+    EXPECT_TRUE(ids.find(a, at, 1));
+    EXPECT_EQ(at, 2);
+    EXPECT_TRUE(ids.removeFirst(a));
+    ASSERT_EQ(ids.length(), 2);
+    EXPECT_EQ(ids[0], b);
+    ids.removeAt(0);
+    EXPECT_EQ(ids.at(0), a);
+    EXPECT_FALSE(ids.removeFirst(b));
+}
+
+TEST(Database, LayerTableFindsNamesWithoutCaseAndIteratesInOrder)
+{
+    AcDbDatabase db;
+    AcDbObjectId punkte, hoehe, dup;
+    EXPECT_EQ(db.cadAddLayer("Punkte", punkte, 3), Acad::eOk);
+    EXPECT_EQ(db.cadAddLayer("Höhe", hoehe, -2, 1), Acad::eOk);
+    EXPECT_EQ(db.cadAddLayer("PUNKTE", dup), Acad::eDuplicateRecordName);
+    EXPECT_EQ(dup, punkte);
+    EXPECT_EQ(db.cadAddLayer("", dup), Acad::eInvalidSymbolTableName);
+
+    AcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db.getLayerTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId found;
+    EXPECT_EQ(table->getAt("punkte", found), Acad::eOk);
+    EXPECT_EQ(found, punkte);
+    EXPECT_EQ(table->getAt("Linien", found), Acad::eKeyNotFound);
+
+    // Erase "Punkte": lookups and the iterator pass it by, unless asked for erased records.
+    AcDbLayerTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, punkte, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(record->erase(), Acad::eOk);
+    record->close();
+    EXPECT_EQ(table->getAt("Punkte", found), Acad::eWasErased);
+    EXPECT_EQ(table->getAt("Punkte", found, true), Acad::eOk);
+
+    std::vector<std::string> names;
+    AcDbLayerTableIterator* it = nullptr;
+    ASSERT_EQ(table->newIterator(it), Acad::eOk);
+    for (; !it->done(); it->step()) {
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(it->getRecord(layer, AcDb::kForRead), Acad::eOk);
+        const ACHAR* name = nullptr;
+        layer->getName(name);
+        names.emplace_back(name);
+        layer->close();
+    }
+    it->start(true, false);
+    int all = 0;
+    for (; !it->done(); it->step(true, false))
+        ++all;
+    delete it;
+    table->close();
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "Höhe"}));
+    EXPECT_EQ(all, 3);
+
+    ASSERT_EQ(acdbOpenObject(record, hoehe, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(record->isOff());
+    EXPECT_TRUE(record->isFrozen());
+    EXPECT_EQ(record->colorIndex(), 2);
+    ACHAR* copy = nullptr;
+    record->getName(copy);
+    EXPECT_STREQ(copy, "Höhe");
+    acutDelString(copy);
+    EXPECT_EQ(copy, nullptr);
+    record->close();
+
+    // Layer "0" stays.
+    ASSERT_EQ(acdbOpenObject(record, db.layerZero(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(record->erase(), Acad::eCannotBeErasedByCaller);
+    record->close();
+}
+
+TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
+{
+    AcDbDatabase db;
+    AcDbObjectId layer;
+    db.cadAddLayer("Nummer", layer);
+    const AcDbObjectId first = addPoint(db, {1, 1, 0});
+    const AcDbObjectId paper = addPoint(db, {2, 2, 0}, layer, cad::Space::Paper);
+    const AcDbObjectId second = addPoint(db, {3, 3, 0}, layer);
+
+    std::vector<AcDbObjectId> model;
+    db.cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& e) { model.push_back(e.objectId()); });
+    EXPECT_EQ(model, (std::vector<AcDbObjectId>{first, second}));
+    EXPECT_EQ(db.cadEntityCount(cad::Space::Paper), 1u);
+
+    AcDbEntity* ent = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, first, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(ent->layerId(), db.layerZero());
+    ent->close();
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, paper, AcDb::kForRead), Acad::eOk);
+    ACHAR* name = ent->layer();
+    EXPECT_STREQ(name, "Nummer");
+    acutDelString(name);
+    EXPECT_TRUE(ent->isKindOf(AcDbPoint::desc()));
+    EXPECT_EQ(ent->isA(), AcDbPoint::desc());
+    ent->close();
+
+    // A layer of another drawing, or an entity already in one, is refused.
+    AcDbDatabase other;
+    auto foreign = std::make_unique<AcDbPoint>();
+    foreign->setLayer(layer);
+    EXPECT_TRUE(other.cadAppendEntity(std::move(foreign)).isNull());
+    EXPECT_TRUE(db.cadAppendEntity(nullptr).isNull());
+}
+
+TEST(Database, TextAlignmentPointFollowsTheJustification)
+{
+    AcDbText text;
+    text.setPosition({1, 2, 0});
+    text.setAlignmentPoint({5, 6, 0});
+    EXPECT_EQ(text.alignmentPoint(), AcGePoint3d(1, 2, 0)); // baseline left: the position
+    text.setHorizontalMode(AcDb::kTextCenter);
+    EXPECT_EQ(text.alignmentPoint(), AcGePoint3d(5, 6, 0));
+    text.setHorizontalMode(AcDb::kTextLeft);
+    text.setVerticalMode(AcDb::kTextTop);
+    EXPECT_EQ(text.alignmentPoint(), AcGePoint3d(5, 6, 0));
+    EXPECT_EQ(text.setHorizontalMode(AcDb::TextHorzMode(9)), Acad::eInvalidInput);
+
+    text.setTextString("  12r ");
+    ACHAR* copy = text.textString();
+    EXPECT_STREQ(copy, "  12r ");
+    acutDelString(copy);
+    EXPECT_EQ(text.setTextString(static_cast<const ACHAR*>(nullptr)), Acad::eInvalidInput);
+}
+
+TEST(Database, ToleranceIsAnInclusiveThreeDimensionalDistance)
+{
+    EXPECT_EQ(AcGeContext::gTol.equalPoint(), 1e-10);
+    const AcGePoint3d p(100, 200, 0);
+    EXPECT_TRUE(p.isEqualTo({100, 200, 0.5e-10}));
+    EXPECT_TRUE(AcGePoint3d::kOrigin.isEqualTo({0, 0, 1e-10})); // distance exactly the tolerance
+    EXPECT_FALSE(p.isEqualTo({100, 200, 5}));
+    EXPECT_FALSE(p.isEqualTo({100, 200, 2e-10}));
+}
+
+TEST(Database, BlockReferenceExtentsComeFromItsBlock)
+{
+    AcDbDatabase db;
+    AcDbObjectId blockId;
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(db.cadAddBlock("Baum", blockId, &block), Acad::eOk);
+    block->setOrigin({1, 1, 0});
+    block->cadAppendEntity(std::make_unique<AcDbLine>(AcGePoint3d(1, 1, 0), AcGePoint3d(3, 2, 0)));
+
+    auto insert = std::make_unique<AcDbBlockReference>(AcGePoint3d(10, 10, 0), blockId);
+    insert->setScaleFactors(AcGeScale3d(2.0));
+    AcDbExtents extents;
+    ASSERT_EQ(insert->getGeomExtents(extents), Acad::eOk);
+    EXPECT_EQ(extents.minPoint(), AcGePoint3d(10, 10, 0));
+    EXPECT_EQ(extents.maxPoint(), AcGePoint3d(14, 12, 0));
+
+    // A block that holds a reference to itself ends at the nesting limit instead of recursing.
+    block->cadAppendEntity(std::make_unique<AcDbBlockReference>(AcGePoint3d(0, 0, 0), blockId));
+    EXPECT_EQ(insert->getGeomExtents(extents), Acad::eOk);
+    AcDbBlockReference missing(AcGePoint3d(0, 0, 0), AcDbObjectId::kNull);
+    EXPECT_EQ(missing.getGeomExtents(extents), Acad::eInvalidExtents);
+}
+
+TEST(Database, HeaderVariablesCheckTheirRange)
+{
+    AcDbDatabase db;
+    EXPECT_EQ(db.lunits(), 2);
+    EXPECT_EQ(db.luprec(), 4);
+    EXPECT_EQ(db.dimzin(), 0);
+    EXPECT_EQ(db.setLunits(6), Acad::eInvalidInput);
+    EXPECT_EQ(db.setLuprec(9), Acad::eInvalidInput);
+    EXPECT_EQ(db.setUnitmode(2), Acad::eInvalidInput);
+    EXPECT_EQ(db.lunits(), 2);
+    db.cadSetHeaderValue("$TILEMODE", "1");
+    ASSERT_NE(db.cadHeaderValue("$TILEMODE"), nullptr);
+    EXPECT_EQ(*db.cadHeaderValue("$TILEMODE"), "1");
+    EXPECT_EQ(db.cadHeaderValue("$NONE"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// acedSSGet: the typed grammar, the prompts and messages, filters, and the selection-set table.
+#include <arxHeaders.h>
+#include <cad/Host.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// Feeds prompts from a list of lines and keeps the transcript.
+class ScriptInput : public cad::InputSource
+{
+public:
+    explicit ScriptInput(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
+    std::optional<std::string> readLine(std::string_view prompt) override
+    {
+        transcript += prompt;
+        if (m_lines.empty())
+            return std::nullopt;
+        std::string line = m_lines.front();
+        m_lines.pop_front();
+        transcript += line + "\n";
+        return line;
+    }
+    std::string transcript;
+
+private:
+    std::deque<std::string> m_lines;
+};
+
+struct Resbufs {
+    resbuf* head = nullptr;
+    resbuf* tail = nullptr;
+    ~Resbufs() { acutRelRb(head); }
+    Resbufs& add(short code, const char* text)
+    {
+        resbuf* rb = acutNewRb(code);
+        rb->resval.rstring = acutNewString(text);
+        return link(rb);
+    }
+    Resbufs& addReal(short code, double value)
+    {
+        resbuf* rb = acutNewRb(code);
+        rb->resval.rreal = value;
+        return link(rb);
+    }
+    Resbufs& link(resbuf* rb)
+    {
+        (tail ? tail->rbnext : head) = rb;
+        tail = rb;
+        return *this;
+    }
+};
+
+class Selection : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto db = std::make_unique<AcDbDatabase>();
+        AcDbObjectId punkte, nummer, linien, frozen, off;
+        db->cadAddLayer("Punkte", punkte);
+        db->cadAddLayer("Nummer", nummer);
+        db->cadAddLayer("Linien", linien);
+        db->cadAddLayer("Eingefroren", frozen, 7, 1);
+        db->cadAddLayer("Aus", off, -7);
+        // 0: point, 1: number text at it, 2: line, 3: point far away, 4: mtext, 5: frozen point,
+        // 6: point on a layer that is off, 7: attribute (a text under another class name)
+        ids.push_back(append(*db, point({10, 10, 0}), punkte));
+        ids.push_back(append(*db, text({10, 10, 0}, "12r"), nummer));
+        ids.push_back(append(*db, std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 20, 0)), linien));
+        ids.push_back(append(*db, point({100, 100, 0}), punkte));
+        auto mtext = std::make_unique<AcDbMText>();
+        mtext->setLocation({50, 50, 0});
+        mtext->setContents("Hinweis");
+        mtext->setTextHeight(1);
+        ids.push_back(append(*db, std::move(mtext), nummer));
+        ids.push_back(append(*db, point({11, 11, 0}), frozen));
+        ids.push_back(append(*db, point({12, 12, 0}), off));
+        auto attribute = std::make_unique<AcDbAttribute>();
+        attribute->setPosition({30, 30, 0});
+        attribute->setTextString("A");
+        ids.push_back(append(*db, std::move(attribute), nummer));
+        cad::setWorkingDatabase(std::move(db));
+        cad::setPrintSink([this](std::string_view s) { printed += s; });
+        cad::setPickBoxSize(0.5);
+    }
+    void TearDown() override
+    {
+        cad::setInputSource(nullptr);
+        cad::setPrintSink(nullptr);
+        cad::setPickBoxSize(0.01);
+        cad::setWorkingDatabase(nullptr);
+    }
+
+    static std::unique_ptr<AcDbEntity> point(const AcGePoint3d& p) { return std::make_unique<AcDbPoint>(p); }
+    static std::unique_ptr<AcDbEntity> text(const AcGePoint3d& p, const char* s)
+    {
+        auto t = std::make_unique<AcDbText>();
+        t->setPosition(p);
+        t->setTextString(s);
+        t->setHeight(1);
+        return t;
+    }
+    static AcDbObjectId append(AcDbDatabase& db, std::unique_ptr<AcDbEntity> e, AcDbObjectId layer)
+    {
+        e->setLayer(layer);
+        return db.cadAppendEntity(std::move(e));
+    }
+
+    // Runs one pick; returns the result and the picked entities as indices into ids.
+    int pick(std::deque<std::string> lines, std::vector<int>& picked, const resbuf* filter = nullptr,
+             const char* mode = "_:$", const void* pt1 = nullptr)
+    {
+        ScriptInput input(std::move(lines));
+        cad::setInputSource(&input);
+        const ACHAR* prompts[2] = {"\nObjekte wählen\n", ""};
+        ads_name ss = {-1, -1};
+        const bool prompted = mode && std::string_view(mode) == "_:$";
+        const int result = acedSSGet(mode, prompted ? prompts : pt1, nullptr, filter, ss);
+        transcript = input.transcript + "|" + printed;
+        picked.clear();
+        if (result != RTNORM) {
+            EXPECT_TRUE(ss[0] == 0 && ss[1] == 0);
+            return result;
+        }
+        Adesk::Int32 n = 0;
+        EXPECT_EQ(acedSSLength(ss, &n), RTNORM);
+        for (Adesk::Int32 i = 0; i < n; ++i) {
+            ads_name entity;
+            EXPECT_EQ(acedSSName(ss, i, entity), RTNORM);
+            AcDbObjectId id;
+            EXPECT_EQ(acdbGetObjectId(id, entity), Acad::eOk);
+            picked.push_back(int(std::find(ids.begin(), ids.end(), id) - ids.begin()));
+        }
+        EXPECT_EQ(acedSSFree(ss), RTNORM);
+        EXPECT_EQ(acedSSFree(ss), RTERROR);
+        return result;
+    }
+
+    std::vector<AcDbObjectId> ids;
+    std::string printed;
+    std::string transcript;
+};
+
+TEST_F(Selection, TypedGrammar)
+{
+    struct Case {
+        const char* name;
+        std::deque<std::string> lines;
+        int result;
+        std::vector<int> picked;
+    };
+    const std::vector<Case> cases = {
+        {"all in drawing order, frozen left out", {"ALL", ""}, RTNORM, {0, 1, 2, 3, 4, 6, 7}},
+        {"lower case and underscore", {"_all", ""}, RTNORM, {0, 1, 2, 3, 4, 6, 7}},
+        {"window: wholly inside", {"W 5,5 15,15", ""}, RTNORM, {0, 1}},
+        {"crossing: touching too", {"C 5,5 15,15", ""}, RTNORM, {0, 1, 2}},
+        {"corners in any order", {"c 15,15 5,5", ""}, RTNORM, {0, 1, 2}},
+        {"point pick: the topmost", {"10,10", ""}, RTNORM, {2}},
+        {"point pick on empty space", {"70,0", ""}, RTERROR, {}},
+        {"last visible entity", {"L", ""}, RTNORM, {7}},
+        {"remove and add back", {"ALL", "R", "W 5,5 15,15", "A", "100,100", ""}, RTNORM, {2, 3, 4, 6, 7}},
+        {"undo the last step", {"W 5,5 15,15", "100,100", "U", ""}, RTNORM, {0, 1}},
+        {"undo a removal", {"W 5,5 15,15", "R", "10,10,0", "U", ""}, RTNORM, {0, 1}},
+        {"duplicates are kept once", {"W 5,5 15,15", "C 5,5 15,15", ""}, RTNORM, {0, 1, 2}},
+        {"nothing picked", {""}, RTERROR, {}},
+        {"cancel", {"ALL", "*Cancel*"}, RTCAN, {}},
+        {"end of input cancels", {"ALL"}, RTCAN, {}},
+        {"bad input re-prompts", {"W 5,5", "nonsense", "1,2,3,4", "3,x", "ALL", ""}, RTNORM, {0, 1, 2, 3, 4, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> picked;
+        EXPECT_EQ(pick(c.lines, picked), c.result) << transcript;
+        EXPECT_EQ(picked, c.picked) << transcript;
+    }
+}
+
+TEST_F(Selection, PromptsAndMessages)
+{
+    Resbufs filter;
+    filter.add(-4, "<or").add(0, "POINT").add(0, "TEXT").add(-4, "or>");
+    std::vector<int> picked;
+    // The pick at 10,10 goes through the line (topmost, filtered out) to the number text.
+    ASSERT_EQ(pick({"ALL", "R", "10,10", "A", "20,20", ""}, picked, filter.head), RTNORM);
+    EXPECT_EQ(picked, (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(transcript, "\nObjekte wählen\nALL\n"
+                          "\nObjekte wählen\nR\n"
+                          "\nRemove objects: 10,10\n"
+                          "\nRemove objects: A\n"
+                          "\nObjekte wählen\n20,20\n"
+                          "\nObjekte wählen\n\n"
+                          "|4 found\n3 were filtered out"
+                          "1 found, 1 removed, 3 total"
+                          "0 found, 3 total\n1 was filtered out");
+
+    // Without ":$" the host's own prompt; "P" is the previous set.
+    printed.clear();
+    ASSERT_EQ(pick({"P", ""}, picked, nullptr, nullptr), RTNORM);
+    EXPECT_EQ(picked, (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(transcript, "\nSelect objects: P\n\nSelect objects: \n|3 found");
+}
+
+TEST_F(Selection, Filters)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<short, const char*>> items;
+        std::vector<int> picked;
+    };
+    const std::vector<Case> cases = {
+        {"the module's filter", {{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}, {0, 1, 3, 6}},
+        {"operators without regard to case", {{-4, "<OR"}, {0, "point"}, {0, "Text"}, {-4, "OR>"}}, {0, 1, 3, 6}},
+        {"TEXT is not MTEXT nor ATTRIB", {{0, "TEXT"}}, {1}},
+        {"wildcards", {{0, "*TEXT"}}, {1, 4}},
+        {"layer", {{8, "punkte"}}, {0, 3}},
+        {"implied and", {{0, "POINT"}, {8, "Aus"}}, {6}},
+        {"not", {{-4, "<not"}, {0, "POINT"}, {-4, "not>"}}, {1, 2, 4, 7}},
+        {"xor", {{-4, "<xor"}, {0, "POINT"}, {8, "Punkte"}, {-4, "xor>"}}, {6}},
+        {"nested", {{-4, "<and"}, {-4, "<or"}, {8, "Nummer"}, {8, "Linien"}, {-4, "or>"}, {-4, "<not"},
+                    {0, "MTEXT"}, {-4, "not>"}, {-4, "and>"}}, {1, 2, 7}},
+        {"not equal", {{-4, "!="}, {8, "Nummer"}}, {0, 2, 3, 6}},
+        {"text string: entities without one fail", {{1, "12r"}}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resbufs filter;
+        for (auto [code, text] : c.items)
+            filter.add(code, text);
+        std::vector<int> picked;
+        pick({"ALL", ""}, picked, filter.head);
+        EXPECT_EQ(picked, c.picked);
+    }
+
+    // Relational operators on numbers: texts higher than 0.5.
+    Resbufs height;
+    height.add(-4, ">").addReal(40, 0.5);
+    std::vector<int> picked;
+    pick({"ALL", ""}, picked, height.head);
+    EXPECT_EQ(picked, (std::vector<int>{1, 4}));
+}
+
+TEST_F(Selection, BadFiltersAreRejectedWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<short, const char*>> items;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"unclosed", {{-4, "<or"}, {0, "POINT"}}, "selection filter: a group is not closed"},
+        {"close without open", {{0, "POINT"}, {-4, "or>"}}, "item 2 (-4 \"or>\"): closes a group that is not open"},
+        {"mismatched", {{-4, "<or"}, {0, "POINT"}, {-4, "and>"}}, "item 3 (-4 \"and>\"): closes a group"},
+        {"unknown operator", {{-4, "<nand"}, {0, "POINT"}}, "item 1 (-4 \"<nand\"): unknown operator"},
+        {"xor with one operand", {{-4, "<xor"}, {0, "POINT"}, {-4, "xor>"}}, "XOR needs exactly two operands"},
+        {"empty or", {{-4, "<or"}, {-4, "or>"}}, "group without operands"},
+        {"dangling operator", {{0, "POINT"}, {-4, ">"}}, "an operator must be followed by a value"},
+        {"ordering on a string", {{-4, "<"}, {8, "A"}}, "only =, != and * compare strings"},
+        {"null string", {{8, nullptr}}, "string value missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resbufs filter;
+        for (auto [code, text] : c.items)
+            filter.add(code, text);
+        printed.clear();
+        std::vector<int> picked;
+        EXPECT_EQ(pick({"ALL", ""}, picked, filter.head), RTREJ);
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    }
+}
+
+TEST_F(Selection, ModesWithoutPrompt)
+{
+    std::vector<int> picked;
+    EXPECT_EQ(pick({}, picked, nullptr, "_X"), RTNORM);
+    EXPECT_EQ(picked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})); // frozen too
+    const double corner1[3] = {5, 5, 0};
+    const double corner2[3] = {15, 15, 0};
+    ads_name ss;
+    ASSERT_EQ(acedSSGet("W", corner1, corner2, nullptr, ss), RTNORM);
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    EXPECT_EQ(n, 2);
+    acedSSFree(ss);
+    EXPECT_EQ(acedSSGet("_Q", nullptr, nullptr, nullptr, ss), RTREJ);
+    EXPECT_NE(printed.find("unknown selection mode \"_Q\""), std::string::npos);
+}
+
+TEST_F(Selection, AtMost128SetsAreOpen)
+{
+    std::vector<std::array<Adesk::Int32, 2>> open;
+    ads_name ss;
+    for (int i = 0; i < 128; ++i) {
+        ASSERT_EQ(acedSSGet("_X", nullptr, nullptr, nullptr, ss), RTNORM) << i;
+        open.push_back({ss[0], ss[1]});
+    }
+    EXPECT_EQ(acedSSGet("_X", nullptr, nullptr, nullptr, ss), RTERROR);
+    EXPECT_NE(printed.find("Too many selection sets"), std::string::npos);
+    const ads_name first = {open[0][0], open[0][1]};
+    ASSERT_EQ(acedSSFree(first), RTNORM);
+    ASSERT_EQ(acedSSGet("_X", nullptr, nullptr, nullptr, ss), RTNORM);
+    Adesk::Int32 n = 0;
+    EXPECT_EQ(acedSSLength(first, &n), RTERROR); // the freed name does not name the new set
+    ads_name entity;
+    EXPECT_EQ(acedSSName(ss, 8, entity), RTERROR);
+    EXPECT_EQ(acedSSName(ss, -1, entity), RTERROR);
+    acedSSFree(ss);
+    for (std::size_t i = 1; i < open.size(); ++i) {
+        const ads_name name = {open[i][0], open[i][1]};
+        acedSSFree(name);
+    }
+}
+
+TEST_F(Selection, ObserverSeesEachStep)
+{
+    std::vector<std::size_t> sizes;
+    cad::setSelectionObserver([&](std::span<const AcDbObjectId> selected) { sizes.push_back(selected.size()); });
+    std::vector<int> picked;
+    pick({"W 5,5 15,15", "100,100", ""}, picked);
+    cad::setSelectionObserver(nullptr);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 3, 0}));
+}
+
+} // namespace
