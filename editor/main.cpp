@@ -94,16 +94,15 @@ int main(int argc, char **argv)
     cad::setDialogParents(nullptr, nullptr);
     installFileNavHandler();
 
-    int status = 0;
-    {
+    const int status = [&] {
         HostSession session(programDir(argv[0]));
         if (auto message = session.openDrawing(options.drawing))
             return fail(*message, 2);
         session.loadStartupModules(options.modules);
         BatchSession batch(*script, transcript, session.processor());
-        status = batch.run();
-        transcript.endLine();
-    }
+        return batch.run();
+    }();
+    transcript.endLine();
     cad::setWorkingDatabase(nullptr);
     cad::setPrintSink(nullptr);
     mfc::setTranscript(nullptr);
