@@ -1,6 +1,8 @@
 // Pairs from ASCII DXF: a group-code line and a value line, LF, CRLF or CR line ends.
 #include "Tokenizers.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,9 +30,12 @@ bool AsciiTokenizer::readLine(std::string_view& line)
 {
     for (;;) {
         const char* end = m_input.end();
-        const void* found = std::memchr(m_pos, m_eol, static_cast<std::size_t>(end - m_pos));
-        if (found && static_cast<const char*>(found) - m_pos <= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
-            const char* eol = static_cast<const char*>(found);
+        // Lines are mostly a few bytes long, where a plain loop beats memchr's set-up.
+        const char* eol = m_pos;
+        while (eol != end && *eol != m_eol)
+            ++eol;
+        const bool found = eol != end;
+        if (found && eol - m_pos <= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
             line = std::string_view(m_pos, static_cast<std::size_t>(eol - m_pos));
             m_pos = eol + 1;
             ++m_line;
@@ -97,8 +102,58 @@ int AsciiTokenizer::parseCode(std::string_view line) const
     return code;
 }
 
+static_assert(std::endian::native == std::endian::little, "the line-feed search reads bytes in little-endian words");
+
+// The first line feed in [p, end), or end; eight bytes at a time (values are mostly short).
+static const char* findNewline(const char* p, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        const std::uint64_t found = (x - kOnes) & ~x & kHigh;
+        if (found != 0)
+            return p + (std::countr_zero(found) >> 3);
+        p += 8;
+    }
+    while (p != end && *p != '\n')
+        ++p;
+    return p;
+}
+
 bool AsciiTokenizer::readPair(Group& group)
 {
+    // Fast path: a plain code line ("  10") and its value line both inside the window.
+    if (m_eol == '\n') {
+        const char* end = m_input.end();
+        const char* p = m_pos;
+        while (p != end && *p == ' ')
+            ++p;
+        const char* digits = p;
+        int code = 0;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 5)
+            code = code * 10 + (*p++ - '0');
+        if (p != digits && code <= 32767) {
+            if (p != end && *p == '\r')
+                ++p;
+            if (p != end && *p == '\n') {
+                const char* value = p + 1;
+                const char* eol = findNewline(value, end);
+                if (eol != end && eol - value <= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
+                    const char* valueEnd = eol != value && eol[-1] == '\r' ? eol - 1 : eol;
+                    group.code = code;
+                    group.kind = ValueKind::Text;
+                    group.text = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
+                    group.position = m_line + 1;
+                    m_line += 2;
+                    m_pos = eol + 1;
+                    return true;
+                }
+            }
+        }
+    }
     std::string_view line;
     if (!readLine(line))
         return false;

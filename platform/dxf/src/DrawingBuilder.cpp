@@ -157,21 +157,47 @@ void DrawingBuilder::entity(const Record& entity)
     build(entity, false);
 }
 
+// Equality of short strings without a call to memcmp.
+static bool same(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Index + 1 into m_types; 0 is never used, so that the recent-type slots start empty.
+std::uint32_t DrawingBuilder::typeOf(std::string_view type)
+{
+    for (const std::uint32_t recent : m_recentTypes) {
+        if (recent != 0 && same(m_types[recent - 1].name, type))
+            return recent;
+    }
+    auto it = m_typeIndex.find(type);
+    if (it == m_typeIndex.end()) {
+        m_types.push_back({std::string(type), findBuilder(type)});
+        it = m_typeIndex.emplace(std::string(type), static_cast<std::uint32_t>(m_types.size())).first;
+    }
+    std::rotate(m_recentTypes.rbegin(), m_recentTypes.rbegin() + 1, m_recentTypes.rend());
+    m_recentTypes[0] = it->second;
+    return it->second;
+}
+
 void DrawingBuilder::build(const Record& record, bool inBlock)
 {
     const std::string& type = record.type();
-    if (m_polyline && type != "VERTEX")
+    if (m_polyline && !same(type, "VERTEX"))
         flushPolyline(); // SEQEND, or a writer that left it out
-    if (type != m_lastType) {
-        m_lastType = type;
-        m_lastBuilder = findBuilder(type);
-    }
-    if (!m_lastBuilder) {
-        if (!inBlock && type != "SEQEND")
+    const BuildFunction builder = m_types[typeOf(type) - 1].builder;
+    if (!builder) {
+        if (!inBlock && !same(type, "SEQEND"))
             m_warnings.addUnknownEntity(type, record.positionKind(), record.position());
         return;
     }
-    std::unique_ptr<AcDbEntity> entity = m_lastBuilder(*this, record);
+    std::unique_ptr<AcDbEntity> entity = builder(*this, record);
     if (!entity)
         return;
     entity->setLayer(layerOf(record));
@@ -235,8 +261,10 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
         m_warnings.add(Warning::EntityWithoutLayer, record.positionKind(), record.position());
         return m_database.layerZero();
     }
-    if (raw == m_lastLayerRaw && !m_lastLayer.isNull())
-        return m_lastLayer;
+    for (const std::uint32_t recent : m_recentLayers) {
+        if (recent != 0 && same(m_layerList[recent - 1].raw, raw))
+            return m_layerList[recent - 1].id;
+    }
     auto it = m_layers.find(raw);
     if (it == m_layers.end()) {
         const std::string name(
@@ -248,30 +276,22 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
             if (id.isNull())
                 id = m_database.layerZero();
         }
-        it = m_layers.emplace(std::string(raw), id).first;
+        m_layerList.push_back({std::string(raw), id});
+        it = m_layers.emplace(std::string(raw), static_cast<std::uint32_t>(m_layerList.size())).first;
     }
-    m_lastLayerRaw.assign(raw);
-    m_lastLayer = it->second;
-    return it->second;
+    std::rotate(m_recentLayers.rbegin(), m_recentLayers.rbegin() + 1, m_recentLayers.rend());
+    m_recentLayers[0] = it->second;
+    return m_layerList[it->second - 1].id;
 }
 
 void DrawingBuilder::count(const Record& record, AcDbObjectId layer)
 {
-    if (m_lastTally < m_tallies.size() && m_tallies[m_lastTally].layer == layer &&
-        m_tallies[m_lastTally].type == record.type()) {
-        ++m_tallies[m_lastTally].count;
-        return;
-    }
-    m_tallyKey.assign(record.type());
-    m_tallyKey += '\x1f';
-    m_tallyKey += std::to_string(layer.asOldId());
-    auto it = m_tallyIndex.find(m_tallyKey);
-    if (it == m_tallyIndex.end()) {
-        it = m_tallyIndex.emplace(m_tallyKey, m_tallies.size()).first;
-        m_tallies.push_back({record.type(), layer, 0});
-    }
-    m_lastTally = it->second;
-    ++m_tallies[m_lastTally].count;
+    const std::uint32_t type = typeOf(record.type());
+    const std::uint64_t key = (std::uint64_t(type) << 32) | layer.index();
+    auto [it, added] = m_tallyIndex.try_emplace(key, m_tallies.size());
+    if (added)
+        m_tallies.push_back({type, layer, 0});
+    ++m_tallies[it->second].count;
 }
 
 std::vector<EntityCount> DrawingBuilder::entityCounts() const
@@ -281,7 +301,7 @@ std::vector<EntityCount> DrawingBuilder::entityCounts() const
         std::string layer;
         if (const auto* record = AcDbSymbolTableRecord::cast(m_database.cadObject(tally.layer)))
             layer.assign(record->cadName());
-        counts.push_back({tally.type, layer, tally.count});
+        counts.push_back({m_types[tally.type - 1].name, layer, tally.count});
     }
     std::sort(counts.begin(), counts.end(), [](const EntityCount& a, const EntityCount& b) {
         return a.type != b.type ? a.type < b.type : a.layer < b.layer;

@@ -8,9 +8,11 @@
 
 #include <dbents.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dxf::detail {
@@ -89,26 +91,40 @@ private:
     AcGeVector3d m_polylineNormal{0, 0, 1};
     bool m_polylineInBlock = false;
 
+    // Entity types seen so far, with their builder; a drawing has few, and the most recent
+    // ones are tried first without a map lookup.
+    struct TypeInfo
+    {
+        std::string name;
+        BuildFunction builder = nullptr;
+    };
+    std::uint32_t typeOf(std::string_view type);
+    std::vector<TypeInfo> m_types;
+    std::map<std::string, std::uint32_t, std::less<>> m_typeIndex;
+    std::array<std::uint32_t, 4> m_recentTypes{};
+    std::uint32_t m_currentType = 0;
+
     // Layer lookups by the raw group-8 bytes, so that most entities need no decoding.
-    std::map<std::string, AcDbObjectId, std::less<>> m_layers;
-    std::string m_lastLayerRaw;
-    AcDbObjectId m_lastLayer;
+    struct LayerInfo
+    {
+        std::string raw;
+        AcDbObjectId id;
+    };
+    std::vector<LayerInfo> m_layerList;
+    std::map<std::string, std::uint32_t, std::less<>> m_layers;
+    std::array<std::uint32_t, 4> m_recentLayers{};
 
     // Entity counts by type and layer id.
     struct Tally
     {
-        std::string type;
+        std::uint32_t type = 0;
         AcDbObjectId layer;
         std::uint64_t count = 0;
     };
-    std::map<std::string, std::size_t, std::less<>> m_tallyIndex;
+    std::unordered_map<std::uint64_t, std::size_t> m_tallyIndex;
     std::vector<Tally> m_tallies;
-    std::string m_tallyKey;
-    std::size_t m_lastTally = static_cast<std::size_t>(-1);
 
     std::vector<Adesk::UInt64> m_handles;
-    std::string m_lastType;
-    BuildFunction m_lastBuilder = nullptr;
 };
 
 } // namespace dxf::detail

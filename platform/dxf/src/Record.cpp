@@ -17,8 +17,46 @@ std::string_view trimBlanks(std::string_view text)
     return text.substr(first, last - first);
 }
 
+// Plain decimals of up to 15 digits ("2600000.125", "-0.5"), the bulk of any drawing, are
+// converted exactly with one division: both operands are exact doubles, so the quotient is the
+// correctly rounded value. Everything else goes through std::from_chars.
+static bool parseSimpleDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (digit < 10u) {
+            mantissa = mantissa * 10 + digit;
+            decimals += point ? 1 : 0;
+            if (++digits > 15)
+                return false;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool parseReal(std::string_view text, double& value)
 {
+    if (parseSimpleDecimal(text, value))
+        return true;
     // Padded values (" 0.00", "-103.125 ") come from Inkscape's R12 writer and ezdxf-recover01.
     text = trimBlanks(text);
     if (!text.empty() && text.front() == '+')
@@ -45,6 +83,10 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
     m_type.assign(type);
     m_position = position;
     m_kind = kind;
+    for (const RecordGroup& group : m_groups) {
+        if (group.code >= 0 && group.code < kIndexed)
+            m_first[static_cast<std::size_t>(group.code)] = 0;
+    }
     m_groups.clear();
     m_text.clear();
     m_ownEnd = static_cast<std::size_t>(-1);
@@ -54,6 +96,9 @@ void Record::add(const Group& group)
 {
     if (m_ownEnd == static_cast<std::size_t>(-1) && (group.code == 101 || group.code >= 1000))
         m_ownEnd = m_groups.size();
+    if (group.code >= 0 && group.code < kIndexed && m_ownEnd == static_cast<std::size_t>(-1) &&
+        m_first[static_cast<std::size_t>(group.code)] == 0 && m_groups.size() < 0xffff)
+        m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_groups.size() + 1);
     RecordGroup& added = m_groups.emplace_back();
     added.code = group.code;
     added.kind = group.kind;
@@ -67,6 +112,13 @@ void Record::add(const Group& group)
 
 const RecordGroup* Record::find(int code) const
 {
+    if (code >= 0 && code < kIndexed) {
+        const std::uint16_t first = m_first[static_cast<std::size_t>(code)];
+        if (first != 0)
+            return &m_groups[first - 1u];
+        if (m_groups.size() < 0xffff)
+            return nullptr;
+    }
     const std::size_t end = ownCount();
     for (std::size_t i = 0; i < end; ++i) {
         if (m_groups[i].code == code)
@@ -101,7 +153,7 @@ double Record::real(const RecordGroup& group) const
         return static_cast<double>(group.integer);
     case ValueKind::Text: {
         double value = 0;
-        if (parseReal(text(group), value))
+        if (parseSimpleDecimal(text(group), value) || parseReal(text(group), value))
             return value;
         break;
     }

@@ -77,9 +77,13 @@ std::string_view StructureReader::recordStart(Group& group, std::string_view sec
 void StructureReader::readRecord(const Group& start, std::string_view type, std::string_view section)
 {
     m_record.reset(type, start.position, m_tokenizer.positionKind());
-    Group group;
     for (;;) {
-        nextIn(group, section);
+        if (!m_tokenizer.advance()) {
+            throw ReadFailure(m_tokenizer.positionKind(), m_tokenizer.endPosition(),
+                              "the file ends inside the " + std::string(section) +
+                                  " section (truncated?)");
+        }
+        const Group& group = m_tokenizer.current();
         if (group.code == 0) {
             m_tokenizer.unread();
             return;

@@ -7,21 +7,6 @@
 
 namespace dxf {
 
-bool Tokenizer::next(Group& group)
-{
-    if (m_unread) {
-        m_unread = false;
-        group = m_last;
-        return true;
-    }
-    do {
-        if (!readPair(m_last))
-            return false;
-    } while (m_last.code == 999);
-    group = m_last;
-    return true;
-}
-
 static bool startsWith(const InputBuffer& input, std::string_view prefix)
 {
     const auto have = static_cast<std::size_t>(input.end() - input.begin());

@@ -4,6 +4,7 @@
 
 #include "dxf/Tokenizer.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ private:
     std::vector<RecordGroup> m_groups;
     std::string m_text;
     std::size_t m_ownEnd = 0; // groups before this index are the record's own
+    // Index + 1 of the first own group of each code below kIndexed, 0 when there is none; the
+    // builders look most groups up by code several times.
+    static constexpr int kIndexed = 300;
+    std::array<std::uint16_t, kIndexed> m_first{};
 };
 
 std::string_view trimBlanks(std::string_view text);

@@ -32,7 +32,27 @@ public:
 
     // The next pair; false at the end of the input. The value stays valid until the next call.
     // Comments (999) are skipped. Throws ReadFailure.
-    bool next(Group& group);
+    bool next(Group& group)
+    {
+        if (!advance())
+            return false;
+        group = m_last;
+        return true;
+    }
+    // As next(), leaving the pair in current(), without copying it.
+    bool advance()
+    {
+        if (m_unread) {
+            m_unread = false;
+            return true;
+        }
+        do {
+            if (!readPair(m_last))
+                return false;
+        } while (m_last.code == 999);
+        return true;
+    }
+    const Group& current() const { return m_last; }
     // Hands the pair last returned by next() out once more.
     void unread() { m_unread = true; }
 
