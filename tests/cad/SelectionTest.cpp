@@ -158,7 +158,8 @@ TEST_F(Selection, TypedGrammar)
         {"window: wholly inside", {"W 5,5 15,15", ""}, RTNORM, {0, 1}},
         {"crossing: touching too", {"C 5,5 15,15", ""}, RTNORM, {0, 1, 2}},
         {"corners in any order", {"c 15,15 5,5", ""}, RTNORM, {0, 1, 2}},
-        {"point pick: the topmost", {"10,10", ""}, RTNORM, {2}},
+        {"point pick: ties go to the topmost", {"10,10", ""}, RTNORM, {2}},
+        {"point pick: the nearest", {"10.3,10", ""}, RTNORM, {1}},
         {"point pick on empty space", {"70,0", ""}, RTERROR, {}},
         {"last visible entity", {"L", ""}, RTNORM, {7}},
         {"remove and add back", {"ALL", "R", "W 5,5 15,15", "A", "100,100", ""}, RTNORM, {2, 3, 4, 6, 7}},
@@ -317,7 +318,11 @@ TEST_F(Selection, AtMost128SetsAreOpen)
 TEST_F(Selection, ObserverSeesEachStep)
 {
     std::vector<std::size_t> sizes;
-    cad::setSelectionObserver([&](std::span<const AcDbObjectId> selected) { sizes.push_back(selected.size()); });
+    cad::setSelectionObserver([&](std::span<const AcDbObjectId> selected) {
+        EXPECT_EQ(cad::selectionActive(), !selected.empty());
+        sizes.push_back(selected.size());
+    });
+    EXPECT_FALSE(cad::selectionActive());
     std::vector<int> picked;
     pick({"W 5,5 15,15", "100,100", ""}, picked);
     cad::setSelectionObserver(nullptr);

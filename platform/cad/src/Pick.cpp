@@ -2,8 +2,11 @@
 #include "cad/Pick.h"
 
 #include "ObjectAccess.h"
+#include "dbcurves.h"
+#include "dbents.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cad {
 
@@ -11,6 +14,70 @@ bool isOnVisibleLayer(const AcDbEntity& entity)
 {
     const AcDbLayerTableRecord* layer = detail::layerOf(entity);
     return !layer || (!layer->isOff() && !layer->isFrozen());
+}
+
+namespace {
+
+double segmentDistance(const AcGePoint2d& p, const AcGePoint2d& a, const AcGePoint2d& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double chainDistance(const AcGePoint2d& p, const std::vector<AcGePoint2d>& points)
+{
+    if (points.size() == 1)
+        return p.distanceTo(points[0]);
+    double best = INFINITY;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        best = std::min(best, segmentDistance(p, points[i - 1], points[i]));
+    return best;
+}
+
+double boxDistance(const AcGePoint2d& p, const AcGePoint3d corners[4])
+{
+    std::vector<AcGePoint2d> outline;
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        outline.emplace_back(corners[i].x, corners[i].y);
+        const AcGePoint3d& a = corners[i];
+        const AcGePoint3d& b = corners[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    outline.push_back(outline.front());
+    return inside ? 0.0 : chainDistance(p, outline);
+}
+
+} // namespace
+
+double distanceTo(const AcDbEntity& entity, const AcGePoint2d& p)
+{
+    if (const auto* point = AcDbPoint::cast(&entity))
+        return p.distanceTo({point->position().x, point->position().y});
+    AcGePoint3d corners[4];
+    if (const auto* text = AcDbText::cast(&entity)) {
+        text->cadTextBox(corners);
+        return boxDistance(p, corners);
+    }
+    if (const auto* mtext = AcDbMText::cast(&entity)) {
+        mtext->cadTextBox(corners);
+        return boxDistance(p, corners);
+    }
+    if (const auto* curve = AcDbCurve::cast(&entity)) {
+        std::vector<AcGePoint2d> points;
+        curve->cadSegments(points);
+        return points.empty() ? INFINITY : chainDistance(p, points);
+    }
+    AcDbExtents extents;
+    if (entity.getGeomExtents(extents) != Acad::eOk)
+        return INFINITY;
+    const double dx = std::max({extents.minPoint().x - p.x, 0.0, p.x - extents.maxPoint().x});
+    const double dy = std::max({extents.minPoint().y - p.y, 0.0, p.y - extents.maxPoint().y});
+    return std::hypot(dx, dy);
 }
 
 std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2d& a, const AcGePoint2d& b,
@@ -33,25 +100,23 @@ std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoin
 {
     const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
     const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
-    std::vector<AcDbObjectId> ids;
+    std::vector<std::pair<double, AcDbObjectId>> hits;
     db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
         if (isOnVisibleLayer(entity) && entity.cadCrossesBox(min, max))
-            ids.push_back(entity.objectId());
+            hits.emplace_back(distanceTo(entity, point), entity.objectId());
     });
-    std::reverse(ids.begin(), ids.end());
+    std::reverse(hits.begin(), hits.end());
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AcDbObjectId> ids;
+    for (const auto& hit : hits)
+        ids.push_back(hit.second);
     return ids;
 }
 
 AcDbObjectId entityAtPoint(const AcDbDatabase& db, const AcGePoint2d& point, double halfSide)
 {
-    const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
-    const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
-    AcDbObjectId topmost;
-    db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
-        if (isOnVisibleLayer(entity) && entity.cadCrossesBox(min, max))
-            topmost = entity.objectId();
-    });
-    return topmost;
+    const std::vector<AcDbObjectId> ids = entitiesAtPoint(db, point, halfSide);
+    return ids.empty() ? AcDbObjectId::kNull : ids.front();
 }
 
 } // namespace cad

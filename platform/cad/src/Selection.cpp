@@ -21,6 +21,12 @@ std::function<void(std::span<const AcDbObjectId>)>& observer()
     return s_observer;
 }
 
+bool& active()
+{
+    static bool s_active = false;
+    return s_active;
+}
+
 double& pickBox()
 {
     static double s_halfSide = 0.01;
@@ -245,8 +251,8 @@ std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
     return ids;
 }
 
-// A pick takes the topmost entity under the pick box that passes the filter, so that a point
-// lying on a line is picked through the line; with none passing the topmost counts as filtered.
+// A pick takes the nearest entity under the pick box that passes the filter, so that a point
+// lying on a line is picked through the line; with none passing the nearest counts as filtered.
 std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p, const detail::CompiledFilter& filter)
 {
     const std::vector<AcDbObjectId> under = entitiesAtPoint(db, p, pickBox());
@@ -315,6 +321,11 @@ std::string promptOrDefault(const ACHAR* text, const char* fallback)
 
 } // namespace
 
+bool selectionActive()
+{
+    return active();
+}
+
 void setPickBoxSize(double halfSide)
 {
     if (std::isfinite(halfSide) && halfSide >= 0.0)
@@ -375,7 +386,9 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
         const auto* prompts = mode == ":$" ? static_cast<const ACHAR* const*>(pt1) : nullptr;
         const std::string selectPrompt = promptOrDefault(prompts ? prompts[0] : nullptr, "\nSelect objects: ");
         const std::string removePrompt = promptOrDefault(prompts ? prompts[1] : nullptr, "\nRemove objects: ");
+        active() = true;
         const Outcome outcome = runPrompt(session, *db, compiled, selectPrompt, removePrompt);
+        active() = false;
         if (observer())
             observer()({});
         if (outcome == Outcome::Cancelled)

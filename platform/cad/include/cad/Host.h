@@ -113,6 +113,8 @@ CAD_API void forgetApplication(const void* appId);
 // window sets it from its zoom (a few pixels).
 CAD_API void setPickBoxSize(double halfSide);
 CAD_API double pickBoxSize();
+// True while acedSSGet waits at its prompt (the window turns clicks into picks only then).
+CAD_API bool selectionActive();
 // Called after every step of a running selection with the entities selected so far (the window
 // highlights them), and once with an empty span when the selection ends.
 CAD_API void setSelectionObserver(std::function<void(std::span<const AcDbObjectId>)> observer);
