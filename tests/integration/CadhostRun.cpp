@@ -160,14 +160,19 @@ RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::
     for (const std::string& line : scriptLines)
         script += line + "\n";
     const std::string scriptPath = WriteFile("script.txt", script);
-    const std::string outPath = Path("stdout.txt").string();
-    const std::string errPath = Path("stderr.txt").string();
 
     std::vector<std::string> args = {OSTREL_BIN_DIR "/cadhost", "--batch", "--profile", ProfileDir().string(),
                                      "--script", scriptPath};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     if (!drawingPath.empty())
         args.push_back(drawingPath);
+    return RunProgram(args, env);
+}
+
+RunResult Workspace::RunProgram(std::vector<std::string> args, const std::vector<std::string>& env) const
+{
+    const std::string outPath = Path("stdout.txt").string();
+    const std::string errPath = Path("stderr.txt").string();
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -198,27 +203,9 @@ RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::
     posix_spawn_file_actions_destroy(&actions);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     return result;
-}
-
-void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const
-{
-    acui::setProfileDir(ProfileDir().string());
-    for (const auto& [key, value] : values)
-        acui::writeDialogData("ostrel", key, value);
-    acui::setProfileDir("");
-}
-
-std::map<std::string, std::string> Workspace::StoredSettings() const
-{
-    acui::setProfileDir(ProfileDir().string());
-    std::map<std::string, std::string> values;
-    for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
-        if (auto value = acui::readDialogData("ostrel", key))
-            values[key] = *value;
-    }
-    acui::setProfileDir("");
-    return values;
 }
 
 int Count(const std::string& text, const std::string& needle)

@@ -60,6 +60,9 @@ public:
                   const std::vector<std::string>& extraArgs = {},
                   const std::vector<std::string>& env = {}) const;
 
+    // Any program with the environment added; standard input is empty.
+    RunResult RunProgram(std::vector<std::string> args, const std::vector<std::string>& env = {}) const;
+
 private:
     std::filesystem::path m_dir;
 };

@@ -119,7 +119,7 @@ TEST(ExportRun, CancelledChooserWritesNothing)
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(ws.Path("")))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"profile", "script.txt", "stderr.txt", "stdout.txt", "survey.dxf"}));
+    EXPECT_EQ(files, (std::set<std::string>{"profile", "script.txt", "survey.dxf"}));
 }
 
 TEST(ExportRun, FileThatCannotBeOpenedIsReportedWithItsCause)

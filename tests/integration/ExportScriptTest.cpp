@@ -1,0 +1,112 @@
+// `./ostrel export`: options, messages and exit statuses, and that the user's settings stay.
+#include "CadhostRun.h"
+
+#include <acui/DialogData.h>
+#include <gtest/gtest.h>
+
+using namespace ostreltest;
+
+namespace {
+
+const std::string kBuildDir = std::filesystem::path(OSTREL_BIN_DIR).parent_path().string();
+
+class ExportScriptTest : public testing::Test
+{
+protected:
+    RunResult Export(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {OSTREL_SOURCE_DIR "/ostrel", "export"});
+        return m_ws.RunProgram(args, {"OSTREL_BUILD_DIR=" + kBuildDir, "XDG_CONFIG_HOME=" + Xdg()});
+    }
+    std::string Xdg() const { return m_ws.Path("xdg").string(); }
+    // The user's own profile, where cadhost keeps the settings between sessions.
+    std::map<std::string, std::string> UserSettings() const
+    {
+        acui::setProfileDir(Xdg() + "/cadhost");
+        std::map<std::string, std::string> values;
+        for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
+            if (auto value = acui::readDialogData("ostrel", key))
+                values[key] = *value;
+        }
+        acui::setProfileDir("");
+        return values;
+    }
+    void StoreUserSettings(const std::map<std::string, std::string>& values) const
+    {
+        acui::setProfileDir(Xdg() + "/cadhost");
+        for (const auto& [key, value] : values)
+            acui::writeDialogData("ostrel", key, value);
+        acui::setProfileDir("");
+    }
+    std::string Survey() const
+    {
+        Drawing d;
+        d.Header("$LUPREC", 70, "2").Header("$DIMZIN", 70, "0");
+        d.Layer("Punkte").Layer("Nummer").Layer("Hoehe").Layer("@click 2");
+        d.Point("Punkte", 1, 2).Text("Nummer", 1, 2, 0, "1r").Text("Hoehe", 1, 2, 0, "9.5");
+        d.Point("@click 2", 3, 4).Text("Nummer", 3, 4, 0, "2");
+        return m_ws.WriteFile("survey.dxf", d.Dxf());
+    }
+
+    Workspace m_ws;
+};
+
+} // namespace
+
+TEST_F(ExportScriptTest, WritesTheFileAndLeavesTheUserSettingsAlone)
+{
+    StoreUserSettings({{"Delimiter", "|"}, {"LayerPoint", "Alt"}});
+    const std::string drawing = Survey();
+    const std::string out = m_ws.Path("punkte.txt").string();
+    const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkte", "--number-layer", "Nummer",
+                                  "--height-layer", "Hoehe"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "ostrel: wrote 2 lines to " + out + "\n");
+    EXPECT_EQ(Workspace::ReadFile(out), "1r|KR|1.00|2.00|9.5\r\n2||||\r\n");
+    EXPECT_EQ(UserSettings(), (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
+}
+
+TEST_F(ExportScriptTest, ValuesThatLookLikeScriptLinesAreOnlyValues)
+{
+    const std::string drawing = Survey();
+    const std::string out = m_ws.Path("@file x.txt").string();
+    const RunResult run = Export({drawing, "-o", out, "--point-layer", "@click 2", "--number-layer", "Nummer",
+                                  "--height-layer", "@answer ok", "--delimiter", "\n@click 2\n"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    // Text mode writes every line feed as CR LF, those of the delimiter too.
+    std::string expected = "1r\n@click 2\nKR\n@click 2\n\n@click 2\n\n@click 2\n\n"
+                           "2\n@click 2\n\n@click 2\n3.00\n@click 2\n4.00\n@click 2\n\n";
+    for (std::size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
+        expected.insert(at, 1, '\r');
+    EXPECT_EQ(Workspace::ReadFile(out), expected);
+}
+
+TEST_F(ExportScriptTest, RefusesWhatItCannotUse)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string drawing = Survey();
+    const std::string broken = m_ws.WriteFile("broken.dxf", "  0\nSECTION\n  2\nENTITIES\n 1O\nPOINT\n");
+    const Case cases[] = {
+        {"no layer settings", {drawing}, "--point-layer L --number-layer L --height-layer L"},
+        {"one layer missing", {drawing, "--point-layer", "P", "--number-layer", "N"}, "LayerHeight"},
+        {"unreadable drawing", {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
+         "broken.dxf"},
+        {"missing drawing", {m_ws.Path("none.dxf").string(), "--point-layer", "P", "--number-layer", "N",
+                             "--height-layer", "H"}, "none.dxf"},
+        {"line break in a layer", {drawing, "--point-layer", "Pun\nkte"}, "line break"},
+        {"option without value", {drawing, "--delimiter"}, "--delimiter needs a value"},
+        {"unknown option", {drawing, "--layer", "P"}, "unknown option --layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = Export(c.args);
+        EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(m_ws.Path("punkte.txt")));
+    }
+}
