@@ -127,7 +127,7 @@ class CAD_API AcDbMText : public AcDbEntity
 {
 public:
     ACRX_DECLARE_MEMBERS(AcDbMText);
-    enum AttachmentPoint {
+    enum AttachmentPoint : int {
         kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
         kBottomLeft, kBottomCenter, kBottomRight
     };

@@ -7,14 +7,14 @@
 #include "rxobject.h"
 
 namespace AcDb {
-enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
-enum TextHorzMode { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
-enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
-enum UnitsValue {
+enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+enum UnitsValue : int {
     kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMiles = 3, kUnitsMillimeters = 4,
     kUnitsCentimeters = 5, kUnitsMeters = 6, kUnitsKilometers = 7
 };
-enum MeasurementValue { kEnglish = 0, kMetric = 1 };
+enum MeasurementValue : int { kEnglish = 0, kMetric = 1 };
 } // namespace AcDb
 
 namespace cad {
