@@ -213,7 +213,11 @@ void DrawingIndex::build(const AcDbDatabase &db)
     db.cadForEachEntity(cad::Space::Model, [&builder](const AcDbEntity &entity) {
         builder.addEntity(entity);
     });
-    for (const Item &item : m_items) {
+    for (std::uint32_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        m_byKind[int(item.kind)].push_back(i);
+        if (item.kind == Kind::Text)
+            m_maxTextHeight = std::max(m_maxTextHeight, m_texts[item.data].height);
         if (m_extents.isEmpty()) {
             m_extents = item.box;
             continue;

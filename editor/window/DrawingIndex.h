@@ -21,6 +21,10 @@ struct WorldRect
     {
         return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
     }
+    bool contains(const WorldRect &o) const
+    {
+        return minX <= o.minX && o.maxX <= maxX && minY <= o.minY && o.maxY <= maxY;
+    }
 };
 
 class DrawingIndex
@@ -67,6 +71,10 @@ public:
     std::pair<std::uint32_t, std::uint32_t> itemsOfEntity(std::uint32_t slot) const;
 
     const WorldRect &extents() const { return m_extents; }
+    // Every item of one kind, in drawing order.
+    const std::vector<std::uint32_t> &itemsOfKind(Kind kind) const { return m_byKind[int(kind)]; }
+    // The height of the tallest text (0 without texts): views where it is unreadable skip texts.
+    double maxTextHeight() const { return m_maxTextHeight; }
     const std::vector<Item> &items() const { return m_items; }
     const Text &text(const Item &item) const { return m_texts[item.data]; }
     const Path &path(const Item &item) const { return m_paths[item.data]; }
@@ -86,6 +94,8 @@ private:
     // (entity slot, first item), in drawing order (slots ascend).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_entityStarts;
     WorldRect m_extents;
+    std::vector<std::uint32_t> m_byKind[3];
+    double m_maxTextHeight = 0;
 
     // The grid: m_columns x m_rows cells over the extents; a cell's items are
     // m_cellItems[m_cellStart[c] .. m_cellStart[c + 1]). Items spanning many cells sit in m_large.

@@ -37,6 +37,17 @@ std::string number(double value)
     return std::string(buffer, result.ptr);
 }
 
+// The share of rect's area that lies in view.
+double coverage(const WorldRect &view, const WorldRect &rect)
+{
+    const double w = std::min(view.maxX, rect.maxX) - std::max(view.minX, rect.minX);
+    const double h = std::min(view.maxY, rect.maxY) - std::max(view.minY, rect.minY);
+    const double area = (rect.maxX - rect.minX) * (rect.maxY - rect.minY);
+    if (w <= 0 || h <= 0 || area <= 0)
+        return 0;
+    return w * h / area;
+}
+
 // The font size whose capital letters are `height` pixels high.
 double fontPixelsFor(double height)
 {
@@ -127,14 +138,39 @@ void DrawingView::render(QImage &image) const
         return;
     ViewTransform view = m_view;
     view.size = image.size();
-    m_index.query(view.visible(), m_visible);
+    const WorldRect visible = view.visible();
+    // With the whole drawing in view the grid has nothing to leave out: walk the items in order.
+    const bool all = visible.contains(m_index.extents());
+    if (!all) {
+        for (auto &list : m_visibleOfKind)
+            list.clear();
+        if (coverage(visible, m_index.extents()) > 0.2) {
+            // Most of the drawing is in view: a straight scan beats visiting the grid's cells.
+            for (int kind = 0; kind < 3; ++kind) {
+                for (const std::uint32_t i : m_index.itemsOfKind(DrawingIndex::Kind(kind))) {
+                    if (m_index.items()[i].box.intersects(visible))
+                        m_visibleOfKind[kind].push_back(i);
+                }
+            }
+        } else {
+            m_index.query(visible, m_visible);
+            for (const std::uint32_t i : m_visible)
+                m_visibleOfKind[int(m_index.items()[i].kind)].push_back(i);
+        }
+    }
     QPainter painter(&image);
-    drawPaths(painter, m_visible);
+    drawPaths(painter, visibleItems(DrawingIndex::Kind::Path, all));
     painter.end();
-    drawPoints(image, m_visible);
+    drawPoints(image, visibleItems(DrawingIndex::Kind::Point, all));
     painter.begin(&image);
-    drawTexts(painter, m_visible);
+    if (m_index.maxTextHeight() * m_view.scale >= kMinTextPixels)
+        drawTexts(painter, visibleItems(DrawingIndex::Kind::Text, all));
     drawHighlights(painter);
+}
+
+const std::vector<std::uint32_t> &DrawingView::visibleItems(DrawingIndex::Kind kind, bool all) const
+{
+    return all ? m_index.itemsOfKind(kind) : m_visibleOfKind[int(kind)];
 }
 
 // Points are written straight into the image: a million of them cost a few milliseconds.

@@ -71,6 +71,8 @@ private:
     void invalidate();
     void finishBox(const QPointF &corner);
     void clickAt(const QPointF &at);
+    // The items of one kind in view: all of them when the whole drawing is in view.
+    const std::vector<std::uint32_t> &visibleItems(DrawingIndex::Kind kind, bool all) const;
     void drawPoints(QImage &image, const std::vector<std::uint32_t> &items) const;
     void drawPaths(QPainter &painter, const std::vector<std::uint32_t> &items) const;
     void drawTexts(QPainter &painter, const std::vector<std::uint32_t> &items) const;
@@ -82,6 +84,7 @@ private:
     DrawingIndex m_index;
     ViewTransform m_view;
     mutable std::vector<std::uint32_t> m_visible;
+    mutable std::vector<std::uint32_t> m_visibleOfKind[3];
     std::vector<std::uint32_t> m_highlighted; // entity slots, sorted
     QImage m_frame;
     bool m_frameDirty = true;

@@ -240,7 +240,7 @@ void MainWindow::showContextMenu()
 
 void MainWindow::updatePicking()
 {
-    m_view->setPicking(m_prompts->waiting());
+    m_view->setPicking(m_prompts->waiting() && cad::selectionActive());
     if (!m_prompts->waiting())
         m_view->setHighlighted({});
 }
