@@ -3,6 +3,7 @@
 #include "rxdict.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,14 +74,23 @@ namespace cad {
 
 AcRxClass* registerClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent)
 {
-    // Records live as long as the process; the dictionary only points at them.
-    static std::vector<std::unique_ptr<AcRxClass>> s_records;
+    // Records live as long as the process and own copies of their names, so that a class of a
+    // module stays readable after the module is unloaded; the dictionary only points at them.
+    struct Record {
+        std::string name;
+        std::string dxfName;
+        std::unique_ptr<AcRxClass> cls;
+    };
+    static std::deque<Record> s_records;
     AcRxDictionary& dictionary = detail::rawClassDictionary();
+    if (!name)
+        return nullptr;
     if (AcRxObject* existing = dictionary.at(name))
         return static_cast<AcRxClass*>(existing);
-    s_records.push_back(std::make_unique<AcRxClass>(name, dxfName, parent));
-    dictionary.atPut(name, s_records.back().get());
-    return s_records.back().get();
+    Record& record = s_records.emplace_back(Record{name, dxfName ? dxfName : "", nullptr});
+    record.cls = std::make_unique<AcRxClass>(record.name.c_str(), dxfName ? record.dxfName.c_str() : nullptr, parent);
+    dictionary.atPut(name, record.cls.get());
+    return record.cls.get();
 }
 
 } // namespace cad
