@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace dxf {
 
@@ -29,24 +30,22 @@ static bool parseSimpleDecimal(std::string_view text, double& value)
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
+    if (end - p > 16)
+        return false; // too many digits for an exact mantissa
     std::uint64_t mantissa = 0;
-    int digits = 0;
+    const char* start = p;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digits = p - start;
     int decimals = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digit < 10u) {
-            mantissa = mantissa * 10 + digit;
-            decimals += point ? 1 : 0;
-            if (++digits > 15)
-                return false;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    if (p != end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        decimals = static_cast<int>(p - fraction);
+        digits += decimals;
     }
-    if (digits == 0)
+    if (p != end || digits == 0 || digits > 15)
         return false;
     const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
@@ -88,7 +87,7 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
             m_first[static_cast<std::size_t>(group.code)] = 0;
     }
     m_groups.clear();
-    m_text.clear();
+    m_textSize = 0;
     m_ownEnd = static_cast<std::size_t>(-1);
 }
 
@@ -99,15 +98,35 @@ void Record::add(const Group& group)
     if (group.code >= 0 && group.code < kIndexed && m_ownEnd == static_cast<std::size_t>(-1) &&
         m_first[static_cast<std::size_t>(group.code)] == 0 && m_groups.size() < 0xffff)
         m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_groups.size() + 1);
+    if (m_textSize + group.text.size() > m_textCapacity)
+        growText(m_textSize + group.text.size());
     RecordGroup& added = m_groups.emplace_back();
     added.code = group.code;
     added.kind = group.kind;
-    added.real = group.real;
-    added.integer = group.integer;
+    if (group.kind == ValueKind::Real)
+        added.real = group.real;
+    else
+        added.integer = group.integer;
     added.position = group.position;
-    added.offset = static_cast<std::uint32_t>(m_text.size());
+    added.offset = static_cast<std::uint32_t>(m_textSize);
     added.size = static_cast<std::uint32_t>(group.text.size());
-    m_text.append(group.text);
+    if (!group.text.empty())
+        std::memcpy(m_text.get() + m_textSize, group.text.data(), group.text.size());
+    m_textSize += group.text.size();
+}
+
+void Record::growText(std::size_t needed)
+{
+    if (needed > 0xffffffffu)
+        fail("record is larger than 4 GiB");
+    std::size_t capacity = m_textCapacity == 0 ? 4096 : m_textCapacity;
+    while (capacity < needed)
+        capacity *= 2;
+    auto grown = std::make_unique<char[]>(capacity);
+    if (m_textSize != 0)
+        std::memcpy(grown.get(), m_text.get(), m_textSize);
+    m_text = std::move(grown);
+    m_textCapacity = capacity;
 }
 
 const RecordGroup* Record::find(int code) const

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,10 @@ struct RecordGroup
     ValueKind kind = ValueKind::Text;
     std::uint32_t offset = 0; // of the text in the record's text store
     std::uint32_t size = 0;
-    double real = 0;
-    std::int64_t integer = 0;
+    union {
+        double real;          // kind Real
+        std::int64_t integer; // kind Integer
+    };
     std::uint64_t position = 0;
 };
 
@@ -37,7 +40,7 @@ public:
     const std::vector<RecordGroup>& groups() const { return m_groups; }
     std::string_view text(const RecordGroup& group) const
     {
-        return std::string_view(m_text).substr(group.offset, group.size);
+        return std::string_view(m_text.get() + group.offset, group.size);
     }
 
     // The first group with this code among the record's own groups: extended data (1000 and
@@ -64,8 +67,13 @@ private:
     std::string m_type;
     std::uint64_t m_position = 0;
     PositionKind m_kind = PositionKind::Line;
+    void growText(std::size_t needed);
+
     std::vector<RecordGroup> m_groups;
-    std::string m_text;
+    // The values' bytes, one after the other (a plain buffer: appending is the hot path).
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_textSize = 0;
+    std::size_t m_textCapacity = 0;
     std::size_t m_ownEnd = 0; // groups before this index are the record's own
     // Index + 1 of the first own group of each code below kIndexed, 0 when there is none; the
     // builders look most groups up by code several times.
