@@ -182,6 +182,7 @@ public:
 protected:
     void closeHandle(bool throwOnError);
     void writeAll(const char* data, std::size_t count);
+    static int fileSystemCallsOpen(const std::string& path, int flags);
 
     CString m_strFileName;
     BOOL m_bCloseOnDelete = FALSE;

@@ -18,7 +18,7 @@ public:
     CString(LPCTSTR text);
     CString(LPCTSTR text, int length);
     CString(TCHAR ch, int repeat = 1);
-    CString(std::string_view text) : m_data(text) {}
+    explicit CString(std::string_view text) : m_data(text) {}
     ~CString() = default;
 
     CString& operator=(const CString&) = default;

@@ -9,6 +9,9 @@ class CCmdTarget;
 class CWnd;
 class CMenu;
 class CDataExchange;
+namespace mfc::detail {
+class ModalThing;
+}
 
 #include <afxmsg_.h>
 
@@ -227,6 +230,10 @@ protected:
     int m_nModalResult = -1;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_ended = false;
+    mfc::detail::ModalThing* m_modal = nullptr;
 };
 
 #include <afxctrl_.h>

@@ -1,0 +1,288 @@
+// CFile and CStdioFile over the replaceable system calls of <mfc/FileSeam.h>.
+#include <afx.h>
+#include <mfc/FileSeam.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t systemRead(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
+ssize_t systemWrite(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
+int systemClose(int fd) { return ::close(fd); }
+
+constexpr mfc::FileSystemCalls kSystemCalls{&systemOpen, &systemRead, &systemWrite, &systemClose};
+const mfc::FileSystemCalls* g_calls = &kSystemCalls;
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+bool parentExists(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return true;
+    std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st{};
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int openCause(int err, const std::string& path, UINT flags)
+{
+    if (err == ENOENT && ((flags & CFile::modeCreate) || !parentExists(path)))
+        return CFileException::badPath;
+    return CFileException::OsErrorToException(err);
+}
+
+} // namespace
+
+namespace mfc {
+const FileSystemCalls& defaultFileSystemCalls() { return kSystemCalls; }
+void setFileSystemCalls(const FileSystemCalls* calls) { g_calls = calls ? calls : &kSystemCalls; }
+const FileSystemCalls& fileSystemCalls() { return *g_calls; }
+} // namespace mfc
+
+IMPLEMENT_DYNAMIC(CFile, CObject)
+IMPLEMENT_DYNAMIC(CStdioFile, CFile)
+
+CFile::CFile(LPCTSTR fileName, UINT openFlags)
+{
+    CFileException error;
+    if (!Open(fileName, openFlags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+}
+
+CFile::~CFile()
+{
+    if (m_hFile != hFileNull)
+        closeHandle(false);
+}
+
+CString CFile::GetFileName() const
+{
+    int slash = m_strFileName.ReverseFind('/');
+    return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
+}
+
+// Opens like the framework: no sharing unless asked (an exclusive lock that another holder
+// of a lock on the file makes fail with a sharing violation), truncating only after the lock.
+BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
+{
+    if (m_hFile != hFileNull)
+        Abort();
+    std::string path = fileName ? fileName : "";
+    m_strFileName = path.c_str();
+    auto fail = [&](int cause, int err) {
+        if (error) {
+            error->m_cause = cause;
+            error->m_lOsError = err;
+            error->m_strFileName = path.c_str();
+        }
+        return FALSE;
+    };
+    if (path.empty())
+        return fail(CFileException::badPath, ENOENT);
+
+    int flags = O_CLOEXEC;
+    switch (openFlags & 3) {
+    case modeRead: flags |= O_RDONLY; break;
+    case modeWrite: flags |= O_WRONLY; break;
+    default: flags |= O_RDWR; break;
+    }
+    if (openFlags & modeCreate)
+        flags |= O_CREAT;
+    int fd = fileSystemCallsOpen(path, flags);
+    if (fd < 0)
+        return fail(openCause(errno, path, openFlags), errno);
+
+    UINT share = openFlags & 0x70;
+    if (share == shareCompat || share == shareExclusive || share == shareDenyWrite) {
+        int lockKind = (share == shareDenyWrite && (openFlags & 3) == modeRead) ? LOCK_SH : LOCK_EX;
+        if (::flock(fd, lockKind | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+            int err = errno;
+            mfc::fileSystemCalls().close(fd);
+            return fail(CFileException::sharingViolation, err);
+        }
+    }
+    if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && ::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        mfc::fileSystemCalls().close(fd);
+        return fail(CFileException::OsErrorToException(err), err);
+    }
+    m_hFile = fd;
+    m_bCloseOnDelete = TRUE;
+    return TRUE;
+}
+
+int CFile::fileSystemCallsOpen(const std::string& path, int flags)
+{
+    return mfc::fileSystemCalls().open(path.c_str(), flags, 0666);
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    for (;;) {
+        ssize_t n = mfc::fileSystemCalls().read(m_hFile, buffer, count);
+        if (n >= 0)
+            return static_cast<UINT>(n);
+        if (errno != EINTR)
+            CFileException::ThrowOsError(errno, m_strFileName);
+    }
+}
+
+void CFile::writeAll(const char* data, std::size_t count)
+{
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    while (count > 0) {
+        ssize_t n = mfc::fileSystemCalls().write(m_hFile, data, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            CFileException::ThrowOsError(n < 0 ? errno : ENOSPC, m_strFileName);
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void CFile::Write(const void* buffer, UINT count) { writeAll(static_cast<const char*>(buffer), count); }
+
+void CFile::Flush() {}
+
+void CFile::closeHandle(bool throwOnError)
+{
+    int fd = m_hFile;
+    m_hFile = hFileNull;
+    if (fd == hFileNull)
+        return;
+    if (mfc::fileSystemCalls().close(fd) != 0 && throwOnError && errno != EINTR)
+        CFileException::ThrowOsError(errno, m_strFileName);
+}
+
+void CFile::Close() { closeHandle(true); }
+
+void CFile::Abort() { closeHandle(false); }
+
+CStdioFile::CStdioFile(LPCTSTR fileName, UINT openFlags)
+{
+    CFileException error;
+    if (!Open(fileName, openFlags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+}
+
+CStdioFile::~CStdioFile()
+{
+    if (m_hFile == hFileNull)
+        return;
+    try {
+        flushBuffer();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    closeHandle(false);
+}
+
+BOOL CStdioFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
+{
+    m_text = !(openFlags & typeBinary);
+    m_writeBuffer.clear();
+    m_readBuffer.clear();
+    m_readPos = 0;
+    m_eof = false;
+    return CFile::Open(fileName, openFlags & ~static_cast<UINT>(typeText | typeBinary), error);
+}
+
+void CStdioFile::flushBuffer()
+{
+    if (m_writeBuffer.empty())
+        return;
+    std::string pending;
+    pending.swap(m_writeBuffer);
+    writeAll(pending.data(), pending.size());
+}
+
+void CStdioFile::Write(const void* buffer, UINT count)
+{
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    const char* data = static_cast<const char*>(buffer);
+    for (UINT i = 0; i < count; ++i) {
+        if (m_text && data[i] == '\n')
+            m_writeBuffer += '\r';
+        m_writeBuffer += data[i];
+    }
+    if (m_writeBuffer.size() >= kBufferSize)
+        flushBuffer();
+}
+
+void CStdioFile::WriteString(LPCTSTR text)
+{
+    if (text)
+        Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count)
+{
+    char* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        if (m_readPos >= m_readBuffer.size()) {
+            if (m_eof)
+                break;
+            char chunk[8192];
+            UINT n = CFile::Read(chunk, sizeof chunk);
+            if (n == 0) {
+                m_eof = true;
+                break;
+            }
+            m_readBuffer.assign(chunk, n);
+            m_readPos = 0;
+        }
+        char c = m_readBuffer[m_readPos++];
+        if (m_text && c == '\r' && m_readPos < m_readBuffer.size() && m_readBuffer[m_readPos] == '\n')
+            continue;
+        out[done++] = c;
+    }
+    return done;
+}
+
+BOOL CStdioFile::ReadString(CString& line)
+{
+    std::string text;
+    char c;
+    bool any = false;
+    while (Read(&c, 1) == 1) {
+        any = true;
+        if (c == '\n')
+            break;
+        text += c;
+    }
+    line = text.c_str();
+    return any;
+}
+
+void CStdioFile::Flush() { flushBuffer(); }
+
+void CStdioFile::Close()
+{
+    if (m_hFile == hFileNull)
+        return;
+    try {
+        flushBuffer();
+    } catch (CException*) {
+        closeHandle(false);
+        throw;
+    }
+    closeHandle(true);
+}
+
+void CStdioFile::Abort()
+{
+    m_writeBuffer.clear();
+    closeHandle(false);
+}

@@ -1,0 +1,332 @@
+// File choosers: chooseFile (a non-native QFileDialog in window mode, @file in batch mode, with
+// the overwrite question), GetSaveFileNameA/GetOpenFileNameA on OPENFILENAME, and CFileDialog.
+#include "Modal.h"
+#include "Window.h"
+
+#include <mfc/ModalDriver.h>
+
+#include <afxdlgs.h>
+#include <mfc/FileChooser.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace mfc::detail;
+
+namespace {
+
+std::string absolute(std::string_view path)
+{
+    QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    if (p.startsWith(QLatin1String("~/")))
+        p = QDir::homePath() + p.mid(1);
+    return QDir::cleanPath(QFileInfo(p).absoluteFilePath()).toStdString();
+}
+
+// The extension a name without one gets: the default extension, or the selected filter's.
+std::string completed(const std::string& path, const mfc::FileChooserRequest& r)
+{
+    QFileInfo info(QString::fromStdString(path));
+    if (!info.suffix().isEmpty() || path.empty() || path.back() == '/')
+        return path;
+    std::string ext = r.defaultExtension;
+    if (ext.empty() && r.extensionFromFilter && r.filterIndex >= 0 &&
+        r.filterIndex < static_cast<int>(r.filters.size())) {
+        std::string pattern = r.filters[static_cast<size_t>(r.filterIndex)].second;
+        pattern = pattern.substr(0, pattern.find(';'));
+        if (pattern.rfind("*.", 0) == 0 && pattern.find_first_of("*?", 2) == std::string::npos)
+            ext = pattern.substr(2);
+    }
+    return ext.empty() ? path : path + "." + ext;
+}
+
+// Whether the chosen path may be taken: existing folders never, existing files after a question.
+bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::string* error)
+{
+    QFileInfo info(QString::fromStdString(path));
+    if (info.isDir()) {
+        *error = path + " is a folder";
+        return false;
+    }
+    if (!r.save && r.mustExist && !info.exists()) {
+        *error = path + " does not exist";
+        return false;
+    }
+    if (r.save && r.overwritePrompt && info.exists()) {
+        std::string q = path + " already exists.\nDo you want to replace it?";
+        if (MessageBoxA(nullptr, q.c_str(), r.title.empty() ? "Save As" : r.title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
+    }
+    return true;
+}
+
+class ChooserModal : public ModalThing
+{
+public:
+    ChooserModal(const mfc::FileChooserRequest& r, QWidget* w) : m_request(r), m_widget(w) {}
+    std::optional<std::string> m_answer;
+
+    std::string kind() const override { return "file chooser"; }
+    QWidget* widget() const override { return m_widget; }
+    void cancel() override { finish(); }
+    mfc::OperatorResult apply(std::string_view verb, std::string_view args) override
+    {
+        if (verb != "file")
+            return failure("@" + std::string(verb) + " does not apply to a file chooser");
+        if (args == "cancel") {
+            finish();
+            return {};
+        }
+        if (args.empty())
+            return failure("@file needs a path or cancel");
+        std::string path = completed(absolute(args), m_request);
+        std::string error;
+        if (!acceptable(path, m_request, &error))
+            return error.empty() ? mfc::OperatorResult{} : failure(error);
+        m_answer = path;
+        finish();
+        return {};
+    }
+    void dump(std::string& out) const override
+    {
+        out += "file chooser " + std::string(m_request.save ? "save " : "open ") + mfc::detail::quoted(m_request.title) + "\n";
+        for (const auto& [text, pattern] : m_request.filters)
+            out += "  filter " + mfc::detail::quoted(text) + " " + mfc::detail::quoted(pattern) + "\n";
+        if (!m_request.initialPath.empty())
+            out += "  initial " + mfc::detail::quoted(m_request.initialPath) + "\n";
+    }
+
+private:
+    mfc::FileChooserRequest m_request;
+    QWidget* m_widget;
+};
+
+// "Text (*.txt)\0*.txt\0\0" into pairs.
+std::vector<std::pair<std::string, std::string>> parseFilter(const char* filter)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!filter)
+        return out;
+    while (*filter) {
+        std::string text = filter;
+        filter += text.size() + 1;
+        if (!*filter)
+            break;
+        std::string pattern = filter;
+        filter += pattern.size() + 1;
+        out.emplace_back(text, pattern);
+    }
+    return out;
+}
+
+BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
+{
+    if (!ofn || (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A))
+        return FALSE;
+    if (!ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    mfc::FileChooserRequest r;
+    r.save = save;
+    r.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+    r.filters = parseFilter(ofn->lpstrFilter);
+    r.filterIndex = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+    if (ofn->lpstrDefExt)
+        r.defaultExtension = ofn->lpstrDefExt;
+    r.extensionFromFilter = ofn->lpstrDefExt != nullptr;
+    r.overwritePrompt = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
+    r.mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+    std::string initial = ofn->lpstrFile;
+    if (!initial.empty())
+        r.initialPath = initial;
+    else if (ofn->lpstrInitialDir)
+        r.initialPath = ofn->lpstrInitialDir;
+
+    // The framework's dialog object waiting for its window takes the chooser's notifications.
+    _AFX_THREAD_STATE* state = AfxGetThreadState();
+    CWnd* hooked = state->m_pAlternateWndInit ? state->m_pAlternateWndInit : state->m_pWndInit;
+    state->m_pWndInit = nullptr;
+    std::optional<std::string> chosen;
+    for (;;) {
+        chosen = mfc::chooseFile(r);
+        if (!chosen)
+            return FALSE;
+        if (chosen->size() + 1 > ofn->nMaxFile)
+            return FALSE;
+        std::memcpy(ofn->lpstrFile, chosen->c_str(), chosen->size() + 1);
+        std::size_t slash = chosen->rfind('/');
+        ofn->nFileOffset = static_cast<WORD>(slash == std::string::npos ? 0 : slash + 1);
+        std::size_t dot = chosen->rfind('.');
+        ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < ofn->nFileOffset ? chosen->size() : dot + 1);
+        if (!hooked || !(ofn->Flags & OFN_ENABLEHOOK))
+            return TRUE;
+        OFNOTIFYA notify{};
+        notify.hdr.code = CDN_FILEOK;
+        notify.lpOFN = ofn;
+        notify.pszFile = ofn->lpstrFile;
+        LRESULT reject = 0;
+        try {
+            hooked->OnNotify(0, reinterpret_cast<LPARAM>(&notify), &reject);
+        } catch (CException* e) {
+            e->ReportError();
+            e->Delete();
+            reject = 1;
+        }
+        if (!reject)
+            return TRUE;
+        r.initialPath = *chosen;
+    }
+}
+
+} // namespace
+
+namespace mfc {
+
+std::optional<std::string> chooseFile(const FileChooserRequest& request)
+{
+    ensureApplication();
+    QFileDialog dialog(nullptr, QString::fromStdString(request.title.empty() ? (request.save ? "Save As" : "Open")
+                                                                             : request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& [text, pattern] : request.filters) {
+        QString p = QString::fromStdString(pattern);
+        p.replace(';', ' ');
+        filters << QString::fromStdString(text) + " (" + p + ")";
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex));
+    }
+    if (!request.initialPath.empty()) {
+        QFileInfo info(QString::fromStdString(request.initialPath));
+        if (info.isDir())
+            dialog.setDirectory(info.absoluteFilePath());
+        else
+            dialog.selectFile(info.absoluteFilePath());
+    }
+    ChooserModal thing(request, &dialog);
+    if (modalDriver()) {
+        dialog.show();
+        detail::runModal(thing);
+        dialog.hide();
+        return thing.m_answer;
+    }
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        std::string path = completed(absolute(dialog.selectedFiles().front().toStdString()), request);
+        std::string error;
+        if (acceptable(path, request, &error))
+            return path;
+        if (!error.empty())
+            MessageBoxA(nullptr, error.c_str(), dialog.windowTitle().toUtf8().constData(), MB_OK | MB_ICONWARNING);
+    }
+    return std::nullopt;
+}
+
+} // namespace mfc
+
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return runChooser(ofn, true); }
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return runChooser(ofn, false); }
+DWORD CommDlgExtendedError() { return 0; }
+
+namespace {
+UINT_PTR CALLBACK frameworkHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+} // namespace
+
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parentWnd)
+    : CDialog(static_cast<UINT>(0), parentWnd), m_ofn{}, m_bOpenFileDialog(openFileDialog), m_szFileTitle{},
+      m_szFileName{}
+{
+    m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = _MAX_PATH;
+    m_ofn.lpstrFileTitle = m_szFileTitle;
+    m_ofn.nMaxFileTitle = sizeof m_szFileTitle;
+    m_ofn.Flags = flags | OFN_ENABLEHOOK | OFN_EXPLORER;
+    m_ofn.lpfnHook = &frameworkHook;
+    m_ofn.lpstrDefExt = defExt;
+    if (fileName)
+        std::strncpy(m_szFileName, fileName, _MAX_PATH - 1);
+    if (filter) {
+        m_strFilter = filter;
+        m_strFilter.Replace('|', '\0');
+        m_ofn.lpstrFilter = m_strFilter;
+    }
+}
+
+CFileDialog::~CFileDialog() = default;
+
+INT_PTR CFileDialog::DoModal()
+{
+    HWND owner = PreModal();
+    AfxUnhookWindowCreate();
+    bool reenable = owner && ::IsWindowEnabled(owner);
+    if (reenable)
+        ::EnableWindow(owner, FALSE);
+    m_ofn.hwndOwner = owner;
+    if (m_ofn.Flags & OFN_EXPLORER)
+        AfxGetThreadState()->m_pAlternateWndInit = this;
+    else
+        AfxHookWindowCreate(this);
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(&m_ofn);
+    BOOL result = m_bOpenFileDialog ? GetOpenFileNameA(ofn) : GetSaveFileNameA(ofn);
+    AfxGetThreadState()->m_pAlternateWndInit = nullptr;
+    if (reenable && isWindow(owner))
+        ::EnableWindow(owner, TRUE);
+    PostModal();
+    return result ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
+
+CString CFileDialog::GetFileName() const
+{
+    CString path = GetPathName();
+    int slash = path.ReverseFind('/');
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+UINT CFileDialog::OnShareViolation(LPCTSTR) { return 0; }
+BOOL CFileDialog::OnFileNameOK() { return FALSE; }
+void CFileDialog::OnInitDone() {}
+void CFileDialog::OnFileNameChange() {}
+void CFileDialog::OnFolderChange() {}
+void CFileDialog::OnTypeChange() {}
+
+BOOL CFileDialog::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+{
+    auto* notify = reinterpret_cast<OFNOTIFYA*>(lParam);
+    if (!notify)
+        return FALSE;
+    switch (notify->hdr.code) {
+    case CDN_INITDONE: OnInitDone(); return TRUE;
+    case CDN_SELCHANGE: OnFileNameChange(); return TRUE;
+    case CDN_FOLDERCHANGE: OnFolderChange(); return TRUE;
+    case CDN_TYPECHANGE: OnTypeChange(); return TRUE;
+    case CDN_SHAREVIOLATION: *result = OnShareViolation(notify->pszFile); return TRUE;
+    case CDN_FILEOK: *result = OnFileNameOK(); return TRUE;
+    default: return FALSE;
+    }
+}

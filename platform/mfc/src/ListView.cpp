@@ -1,0 +1,860 @@
+// The list-view control in report view on a QTreeView backed by a model (rows are stored, not
+// widgets, so a million rows fill quickly), its header control, and their framework classes.
+#include "Gdi.h"
+#include "Window.h"
+
+#include <afxcmn.h>
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
+
+#include <charconv>
+
+using namespace mfc::detail;
+
+namespace {
+
+struct Column {
+    std::string heading;
+    int format = LVCFMT_LEFT; // cell alignment
+    int headerFormat = HDF_STRING;
+    int image = -1;
+    int subItem = 0;
+};
+
+struct Row {
+    std::vector<std::string> cells;
+    LPARAM data = 0;
+};
+
+// The rows live here; the view sees them once they are published (publish), which happens
+// lazily so that a burst of inserts costs one notification.
+class ListModel : public QAbstractTableModel
+{
+public:
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    int published = 0;
+    HIMAGELIST headerImages = nullptr;
+    using QAbstractTableModel::beginInsertColumns;
+    using QAbstractTableModel::beginInsertRows;
+    using QAbstractTableModel::beginRemoveColumns;
+    using QAbstractTableModel::beginRemoveRows;
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endInsertColumns;
+    using QAbstractTableModel::endInsertRows;
+    using QAbstractTableModel::endRemoveColumns;
+    using QAbstractTableModel::endRemoveRows;
+    using QAbstractTableModel::endResetModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : published; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+            return {};
+        const Row& r = rows[static_cast<size_t>(index.row())];
+        if (role == Qt::DisplayRole) {
+            size_t c = static_cast<size_t>(index.column());
+            return c < r.cells.size() ? QString::fromStdString(r.cells[c]) : QString();
+        }
+        if (role == Qt::TextAlignmentRole) {
+            int f = columns[static_cast<size_t>(index.column())].format & LVCFMT_JUSTIFYMASK;
+            Qt::Alignment a = f == LVCFMT_RIGHT ? Qt::AlignRight : (f == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+            return QVariant::fromValue(a | Qt::AlignVCenter);
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size()))
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(columns[static_cast<size_t>(section)].heading);
+        return {};
+    }
+    void publish()
+    {
+        int total = static_cast<int>(rows.size());
+        if (total > published) {
+            beginInsertRows({}, published, total - 1);
+            published = total;
+            endInsertRows();
+        }
+    }
+};
+
+// Draws headings as the header control's formats say: alignment and the image right of the text.
+class HeaderView : public QHeaderView
+{
+public:
+    explicit HeaderView(ListModel* model) : QHeaderView(Qt::Horizontal), m_model(model) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = section;
+        opt.text.clear();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        if (section >= static_cast<int>(m_model->columns.size()))
+            return;
+        const Column& c = m_model->columns[static_cast<size_t>(section)];
+        QRect area = rect.adjusted(6, 0, -6, 0);
+        QImage image = (c.headerFormat & HDF_IMAGE) ? imageListImage(m_model->headerImages, c.image) : QImage();
+        QString text = (c.headerFormat & HDF_STRING) ? QString::fromStdString(c.heading) : QString();
+        int textWidth = fontMetrics().horizontalAdvance(text);
+        int imageWidth = image.isNull() ? 0 : image.width() + 6;
+        int total = std::min(area.width(), textWidth + imageWidth);
+        int just = c.headerFormat & HDF_JUSTIFYMASK;
+        int left = just == HDF_RIGHT ? area.right() - total : (just == HDF_CENTER ? area.center().x() - total / 2 : area.left());
+        bool imageRight = (c.headerFormat & HDF_BITMAP_ON_RIGHT) != 0;
+        int textLeft = imageRight ? left : left + imageWidth;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(QRect(textLeft, rect.top(), total - imageWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        if (!image.isNull()) {
+            int ix = imageRight ? textLeft + (total - imageWidth) + 6 : left;
+            painter->drawImage(ix, rect.top() + (rect.height() - image.height()) / 2, image);
+        }
+        painter->restore();
+    }
+
+private:
+    ListModel* m_model;
+};
+
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool grid = false;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        if (!grid)
+            return;
+        p->save();
+        p->setPen(QColor(192, 192, 192));
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->restore();
+    }
+};
+
+class ListWindow;
+
+class ListWidget : public QTreeView
+{
+public:
+    explicit ListWidget(QWidget* parent) : QTreeView(parent) {}
+    ListWindow* m_owner = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+};
+
+class HeaderWindow : public HWND__
+{
+public:
+    HeaderWindow(QWidget* w, HWND parent, ListModel* model) : HWND__(w, parent, 0, WS_CHILD | WS_VISIBLE, 0), m_model(model) {}
+    std::string kindName() const override { return "header"; }
+    LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    ListModel* m_model;
+};
+
+class ListWindow : public HWND__
+{
+public:
+    using HWND__::HWND__;
+    ListModel* m_model = nullptr;
+    ListWidget* m_view = nullptr;
+    GridDelegate* m_delegate = nullptr;
+    HWND m_header = nullptr;
+    DWORD m_exStyle2 = 0;
+
+    std::string kindName() const override { return "list"; }
+    int count() const { return static_cast<int>(m_model->rows.size()); }
+    void publish() { m_model->publish(); }
+    int selectedRow() const
+    {
+        auto* sm = m_view->selectionModel();
+        if (!sm)
+            return -1;
+        QModelIndexList rows = sm->selectedRows();
+        return rows.isEmpty() ? -1 : rows.front().row();
+    }
+    void selectRow(int row)
+    {
+        publish();
+        auto* sm = m_view->selectionModel();
+        if (row < 0) {
+            sm->clearSelection();
+            return;
+        }
+        QModelIndex i = m_model->index(row, 0);
+        sm->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(i);
+    }
+    void schedulePublish()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, m_view, [this] {
+            m_pending = false;
+            publish();
+        });
+    }
+    int insertItem(const LVITEMA& item)
+    {
+        int index = std::clamp(item.iItem, 0, count());
+        Row row;
+        row.cells.resize(std::max<size_t>(m_model->columns.size(), 1));
+        if ((item.mask & LVIF_TEXT) && item.pszText)
+            row.cells[0] = item.pszText;
+        if (item.mask & LVIF_PARAM)
+            row.data = item.lParam;
+        if (index == count()) {
+            m_model->rows.push_back(std::move(row));
+            schedulePublish();
+        } else {
+            publish();
+            m_model->beginInsertRows({}, index, index);
+            m_model->rows.insert(m_model->rows.begin() + index, std::move(row));
+            m_model->published = count();
+            m_model->endInsertRows();
+        }
+        return index;
+    }
+    BOOL setText(int item, int sub, const char* text)
+    {
+        if (item < 0 || item >= count() || sub < 0 || sub >= static_cast<int>(m_model->columns.size()))
+            return FALSE;
+        Row& r = m_model->rows[static_cast<size_t>(item)];
+        if (r.cells.size() <= static_cast<size_t>(sub))
+            r.cells.resize(static_cast<size_t>(sub) + 1);
+        r.cells[static_cast<size_t>(sub)] = text ? text : "";
+        if (item < m_model->published) {
+            QModelIndex i = m_model->index(item, sub);
+            emit m_model->dataChanged(i, i);
+        }
+        return TRUE;
+    }
+    BOOL deleteItem(int item)
+    {
+        if (item < 0 || item >= count())
+            return FALSE;
+        publish();
+        m_model->beginRemoveRows({}, item, item);
+        m_model->rows.erase(m_model->rows.begin() + item);
+        m_model->published = count();
+        m_model->endRemoveRows();
+        return TRUE;
+    }
+    int insertColumn(int col, const LVCOLUMNA& c)
+    {
+        publish();
+        col = std::clamp(col, 0, static_cast<int>(m_model->columns.size()));
+        Column column;
+        if ((c.mask & LVCF_TEXT) && c.pszText)
+            column.heading = c.pszText;
+        if (c.mask & LVCF_FMT)
+            column.format = c.fmt;
+        column.headerFormat = HDF_STRING | (column.format & LVCFMT_JUSTIFYMASK);
+        column.subItem = (c.mask & LVCF_SUBITEM) ? c.iSubItem : col;
+        m_model->beginInsertColumns({}, col, col);
+        m_model->columns.insert(m_model->columns.begin() + col, column);
+        for (Row& r : m_model->rows)
+            r.cells.insert(r.cells.begin() + std::min<std::ptrdiff_t>(col, static_cast<std::ptrdiff_t>(r.cells.size())), std::string());
+        m_model->endInsertColumns();
+        if (c.mask & LVCF_WIDTH)
+            m_view->header()->resizeSection(col, std::max(c.cx, 0));
+        return col;
+    }
+    LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override;
+    std::string dumpState() const override;
+    void rightClick(QPoint local);
+    void columnClick(int column);
+
+private:
+    bool m_pending = false;
+};
+
+void ListWidget::mousePressEvent(QMouseEvent* e)
+{
+    QTreeView::mousePressEvent(e);
+    if (e->button() == Qt::RightButton && m_owner) {
+        QModelIndex i = indexAt(e->position().toPoint());
+        if (i.isValid())
+            m_owner->selectRow(i.row());
+        m_owner->rightClick(e->position().toPoint());
+    }
+}
+
+void ListWidget::paintEvent(QPaintEvent* e)
+{
+    if (m_owner)
+        m_owner->publish();
+    QTreeView::paintEvent(e);
+}
+
+void ListWindow::rightClick(QPoint local)
+{
+    POINT g = widgetToScreen(m_view->viewport(), local);
+    SetCursorPos(g.x, g.y);
+    NMITEMACTIVATE nm{};
+    nm.hdr.code = NM_RCLICK;
+    QModelIndex i = m_view->indexAt(local);
+    nm.iItem = i.isValid() ? i.row() : -1;
+    nm.iSubItem = i.isValid() ? i.column() : 0;
+    nm.ptAction = POINT{local.x(), local.y()};
+    sendNotify(this, nm.hdr);
+}
+
+void ListWindow::columnClick(int column)
+{
+    NMLISTVIEW nm{};
+    nm.hdr.code = LVN_COLUMNCLICK;
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    sendNotify(this, nm.hdr);
+}
+
+LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case LVM_GETITEMCOUNT: return count();
+    case LVM_INSERTITEMA: return lParam ? insertItem(*reinterpret_cast<const LVITEMA*>(lParam)) : -1;
+    case LVM_SETITEMA: {
+        auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        if (!item || item->iItem < 0 || item->iItem >= count())
+            return FALSE;
+        if (item->mask & LVIF_PARAM)
+            m_model->rows[static_cast<size_t>(item->iItem)].data = item->lParam;
+        if ((item->mask & LVIF_STATE) && (item->stateMask & LVIS_SELECTED))
+            selectRow((item->state & LVIS_SELECTED) ? item->iItem : -1);
+        if (item->mask & LVIF_TEXT)
+            return setText(item->iItem, item->iSubItem, item->pszText);
+        return TRUE;
+    }
+    case LVM_GETITEMA: {
+        auto* item = reinterpret_cast<LVITEMA*>(lParam);
+        if (!item || item->iItem < 0 || item->iItem >= count())
+            return FALSE;
+        const Row& r = m_model->rows[static_cast<size_t>(item->iItem)];
+        if (item->mask & LVIF_PARAM)
+            item->lParam = r.data;
+        if (item->mask & LVIF_STATE)
+            item->state = selectedRow() == item->iItem ? LVIS_SELECTED : 0;
+        if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            std::string t = static_cast<size_t>(item->iSubItem) < r.cells.size() ? r.cells[static_cast<size_t>(item->iSubItem)] : "";
+            size_t n = std::min(t.size(), static_cast<size_t>(item->cchTextMax - 1));
+            std::copy_n(t.data(), n, item->pszText);
+            item->pszText[n] = '\0';
+        }
+        return TRUE;
+    }
+    case LVM_SETITEMTEXTA: {
+        auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        return item ? setText(static_cast<int>(wParam), item->iSubItem, item->pszText) : FALSE;
+    }
+    case LVM_GETITEMTEXTA: {
+        auto* item = reinterpret_cast<LVITEMA*>(lParam);
+        if (!item)
+            return 0;
+        item->iItem = static_cast<int>(wParam);
+        item->mask = LVIF_TEXT;
+        return classProc(LVM_GETITEMA, 0, lParam) && item->pszText ? static_cast<LRESULT>(std::strlen(item->pszText)) : 0;
+    }
+    case LVM_DELETEITEM: return deleteItem(static_cast<int>(wParam));
+    case LVM_DELETEALLITEMS:
+        m_model->beginResetModel();
+        m_model->rows.clear();
+        m_model->published = 0;
+        m_model->endResetModel();
+        return TRUE;
+    case LVM_GETNEXTITEM: {
+        int start = static_cast<int>(wParam);
+        UINT flags = LOWORD(lParam);
+        if (flags & LVNI_SELECTED) {
+            int s = selectedRow();
+            return s > start ? s : -1;
+        }
+        return start + 1 < count() ? start + 1 : -1;
+    }
+    case LVM_GETSELECTEDCOUNT: return selectedRow() >= 0 ? 1 : 0;
+    case LVM_SETITEMSTATE: {
+        auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        if (item && (item->stateMask & LVIS_SELECTED))
+            selectRow((item->state & LVIS_SELECTED) ? static_cast<int>(wParam) : -1);
+        return TRUE;
+    }
+    case LVM_GETITEMSTATE: return (static_cast<int>(wParam) == selectedRow() ? LVIS_SELECTED : 0) & lParam;
+    case LVM_ENSUREVISIBLE:
+        publish();
+        m_view->scrollTo(m_model->index(static_cast<int>(wParam), 0));
+        return TRUE;
+    case LVM_GETSTRINGWIDTHA:
+        return lParam ? m_view->fontMetrics().horizontalAdvance(QString::fromUtf8(reinterpret_cast<const char*>(lParam))) : 0;
+    case LVM_INSERTCOLUMNA:
+        return lParam ? insertColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNA*>(lParam)) : -1;
+    case LVM_DELETECOLUMN: {
+        int col = static_cast<int>(wParam);
+        if (col < 0 || col >= static_cast<int>(m_model->columns.size()))
+            return FALSE;
+        publish();
+        m_model->beginRemoveColumns({}, col, col);
+        m_model->columns.erase(m_model->columns.begin() + col);
+        for (Row& r : m_model->rows) {
+            if (static_cast<size_t>(col) < r.cells.size())
+                r.cells.erase(r.cells.begin() + col);
+        }
+        m_model->endRemoveColumns();
+        return TRUE;
+    }
+    case LVM_GETCOLUMNA: {
+        auto* c = reinterpret_cast<LVCOLUMNA*>(lParam);
+        int col = static_cast<int>(wParam);
+        if (!c || col < 0 || col >= static_cast<int>(m_model->columns.size()))
+            return FALSE;
+        const Column& column = m_model->columns[static_cast<size_t>(col)];
+        if (c->mask & LVCF_FMT)
+            c->fmt = column.format;
+        if (c->mask & LVCF_WIDTH)
+            c->cx = m_view->header()->sectionSize(col);
+        if (c->mask & LVCF_SUBITEM)
+            c->iSubItem = column.subItem;
+        if ((c->mask & LVCF_TEXT) && c->pszText && c->cchTextMax > 0) {
+            size_t n = std::min(column.heading.size(), static_cast<size_t>(c->cchTextMax - 1));
+            std::copy_n(column.heading.data(), n, c->pszText);
+            c->pszText[n] = '\0';
+        }
+        return TRUE;
+    }
+    case LVM_SETCOLUMNA: {
+        auto* c = reinterpret_cast<const LVCOLUMNA*>(lParam);
+        int col = static_cast<int>(wParam);
+        if (!c || col < 0 || col >= static_cast<int>(m_model->columns.size()))
+            return FALSE;
+        Column& column = m_model->columns[static_cast<size_t>(col)];
+        if ((c->mask & LVCF_TEXT) && c->pszText)
+            column.heading = c->pszText;
+        if (c->mask & LVCF_FMT)
+            column.format = c->fmt;
+        if (c->mask & LVCF_WIDTH)
+            m_view->header()->resizeSection(col, c->cx);
+        m_view->header()->viewport()->update();
+        return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: {
+        int col = static_cast<int>(wParam);
+        return col >= 0 && col < static_cast<int>(m_model->columns.size()) ? m_view->header()->sectionSize(col) : 0;
+    }
+    case LVM_SETCOLUMNWIDTH: {
+        int col = static_cast<int>(wParam);
+        if (col < 0 || col >= static_cast<int>(m_model->columns.size()))
+            return FALSE;
+        m_view->header()->resizeSection(col, std::max(static_cast<int>(static_cast<short>(LOWORD(lParam))), 0));
+        return TRUE;
+    }
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(m_header);
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+        DWORD old = m_exStyle2;
+        m_exStyle2 = (m_exStyle2 & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        m_delegate->grid = (m_exStyle2 & LVS_EX_GRIDLINES) != 0;
+        m_view->setAllColumnsShowFocus((m_exStyle2 & LVS_EX_FULLROWSELECT) != 0);
+        m_view->viewport()->update();
+        return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return m_exStyle2;
+    case WM_SETREDRAW:
+        if (wParam)
+            publish();
+        return HWND__::classProc(message, wParam, lParam);
+    default: return HWND__::classProc(message, wParam, lParam);
+    }
+}
+
+LRESULT HeaderWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* view = static_cast<QHeaderView*>(widget());
+    int index = static_cast<int>(wParam);
+    bool valid = index >= 0 && index < static_cast<int>(m_model->columns.size());
+    switch (message) {
+    case HDM_GETITEMCOUNT: return static_cast<LRESULT>(m_model->columns.size());
+    case HDM_SETITEMA: {
+        auto* item = reinterpret_cast<const HDITEMA*>(lParam);
+        if (!item || !valid)
+            return FALSE;
+        Column& c = m_model->columns[static_cast<size_t>(index)];
+        if (item->mask & HDI_FORMAT)
+            c.headerFormat = item->fmt;
+        if (item->mask & HDI_IMAGE)
+            c.image = item->iImage;
+        if ((item->mask & HDI_TEXT) && item->pszText)
+            c.heading = item->pszText;
+        if (item->mask & HDI_WIDTH)
+            view->resizeSection(index, item->cxy);
+        view->viewport()->update();
+        return TRUE;
+    }
+    case HDM_GETITEMA: {
+        auto* item = reinterpret_cast<HDITEMA*>(lParam);
+        if (!item || !valid)
+            return FALSE;
+        const Column& c = m_model->columns[static_cast<size_t>(index)];
+        if (item->mask & HDI_FORMAT)
+            item->fmt = c.headerFormat;
+        if (item->mask & HDI_IMAGE)
+            item->iImage = c.image;
+        if (item->mask & HDI_WIDTH)
+            item->cxy = view->sectionSize(index);
+        if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
+            size_t n = std::min(c.heading.size(), static_cast<size_t>(item->cchTextMax - 1));
+            std::copy_n(c.heading.data(), n, item->pszText);
+            item->pszText[n] = '\0';
+        }
+        return TRUE;
+    }
+    case HDM_SETIMAGELIST: {
+        HIMAGELIST old = m_model->headerImages;
+        m_model->headerImages = reinterpret_cast<HIMAGELIST>(lParam);
+        view->viewport()->update();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case HDM_GETIMAGELIST: return reinterpret_cast<LRESULT>(m_model->headerImages);
+    default: return HWND__::classProc(message, wParam, lParam);
+    }
+}
+
+mfc::OperatorResult ListWindow::operate(std::string_view verb, std::string_view args)
+{
+    if (m_style & WS_DISABLED)
+        return failure("list " + std::to_string(m_id) + " is disabled");
+    publish();
+    if (verb == "row") {
+        if (args == "none") {
+            selectRow(-1);
+            return {};
+        }
+        int row = -1;
+        auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), row);
+        if (ec != std::errc() || end != args.data() + args.size() || row < 0)
+            return failure("@row needs a row number or none, not " + quoted(args));
+        if (row >= count())
+            return failure("the list has " + std::to_string(count()) + " rows; there is no row " + std::to_string(row));
+        selectRow(row);
+        return {};
+    }
+    if (verb == "rclick") {
+        int s = selectedRow();
+        QRect r = s >= 0 ? m_view->visualRect(m_model->index(s, 0)) : QRect();
+        QPoint p = r.isValid() ? r.center() : m_view->viewport()->rect().center();
+        rightClick(p);
+        return {};
+    }
+    if (verb == "header") {
+        int column = -1;
+        auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), column);
+        if (ec != std::errc() || end != args.data() + args.size() || column < 0 ||
+            column >= static_cast<int>(m_model->columns.size()))
+            return failure("the list has no column " + quoted(args));
+        QHeaderView* h = m_view->header();
+        int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+        POINT g = widgetToScreen(h->viewport(), QPoint(x, h->height() / 2));
+        SetCursorPos(g.x, g.y);
+        columnClick(column);
+        return {};
+    }
+    return HWND__::operate(verb, args);
+}
+
+std::string ListWindow::dumpState() const
+{
+    std::string out = " rows=" + std::to_string(count()) + " selected=" + std::to_string(selectedRow());
+    for (size_t c = 0; c < m_model->columns.size(); ++c) {
+        const Column& col = m_model->columns[c];
+        char fmt[16];
+        std::snprintf(fmt, sizeof fmt, "0x%04X", static_cast<unsigned>(col.headerFormat));
+        out += "\n    column " + std::to_string(c) + " " + quoted(col.heading) +
+               " width=" + std::to_string(m_view->header()->sectionSize(static_cast<int>(c))) + " format=" + fmt +
+               " image=" + std::to_string(col.image);
+    }
+    for (size_t r = 0; r < m_model->rows.size(); ++r) {
+        out += "\n    row " + std::to_string(r);
+        for (size_t c = 0; c < m_model->columns.size(); ++c) {
+            const auto& cells = m_model->rows[r].cells;
+            out += " " + quoted(c < cells.size() ? cells[c] : std::string());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+namespace mfc::detail {
+
+HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits& units)
+{
+    DWORD style = c.style | WS_CHILD | (c.hidden ? 0 : WS_VISIBLE);
+    auto window = std::make_unique<ListWindow>(nullptr, dialog, c.id, style, c.exStyle);
+    auto* view = new ListWidget(dialog->widget());
+    auto* model = new ListModel;
+    model->setParent(view);
+    auto* header = new HeaderView(model);
+    view->setHeader(header);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setItemsExpandable(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setMinimumSectionSize(0);
+    header->setSectionsClickable(true);
+    auto* delegate = new GridDelegate(view);
+    view->setItemDelegate(delegate);
+    view->m_owner = window.get();
+    window->m_view = view;
+    window->m_model = model;
+    window->m_delegate = delegate;
+    window->m_widget = view;
+    view->setGeometry(units.toPixels(c.x, c.y, c.cx, c.cy));
+    view->setFont(dialog->widget()->font());
+    view->setEnabled(!(style & WS_DISABLED));
+    view->setVisible(!c.hidden);
+    ListWindow* list = window.get();
+    QObject::connect(header, &QHeaderView::sectionClicked, view, [list](int section) { list->columnClick(section); });
+    HWND h = registerWindow(std::move(window));
+    h->m_font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    list->m_header = registerWindow(std::make_unique<HeaderWindow>(header, h, model));
+    return h;
+}
+
+} // namespace mfc::detail
+
+IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+CHeaderCtrl::~CHeaderCtrl() = default;
+int CHeaderCtrl::GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, HDM_GETITEMCOUNT, 0, 0)); }
+
+BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const
+{
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, HDM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+}
+
+BOOL CHeaderCtrl::SetItem(int index, HDITEM* item)
+{
+    return static_cast<BOOL>(SendMessage(HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+}
+
+CImageList* CHeaderCtrl::SetImageList(CImageList* list)
+{
+    auto old = reinterpret_cast<HIMAGELIST>(
+        SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+    return CImageList::FromHandle(old);
+}
+
+CImageList* CHeaderCtrl::GetImageList() const
+{
+    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, HDM_GETIMAGELIST, 0, 0)));
+}
+
+CListCtrl::~CListCtrl() = default;
+
+int CListCtrl::InsertColumn(int col, const LVCOLUMN* column)
+{
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+}
+
+int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int subItem)
+{
+    LVCOLUMNA c{};
+    c.mask = LVCF_TEXT | LVCF_FMT;
+    c.pszText = const_cast<LPSTR>(heading);
+    c.fmt = format;
+    if (width != -1) {
+        c.mask |= LVCF_WIDTH;
+        c.cx = width;
+    }
+    if (subItem != -1) {
+        c.mask |= LVCF_SUBITEM;
+        c.iSubItem = subItem;
+    }
+    return InsertColumn(col, &c);
+}
+
+BOOL CListCtrl::DeleteColumn(int col) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0)); }
+
+BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const
+{
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+}
+
+BOOL CListCtrl::SetColumn(int col, const LVCOLUMN* column)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+}
+
+int CListCtrl::GetColumnWidth(int col) const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col), 0));
+}
+
+BOOL CListCtrl::SetColumnWidth(int col, int width)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), MAKELPARAM(width, 0)));
+}
+
+int CListCtrl::GetStringWidth(LPCTSTR text) const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int CListCtrl::InsertItem(const LVITEM* item)
+{
+    return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+int CListCtrl::InsertItem(int index, LPCTSTR text)
+{
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = const_cast<LPSTR>(text);
+    return InsertItem(&item);
+}
+
+int CListCtrl::InsertItem(int index, LPCTSTR text, int image)
+{
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = index;
+    item.pszText = const_cast<LPSTR>(text);
+    item.iImage = image;
+    return InsertItem(&item);
+}
+
+BOOL CListCtrl::SetItem(const LVITEM* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
+
+BOOL CListCtrl::GetItem(LVITEM* item) const
+{
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
+{
+    LVITEMA i{};
+    i.iSubItem = subItem;
+    i.pszText = const_cast<LPSTR>(text);
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+CString CListCtrl::GetItemText(int item, int subItem) const
+{
+    std::string buffer(4096, '\0');
+    int n = GetItemText(item, subItem, buffer.data(), static_cast<int>(buffer.size()));
+    return CString(buffer.data(), n);
+}
+
+int CListCtrl::GetItemText(int item, int subItem, LPTSTR text, int length) const
+{
+    LVITEMA i{};
+    i.iSubItem = subItem;
+    i.pszText = text;
+    i.cchTextMax = length;
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
+{
+    LVITEMA i{};
+    i.mask = LVIF_PARAM;
+    i.iItem = item;
+    i.lParam = static_cast<LPARAM>(data);
+    return SetItem(&i);
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const
+{
+    LVITEMA i{};
+    i.mask = LVIF_PARAM;
+    i.iItem = item;
+    return GetItem(&i) ? static_cast<DWORD_PTR>(i.lParam) : 0;
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
+{
+    LVITEMA i{};
+    i.state = state;
+    i.stateMask = mask;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const
+{
+    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), static_cast<LPARAM>(mask)));
+}
+
+BOOL CListCtrl::DeleteItem(int item) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(item), 0)); }
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS, 0, 0)); }
+int CListCtrl::GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
+UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0)); }
+
+int CListCtrl::GetNextItem(int item, int flags) const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item), MAKELPARAM(flags, 0)));
+}
+
+BOOL CListCtrl::EnsureVisible(int item, BOOL partialOK)
+{
+    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOK));
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
+{
+    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(exStyle)));
+}
+
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    return static_cast<DWORD>(::SendMessageA(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl()
+{
+    HWND h = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER, 0, 0));
+    if (!h)
+        return nullptr;
+    if (CWnd* permanent = CWnd::FromHandlePermanent(h))
+        return static_cast<CHeaderCtrl*>(permanent);
+    // A temporary header object owned by the window, as CWnd::FromHandle would give.
+    if (!h->m_temporary || !dynamic_cast<CHeaderCtrl*>(h->m_temporary.get())) {
+        if (h->m_temporary)
+            h->m_temporary->m_hWnd = nullptr;
+        h->m_temporary = std::make_unique<CHeaderCtrl>();
+        h->m_temporary->m_hWnd = h;
+    }
+    return static_cast<CHeaderCtrl*>(h->m_temporary.get());
+}
+
+CImageList* CListCtrl::SetImageList(CImageList*, int) { return nullptr; }
