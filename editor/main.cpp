@@ -5,6 +5,7 @@
 #include "HostSession.h"
 #include "Options.h"
 #include "Transcript.h"
+#include "window/WindowMode.h"
 
 #include <acui/DialogData.h>
 #include <cad/Host.h>
@@ -71,7 +72,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (!options.batch)
-        return fail("the window is not available yet; run with --batch", 2);
+        return runWindowMode(options, argc, argv, programDir(argv[0]));
     // Batch mode shows its dialogs on the offscreen platform unless told otherwise.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 

@@ -86,6 +86,7 @@ void DrawingView::setDatabase(const AcDbDatabase *db)
 
 void DrawingView::setTransform(const ViewTransform &view)
 {
+    m_fitOnResize = false;
     m_view = view;
     m_view.size = size();
     invalidate();
@@ -93,6 +94,7 @@ void DrawingView::setTransform(const ViewTransform &view)
 
 void DrawingView::zoomExtents()
 {
+    m_fitOnResize = true;
     m_view.size = size();
     if (m_index.extents().isEmpty()) {
         m_view.centerX = m_view.centerY = 0;
@@ -121,6 +123,11 @@ void DrawingView::setHighlighted(std::span<const AcDbObjectId> ids)
         m_highlighted.push_back(id.index());
     std::sort(m_highlighted.begin(), m_highlighted.end());
     invalidate();
+}
+
+bool DrawingView::isHighlighted(const AcDbObjectId &id) const
+{
+    return std::binary_search(m_highlighted.begin(), m_highlighted.end(), id.index());
 }
 
 void DrawingView::invalidate()
@@ -336,6 +343,10 @@ void DrawingView::paintEvent(QPaintEvent *)
 
 void DrawingView::resizeEvent(QResizeEvent *)
 {
+    if (m_fitOnResize) {
+        zoomExtents();
+        return;
+    }
     m_view.size = size();
     invalidate();
 }
@@ -377,6 +388,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent *event)
     m_cursor = event->position();
     m_cursorInside = true;
     if (m_panning) {
+        m_fitOnResize = false;
         m_view.panBy(event->position() - m_panLast);
         m_panLast = event->position();
         invalidate();
@@ -451,6 +463,7 @@ void DrawingView::wheelEvent(QWheelEvent *event)
     const double steps = event->angleDelta().y() / 120.0;
     if (steps == 0)
         return;
+    m_fitOnResize = false;
     m_view.zoomAt(event->position(), std::pow(1.25, steps));
     invalidate();
     event->accept();

@@ -41,6 +41,7 @@ public:
     bool picking() const { return m_picking; }
     // The entities drawn highlighted (the selection so far).
     void setHighlighted(std::span<const AcDbObjectId> ids);
+    bool isHighlighted(const AcDbObjectId &id) const;
     // Where keys typed in the view go (the command line's input).
     void setKeyTarget(QWidget *target) { m_keyTarget = target; }
 
@@ -88,6 +89,7 @@ private:
     std::vector<std::uint32_t> m_highlighted; // entity slots, sorted
     QImage m_frame;
     bool m_frameDirty = true;
+    bool m_fitOnResize = true; // until the user zooms or pans, a new size fits the extents again
     bool m_picking = false;
     bool m_pressed = false;     // left button down while picking
     bool m_boxPending = false;  // a click on empty space started a box; the next click ends it

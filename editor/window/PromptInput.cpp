@@ -29,6 +29,7 @@ std::optional<std::string> PromptInput::readLine(std::string_view prompt)
     QEventLoop loop;
     wait.loop = &loop;
     m_waits.push_back(&wait);
+    ++m_shown;
     emit waitingChanged();
     // An answer may come at once, from a slot of waitingChanged.
     if (!wait.done)

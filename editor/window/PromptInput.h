@@ -27,7 +27,10 @@ public:
     // cad::InputSource: shows the prompt and waits; nullopt for Esc or when the window closes.
     std::optional<std::string> readLine(std::string_view prompt) override;
 
-    bool waiting() const { return !m_waits.empty(); }
+    // True while a prompt waits for an answer it has not got yet.
+    bool waiting() const { return !m_waits.empty() && !m_waits.back()->done; }
+    // How many prompts have been shown so far.
+    int promptsShown() const { return m_shown; }
     // Answers the innermost waiting prompt; false when none waits.
     bool deliver(const std::string &line);
     // Esc for the innermost waiting prompt; false when none waits.
@@ -51,6 +54,7 @@ private:
     CommandLine &m_commandLine;
     std::vector<Wait *> m_waits;
     bool m_closing = false;
+    int m_shown = 0;
 };
 
 } // namespace cadhost

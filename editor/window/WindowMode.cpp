@@ -13,19 +13,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace cadhost {
 
 namespace {
 
-QString recentFilesIni(const Options &options)
+QString recentFilesIni()
 {
-    const QString dir = options.profileDir
-                            ? QString::fromStdString(*options.profileDir)
-                            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                  + QStringLiteral("/cadhost");
+    const QString dir = QString::fromStdString(acui::profileDir());
     QDir().mkpath(dir);
     return dir + QStringLiteral("/window.ini");
 }
@@ -50,7 +46,7 @@ int runWindowMode(const Options &options, int argc, char **argv, const std::stri
         // The session outlives the window: modules unloaded at its end print to standard output.
         HostSession session(programDir);
         session.openDrawing(std::nullopt);
-        MainWindow window(session, recentFilesIni(options));
+        MainWindow window(session, recentFilesIni());
         window.show();
         session.loadStartupModules(options.modules);
         if (options.drawing) {

@@ -88,7 +88,10 @@ extern "C" __attribute__((visibility("default"))) Adesk::UInt32 acrxGetApiVersio
 ACRX_DEFINE_API_VERSION()
 #endif
 
-#ifndef TEST_NO_ENTRY_POINT
+#ifdef TEST_NO_ENTRY_POINT
+// Keeps the commands in use; this variant never registers them.
+[[maybe_unused]] static auto *const g_unused = &registerCommands;
+#else
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode
 acrxEntryPoint(AcRx::AppMsgCode message, void *appId)
 {
