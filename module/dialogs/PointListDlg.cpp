@@ -67,7 +67,12 @@ void CPointListDlg::DoDataExchange(CDataExchange* pDX)
 }
 
 BEGIN_MESSAGE_MAP(CPointListDlg, CAcUiDialog)
+    ON_NOTIFY(NM_RCLICK, IDC_POINTLIST, OnListRightClick)
+    ON_COMMAND(ID_ADD_POINTS, OnAddPoints)
+    ON_COMMAND(ID_REMOVE_POINT, OnRemovePoints)
     ON_BN_CLICKED(IDC_EXPORT, OnExport)
+    ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_POINTLIST, OnColumnClick)
 END_MESSAGE_MAP()
 
 BOOL CPointListDlg::OnInitDialog()

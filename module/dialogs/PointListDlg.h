@@ -33,7 +33,17 @@ protected:
     void ClearList(CListCtrl& list);
     void SetColumnWidths(CListCtrl& list, int lastColumn);
 
+    // Editing the list and opening the settings (PointListEditing.cpp).
+    afx_msg void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnAddPoints();
+    afx_msg void OnRemovePoints();
     afx_msg void OnExport();
+    afx_msg void OnSettings();
+    afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // Shows the menu's first popup at the cursor; the remove item is greyed without a selection.
+    void ShowListMenu(UINT nMenuId);
+    // Blanks the heading of m_activeColumn and marks that of nColumn by m_columnDirection.
+    void SetColumnMark(int nColumn, CListCtrl& list);
 
     DECLARE_MESSAGE_MAP()
 

@@ -1,4 +1,4 @@
-// The module's resource table: the point list dialog's template, its string and header icons.
+// The module's resource table: dialog templates, menus, the string, icons and the cursor.
 #include "resource.h"
 
 #include "ModuleResources.h"
@@ -16,6 +16,23 @@ constexpr mfc::DialogControl kPointListControls[] = {
     mfc::pushButton("In Datei exportieren", IDC_EXPORT, 243, 196, 76, 14),
     mfc::pushButton("Schließen", IDCANCEL, 327, 196, 50, 14),
     mfc::pushButton("Einstellungen", IDC_SETTINGS, 10, 196, 50, 14),
+};
+
+// Settings dialog: the delimiter and the three layer lists, each right of its label. The lists
+// are drop-down lists sorted by the control, so the layer table's order does not show.
+constexpr DWORD kLayerListStyle = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
+constexpr mfc::DialogControl kSettingsControls[] = {
+    mfc::defPushButton("OK", IDOK, 54, 108, 50, 14),
+    mfc::pushButton("Abbrechen", IDCANCEL, 126, 108, 50, 14),
+    mfc::groupBox("spezielle Einstellungen", IDC_STATIC, 4, 4, 224, 92),
+    mfc::editText(IDC_DELIMITER, 100, 20, 120, 12, ES_AUTOHSCROLL),
+    mfc::ltext("Trennzeichen für Werte:", IDC_STATIC, 12, 24, 78, 8),
+    mfc::control("", IDC_LAYER_NUMBER, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 36, 120, 64),
+    mfc::control("", IDC_LAYER_POINT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 52, 120, 64),
+    mfc::control("", IDC_LAYER_HEIGHT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 68, 120, 64),
+    mfc::ltext("Layer für Punkt Nummer:", IDC_STATIC, 12, 40, 78, 8),
+    mfc::ltext("Layer für Punkt:", IDC_STATIC, 12, 54, 78, 8),
+    mfc::ltext("Layer für Punkthöhe:", IDC_STATIC, 12, 70, 78, 8),
 };
 
 // About dialog: the product line framed between two bars, the enlarged icon, the version block
@@ -46,6 +63,16 @@ constexpr mfc::DialogResource kDialogs[] = {
      .fontName = "MS Sans Serif",
      .pointSize = 8,
      .controls = kAboutControls},
+    {.id = IDD_SETTINGS,
+     .caption = "Einstellungen",
+     .x = 0,
+     .y = 0,
+     .cx = 232,
+     .cy = 129,
+     .style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+     .fontName = "MS Sans Serif",
+     .pointSize = 8,
+     .controls = kSettingsControls},
     {.id = IDD_POINTLIST,
      .caption = "Punkte exportieren",
      .x = 0,
@@ -88,8 +115,17 @@ constexpr mfc::MenuItem kCatalogItems[] = {
 constexpr mfc::MenuItem kContextMenu[] = {
     mfc::popup("Katalog", kCatalogItems),
 };
+// The point list's context menu; ShowListMenu greys the remove item while no row is selected.
+constexpr mfc::MenuItem kListMenuItems[] = {
+    mfc::menuItem("Punkte &hinzufügen", ID_ADD_POINTS),
+    mfc::menuItem("Punkt &entfernen", ID_REMOVE_POINT),
+};
+constexpr mfc::MenuItem kListMenu[] = {
+    mfc::popup("Table0", kListMenuItems),
+};
 constexpr mfc::MenuResource kMenus[] = {
     {IDR_CONTEXT_MENU, kContextMenu},
+    {IDR_LIST_MENU, kListMenu},
 };
 
 } // namespace

@@ -29,3 +29,15 @@
 // Program icon (32 x 32 and 16 x 16) and the link's pointing-hand cursor.
 #define IDI_PROGRAM 210
 #define IDC_LINK_CURSOR 133
+
+// Settings dialog, template 201: the delimiter edit and the three layer lists.
+#define IDD_SETTINGS 201
+#define IDC_DELIMITER 204
+#define IDC_LAYER_NUMBER 205
+#define IDC_LAYER_POINT 206
+#define IDC_LAYER_HEIGHT 207
+
+// Context menu 12630 ("Table0") of the point list and the command ids of its items.
+#define IDR_LIST_MENU 12630
+#define ID_ADD_POINTS 32771
+#define ID_REMOVE_POINT 32772
