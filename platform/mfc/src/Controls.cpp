@@ -140,6 +140,7 @@ void OwnerDrawWidget::paintSurface()
     if (mfc::detail::isWindow(m_hWnd->m_parent))
         SendMessageA(m_hWnd->m_parent, WM_DRAWITEM, static_cast<WPARAM>(m_hWnd->m_id), reinterpret_cast<LPARAM>(&dis));
     DeleteDC(dc);
+    setProperty("mfc.surface", QVariant::fromValue(m_surface));
 }
 
 // Statics: text (a label) or one of the black, grey and white rectangles and frames.

@@ -127,6 +127,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
     std::string verb = operation ? operation : "open";
     if (verb != "open" || !file || !*file)
         return result(SE_ERR_NOASSOC);
+    if (file[0] == '-')
+        return result(SE_ERR_FNF); // the opener would read it as an option
     bool ok = openerSlot() ? openerSlot()(file) : win32::defaultShellOpen(file);
     return result(ok ? 42 : SE_ERR_NOASSOC);
 }

@@ -1,0 +1,47 @@
+// Framework windows wrapping the host's widgets, and window pictures for tests.
+#include "Window.h"
+
+#include <mfc/HostWindow.h>
+
+#include <QPixmap>
+
+namespace {
+
+class HostWidgetWindow : public HWND__
+{
+public:
+    using HWND__::HWND__;
+    std::string kindName() const override { return "host"; }
+    std::string text() const override { return widget() ? widget()->windowTitle().toStdString() : m_text; }
+};
+
+} // namespace
+
+namespace mfc {
+
+CWnd* wrapWidget(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (HWND existing = detail::windowFromWidget(widget); existing && existing->widget() == widget)
+        return CWnd::FromHandle(existing);
+    auto window = std::make_unique<HostWidgetWindow>(widget, nullptr, 0, WS_VISIBLE | WS_POPUP, 0);
+    HWND h = detail::registerWindow(std::move(window));
+    QObject::connect(widget, &QObject::destroyed, [h] { detail::destroyWindow(h); });
+    return CWnd::FromHandle(h);
+}
+
+QWidget* widgetOf(HWND hWnd) { return detail::isWindow(hWnd) ? hWnd->widget() : nullptr; }
+
+QImage windowImage(HWND hWnd)
+{
+    if (!detail::isWindow(hWnd) || !hWnd->widget())
+        return {};
+    detail::repaint(hWnd);
+    QVariant surface = hWnd->widget()->property("mfc.surface");
+    if (surface.isValid())
+        return surface.value<QImage>();
+    return hWnd->widget()->grab().toImage();
+}
+
+} // namespace mfc
