@@ -1,0 +1,312 @@
+// The whole window on the offscreen platform, with a session and a command of the test's own
+// that picks with the point-and-text filter: window and crossing drags, clicks in the pick box,
+// the filter, ending and cancelling the pick, repeating the last command, and the default
+// context menu with a module's entry.
+#include "Scenario.h"
+
+#include <CommandLine.h>
+#include <DrawingView.h>
+#include <HostSession.h>
+#include <MainWindow.h>
+#include <PromptInput.h>
+
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <mfc/Operator.h>
+#include <windows.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace cadhost;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+int g_result = 0;
+std::vector<AcDbObjectId> g_ids;
+
+resbuf *stringRb(int code, const char *text, resbuf *next)
+{
+    resbuf *rb = acutNewRb(code);
+    rb->resval.rstring = acutNewString(text);
+    rb->rbnext = next;
+    return rb;
+}
+
+// Picks with the filter (-4 "<or") (0 "POINT") (0 "TEXT") (-4 "or>") and keeps what came back.
+void pickCommand()
+{
+    resbuf *filter = stringRb(-4, "<or", stringRb(0, "POINT", stringRb(0, "TEXT", stringRb(-4, "or>", nullptr))));
+    ads_name ss = {0, 0};
+    g_result = acedSSGet(nullptr, nullptr, nullptr, filter, ss);
+    g_ids.clear();
+    if (g_result == RTNORM) {
+        Adesk::Int32 length = 0;
+        acedSSLength(ss, &length);
+        for (Adesk::Int32 i = 0; i < length; ++i) {
+            ads_name entity;
+            AcDbObjectId id;
+            if (acedSSName(ss, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk)
+                g_ids.push_back(id);
+        }
+        acedSSFree(ss);
+    }
+    acutRelRb(filter);
+}
+
+// A module's context-menu entry, as the module registers it.
+class TestContext final : public AcEdUIContext
+{
+public:
+    TestContext()
+        : m_menu(::CreatePopupMenu())
+    {
+        ::AppendMenuA(m_menu, MF_STRING, 12052, "Punkte exportieren");
+        ::AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuA(m_menu, MF_STRING, 32773, "Info...");
+    }
+    ~TestContext() override { ::DestroyMenu(m_menu); }
+    void *getMenuContext(const AcRxClass *, const AcDbObjectIdArray &) override { return &m_menu; }
+    void onCommand(Adesk::UInt32 id) override { chosen = id; }
+    Adesk::UInt32 chosen = 0;
+
+private:
+    HMENU m_menu;
+};
+
+struct Ids
+{
+    AcDbObjectId p1, p2, text, line, p3, a, b, farLine;
+};
+
+Ids fillDrawing(AcDbDatabase &db)
+{
+    auto point = [&db](double x, double y) {
+        return db.cadAppendEntity(std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0)));
+    };
+    auto line = [&db](double x1, double y1, double x2, double y2) {
+        return db.cadAppendEntity(std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)));
+    };
+    Ids ids;
+    ids.p1 = point(10, 10);
+    ids.p2 = point(30, 20); // on the border of the window below
+    auto text = std::make_unique<AcDbText>();
+    text->setPosition(AcGePoint3d(20, 5, 0));
+    text->setHeight(2);
+    text->setTextString("ABCDEFGHIJ"); // runs from x 20 to about 32: partly inside
+    ids.text = db.cadAppendEntity(std::move(text));
+    ids.line = line(5, 5, 25, 5);
+    ids.p3 = point(40, 40);
+    ids.a = point(60, 10);
+    ids.b = point(61, 10);
+    ids.farLine = line(50, 30, 80, 30);
+    return ids;
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(profile.isValid());
+        session = std::make_unique<HostSession>(profile.path().toStdString());
+        auto db = std::make_unique<AcDbDatabase>();
+        ids = fillDrawing(*db);
+        cad::setWorkingDatabase(std::move(db));
+        window = std::make_unique<MainWindow>(*session, profile.filePath("window.ini"));
+        window->resize(900, 650);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        view = window->view();
+        // Four pixels a unit, placed so that whole units fall on whole pixels.
+        ViewTransform t;
+        t.scale = 4;
+        t.centerX = 50 + (view->width() / 2.0 - std::floor(view->width() / 2.0)) / 4;
+        t.centerY = 25 - (view->height() / 2.0 - std::floor(view->height() / 2.0)) / 4;
+        view->setTransform(t);
+        acedRegCmds->addCommand("WINTEST", "PICK", "PICK", ACRX_CMD_MODAL, &pickCommand);
+        g_result = 0;
+        g_ids.clear();
+    }
+    void TearDown() override
+    {
+        acedRegCmds->removeGroup("WINTEST");
+        window.reset();
+        session.reset();
+        cad::setWorkingDatabase(nullptr);
+    }
+
+    QPoint px(double x, double y) const { return view->transform().toScreen(x, y).toPoint(); }
+    Scenario::Predicate prompt(int n) const
+    {
+        return [this, n] { return window->prompts()->waiting() && window->prompts()->promptsShown() == n; };
+    }
+    void drag(QPoint from, QPoint to) const
+    {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    }
+    void rightClick() const { QTest::mouseClick(view, Qt::RightButton, {}, px(90, 45)); }
+    // Runs the command with the scenario driving its prompts.
+    void run(Scenario &scenario, const QString &command = QStringLiteral("PICK"))
+    {
+        scenario.start();
+        window->runCommand(command);
+        EXPECT_TRUE(scenario.finished()) << "stuck at: " << scenario.stuckAt();
+    }
+    Scenario makeScenario() const
+    {
+        return Scenario([this] { window->prompts()->cancelAll(); });
+    }
+    std::string history() const { return window->commandLine()->historyText().toStdString(); }
+
+    QTemporaryDir profile;
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<MainWindow> window;
+    DrawingView *view = nullptr;
+    Ids ids;
+};
+
+} // namespace
+
+TEST_F(WindowTest, OpensWithTheCommandLineFocusedAndTheDrawingInView)
+{
+    EXPECT_TRUE(window->commandLine()->input()->hasFocus() || !QApplication::focusWidget());
+    EXPECT_EQ(window->commandLine()->promptText(), "Command:");
+    view->zoomExtents();
+    EXPECT_TRUE(view->transform().visible().contains({5, 5, 80, 40}));
+    EXPECT_EQ(window->windowTitle(), "Drawing1.dxf - cadhost");
+}
+
+// Left to right: wholly inside (the point on the border counts, the text partly inside does
+// not); the line inside is filtered out and not highlighted. Right to left: touching counts.
+TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
+{
+    bool highlightedRight = false;
+    Scenario window1 = makeScenario();
+    window1.step("drag a window", prompt(1), [&] { drag(px(0, 0), px(30, 20)); });
+    window1.step("end with a right click", prompt(2), [&] {
+        highlightedRight = view->isHighlighted(ids.p1) && view->isHighlighted(ids.p2)
+                           && !view->isHighlighted(ids.line) && !view->isHighlighted(ids.text);
+        rightClick();
+    });
+    run(window1);
+    EXPECT_EQ(g_result, RTNORM);
+    EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2}));
+    EXPECT_TRUE(highlightedRight);
+    EXPECT_THAT(history(), HasSubstr("filtered out"));
+
+    Scenario crossing = makeScenario();
+    crossing.step("drag a crossing", prompt(3), [&] { drag(px(30, 20), px(0, 0)); });
+    crossing.step("end with Enter", prompt(4), [&] {
+        QTest::keyClick(window->commandLine()->input(), Qt::Key_Return);
+    });
+    run(crossing);
+    EXPECT_EQ(g_result, RTNORM);
+    EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2, ids.text}));
+    EXPECT_FALSE(view->isHighlighted(ids.p1)) << "the highlight goes when the pick ends";
+}
+
+// The nearest of two points in the pick box wins; a click on a line alone picks nothing.
+TEST_F(WindowTest, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
+{
+    Scenario scenario = makeScenario();
+    scenario.step("click near b", prompt(1), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60.75, 10)); });
+    scenario.step("click on the line", prompt(2), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(65, 30)); });
+    scenario.step("end", prompt(3), [&] { rightClick(); });
+    run(scenario);
+    EXPECT_EQ(g_result, RTNORM);
+    EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.b}));
+}
+
+// Esc typed while the view has the focus reaches the command line and cancels the pick.
+TEST_F(WindowTest, EscCancelsThePickWithTheHostsResult)
+{
+    Scenario scenario = makeScenario();
+    scenario.step("click a", prompt(1), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
+    scenario.step("Esc in the view", prompt(2), [&] {
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    run(scenario);
+    EXPECT_EQ(g_result, RTCAN);
+    EXPECT_TRUE(g_ids.empty());
+    EXPECT_THAT(history(), HasSubstr("*Cancel*"));
+    EXPECT_FALSE(window->prompts()->waiting());
+}
+
+// Keys typed in the view go to the command line; the typed options still work; Enter on an
+// empty command line repeats the last command.
+TEST_F(WindowTest, TypedOptionsAndRepeatingTheLastCommand)
+{
+    Scenario scenario = makeScenario();
+    scenario.step("type a window in the view", prompt(1), [&] {
+        view->setFocus();
+        QTest::keyClicks(view, "W 0,0 30,20");
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    scenario.step("end with the space bar", prompt(2), [&] {
+        QTest::keyClick(window->commandLine()->input(), Qt::Key_Space);
+    });
+    run(scenario);
+    EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2}));
+
+    Scenario again = makeScenario();
+    again.step("pick a", prompt(3), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
+    again.step("end", prompt(4), [&] { rightClick(); });
+    run(again, QString());
+    EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.a}));
+    const std::string text = history();
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'C') >= 2, true);
+    EXPECT_THAT(text, HasSubstr("Command: PICK\n"));
+    EXPECT_NE(text.find("Command: PICK\n"), text.rfind("Command: PICK\n"));
+}
+
+// The module's entry is a submenu under its caption; the host's items follow; choosing an item
+// reaches the module's context object.
+TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
+{
+    TestContext context;
+    ASSERT_TRUE(acedAddDefaultContextMenu(&context, this, "Punkte exportieren"));
+    QStringList top, sub;
+    Scenario scenario = makeScenario();
+    scenario.step("choose Info...", [] { return QApplication::activePopupWidget() != nullptr; }, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *info = nullptr;
+        for (QAction *action : menu->actions()) {
+            top << action->text();
+            if (!action->menu())
+                continue;
+            for (QAction *item : action->menu()->actions()) {
+                sub << item->text();
+                if (item->text() == "Info...")
+                    info = item;
+            }
+        }
+        if (info)
+            info->trigger();
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    scenario.start();
+    window->showContextMenu();
+    acedRemoveDefaultContextMenu(&context);
+    EXPECT_TRUE(scenario.finished()) << scenario.stuckAt();
+    EXPECT_THAT(top, ::testing::Contains("Punkte exportieren"));
+    EXPECT_THAT(top, ::testing::Contains("Zoom extents"));
+    EXPECT_EQ(sub, QStringList({"Punkte exportieren", "", "Info..."}));
+    EXPECT_EQ(context.chosen, 32773u);
+}
