@@ -16,20 +16,20 @@ const std::map<std::string, std::string> kLayers = {
     {"Delimiter", ";"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummer"}, {"LayerHeight", "Hoehe"}};
 
 // Points with their texts in every order, a text above a point (z differs), texts within and
-// beyond the tolerance of a point, a point on a layer that differs only in case, a text on
-// another layer, and a line that the filter keeps out.
+// beyond the tolerance of a point, a point on another layer, a text on another layer, and a line
+// that the filter keeps out.
 std::string SurveyDrawing()
 {
     Drawing d;
     d.Header("$ACADVER", 1, "AC1009").Header("$LUPREC", 70, "3").Header("$DIMZIN", 70, "0");
-    for (const char* layer : {"Punkte", "PUNKTE", "Nummer", "Hoehe", "Sonst"})
+    for (const char* layer : {"Punkte", "Gebaeude", "Nummer", "Hoehe", "Sonst"})
         d.Layer(layer);
     d.Point("Punkte", 100.5, 200.25).Text("Nummer", 100.5, 200.25, 0, "17r").Text("Hoehe", 100.5, 200.25, 0, "45.10");
     d.Text("Hoehe", 110, 210, 0, " 45.55 ").Text("Nummer", 110, 210, 0, "18").Point("Punkte", 110, 210);
     d.Text("Nummer", 120, 220, 0, "19S").Point("Punkte", 120, 220).Text("Hoehe", 120, 220, 0, "46.2");
     d.Text("Nummer", 120, 220, 5, "19z");
     d.Point("Punkte", 130, 230).Text("Hoehe", 130 + 5e-11, 230, 0, "47.0").Text("Nummer", 130 + 1e-9, 230, 0, "20");
-    d.Point("PUNKTE", 140, 240).Text("Sonst", 150, 250, 0, "Grenzstein").Line("Punkte", 0, 0, 10, 10);
+    d.Point("Gebaeude", 140, 240).Text("Sonst", 150, 250, 0, "Grenzstein").Line("Punkte", 0, 0, 10, 10);
     return d.Dxf();
 }
 

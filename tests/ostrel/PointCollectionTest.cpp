@@ -39,7 +39,7 @@ protected:
         m_db->setLuprec(3);
         m_db->setDimzin(0);
         cad::setWorkingDatabase(std::move(db));
-        for (const char* name : {"Punkte", "PUNKTE", "Nummer", "Hoehe", "Sonst", "Weg"}) {
+        for (const char* name : {"Punkte", "Nummer", "Hoehe", "Sonst", "Weg"}) {
             AcDbObjectId id;
             ASSERT_EQ(m_db->cadAddLayer(name, id), Acad::eOk);
         }
@@ -123,7 +123,6 @@ TEST_F(PointCollectionTest, LayersLocationsAndValueCodes)
     const double tol = AcGeContext::gTol.equalPoint();
     TestCollection table("Punkte", "Nummer", "Hoehe");
     table.CollectPoints(Ids({
-        Point("PUNKTE", 1.0, 1.0),                       // the point layer compares exactly: ignored
         Point("Sonst", 2.0, 2.0),                        // another layer: no record at all
         Text("Sonst", 3.0, 3.0, 0.0, "Grenzstein"),      // a text on any layer still makes a row
         Point("Punkte", 4.0, 4.0, 0.0),
@@ -140,6 +139,14 @@ TEST_F(PointCollectionTest, LayersLocationsAndValueCodes)
                                "||||", "||4.000|4.000|4.4", "41||||", "42||||", "57|KR|||",
                                "||||12 S", "7s|KS|||7.7"}));
     EXPECT_EQ(m_printed, "");
+}
+
+TEST_F(PointCollectionTest, LayerNamesCompareExactly)
+{
+    // The drawing's layer names ignore case; the settings are compared byte for byte.
+    TestCollection table("PUNKTE", "nummer", "Hoehe");
+    table.CollectPoints(Ids({Point("Punkte", 1.0, 1.0), Text("Nummer", 1.0, 1.0, 0.0, "1r")}));
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"||||"}));
 }
 
 TEST_F(PointCollectionTest, NumberAndHeightOnTheSameLayerMakeNumbers)
