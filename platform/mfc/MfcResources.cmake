@@ -19,7 +19,8 @@ function(mfc_embed_images target namespace)
         COMMAND ${CMAKE_COMMAND} -DNAMESPACE=${namespace} -DHEADER=${header} -DSOURCE=${source}
                 "-DFILES=${fileList}" -P ${MFC_EMBED_SCRIPT}
         DEPENDS ${files} ${MFC_EMBED_SCRIPT}
-        COMMENT "Embedding images for ${target}")
+        COMMENT "Embedding images for ${target}"
+        VERBATIM)
     target_sources(${target} PRIVATE ${source} ${header})
     target_include_directories(${target} PRIVATE ${outDir})
 endfunction()
