@@ -1,0 +1,90 @@
+// CString: formatting without limits or locale, trimming, searching, slicing and comparing.
+#include <afx.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+TEST(CString, FormatHasNoLengthLimitAndIgnoresTheLocale)
+{
+    std::string longText(100000, 'x');
+    CString s;
+    s.Format("%s|%d|%u", longText.c_str(), -5, 13u);
+    EXPECT_EQ(s.GetLength(), 100000 + 6);
+    EXPECT_EQ(s.Right(6), CString("|-5|13"));
+
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    s.Format("%.2f", 3.25);
+    EXPECT_EQ(s, "3.25");
+    if (previous)
+        std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(CString, TrimRemovesTheSixBlanks)
+{
+    struct Case {
+        const char* in;
+        const char* both;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {" \t\n\v\f\r17r \t\n\v\f\r", "17r", "17r \t\n\v\f\r", " \t\n\v\f\r17r"},
+        {"", "", "", ""},
+        {" \t ", "", "", ""},
+        {"a b", "a b", "a b", "a b"},
+        {"\xc2\xa0x", "\xc2\xa0x", "\xc2\xa0x", "\xc2\xa0x"}, // no-break space is not a blank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(CString(c.in).Trim(), c.both);
+        EXPECT_EQ(CString(c.in).TrimLeft(), c.left);
+        EXPECT_EQ(CString(c.in).TrimRight(), c.right);
+    }
+    EXPECT_EQ(CString("xxaxx").Trim('x'), "a");
+    EXPECT_EQ(CString(";,a;,").TrimRight(";,"), ";,a");
+}
+
+TEST(CString, FindMidLeftRightStayInBounds)
+{
+    CString s("Punkt;17r;KR");
+    EXPECT_EQ(s.Find(';'), 5);
+    EXPECT_EQ(s.Find(';', 6), 9);
+    EXPECT_EQ(s.Find("KR"), 10);
+    EXPECT_EQ(s.Find("zz"), -1);
+    EXPECT_EQ(s.Find(';', 100), -1);
+    EXPECT_EQ(s.ReverseFind(';'), 9);
+    EXPECT_EQ(s.Mid(6, 3), "17r");
+    EXPECT_EQ(s.Mid(10), "KR");
+    EXPECT_EQ(s.Mid(50), "");
+    EXPECT_EQ(s.Mid(-3, 2), "Pu");
+    EXPECT_EQ(s.Left(100), s);
+    EXPECT_EQ(s.Right(2), "KR");
+    EXPECT_EQ(s.Left(-1), "");
+    EXPECT_EQ(s.Right(-1), "");
+}
+
+TEST(CString, CompareAndCompareNoCase)
+{
+    EXPECT_EQ(CString("abc").Compare("abd"), -1);
+    EXPECT_EQ(CString("abc").Compare("abc"), 0);
+    EXPECT_EQ(CString("b").Compare("a"), 1);
+    EXPECT_EQ(CString("Punkte").CompareNoCase("PUNKTE"), 0);
+    EXPECT_LT(CString("Punkt").CompareNoCase("punkte"), 0);
+    EXPECT_EQ(CString("Höhe").CompareNoCase("HÖHE"), 0);
+    EXPECT_NE(CString("Höhe").CompareNoCase("Hohe"), 0);
+}
+
+TEST(CString, BuffersAndEditing)
+{
+    CString s;
+    char* buffer = s.GetBuffer(260);
+    std::snprintf(buffer, 260, "%s", "/tmp/a.txt");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s, "/tmp/a.txt");
+    EXPECT_EQ(s.GetLength(), 10);
+    s.Replace(".txt", ".csv");
+    EXPECT_EQ(s, "/tmp/a.csv");
+    CString joined = CString("a") + ";" + CString("b") + 'c';
+    EXPECT_EQ(joined, "a;bc");
+}
