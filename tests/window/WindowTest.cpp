@@ -269,7 +269,6 @@ TEST_F(WindowTest, TypedOptionsAndRepeatingTheLastCommand)
     run(again, QString());
     EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.a}));
     const std::string text = history();
-    EXPECT_EQ(std::count(text.begin(), text.end(), 'C') >= 2, true);
     EXPECT_THAT(text, HasSubstr("Command: PICK\n"));
     EXPECT_NE(text.find("Command: PICK\n"), text.rfind("Command: PICK\n"));
 }
