@@ -280,6 +280,35 @@ TEST(Reader, DamagedDrawings)
     }
 }
 
+TEST(Reader, DuplicateHandlesAreCounted)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> handles;
+        std::uint64_t duplicates;
+    } cases[] = {
+        {"rising", {"1A", "1B", "1C", "30"}, 0},
+        {"repeat of a run", {"1A", "1B", "1C", "1B"}, 1},
+        {"repeat of the last", {"1A", "1A"}, 1},
+        {"out of order, all different", {"20", "10", "30", "11", "31"}, 0},
+        {"two repeats below the top", {"40", "10", "10", "41", "40"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups entities;
+        for (const char* handle : c.handles) {
+            Groups point = pointGroups("P", "1", "2", "3");
+            point[1].value = handle;
+            entities.insert(entities.end(), point.begin(), point.end());
+        }
+        const dxf::Drawing result = dxf::readDrawing(encode(drawing("AC1015", entities), Form::Lf), "t.dxf");
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.warnings.count(dxf::Warning::DuplicateHandle), c.duplicates);
+        EXPECT_EQ(modelSpace(*result.database).size(), c.handles.size()); // all are kept
+    }
+}
+
 TEST(Reader, EofRemovedReadsEverythingWithAWarning)
 {
     const Groups groups = drawing("AC1015", pointGroups("Punkte", "1", "2", "3"));

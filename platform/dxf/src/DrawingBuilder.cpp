@@ -208,7 +208,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock)
     where.space = record.integerOr(67, 0) == 1 ? cad::Space::Paper : cad::Space::Model;
     where.handle = handleOf(record);
     if (!inBlock && where.handle != 0)
-        m_handles.push_back(where.handle);
+        noteHandle(where.handle);
     if (type == "POLYLINE") {
         m_polyline = std::move(entity);
         m_polylineWhere = where;
@@ -313,13 +313,31 @@ void DrawingBuilder::finish()
 {
     flushPolyline();
     configureText();
-    std::sort(m_handles.begin(), m_handles.end());
+    // A handle below the highest one seen before it may repeat a run's value or another such
+    // handle; later runs all lie above it.
+    std::sort(m_otherHandles.begin(), m_otherHandles.end());
     std::uint64_t duplicates = 0;
-    for (std::size_t i = 1; i < m_handles.size(); ++i)
-        duplicates += m_handles[i] == m_handles[i - 1] ? 1 : 0;
+    for (std::size_t i = 0; i < m_otherHandles.size(); ++i) {
+        const Adesk::UInt64 handle = m_otherHandles[i];
+        const auto run = std::upper_bound(m_handleRuns.begin(), m_handleRuns.end(), handle,
+                                          [](Adesk::UInt64 h, const auto& r) { return h < r.first; });
+        const bool inRun = run != m_handleRuns.begin() && handle <= std::prev(run)->second;
+        duplicates += inRun || (i > 0 && m_otherHandles[i - 1] == handle) ? 1 : 0;
+    }
     // Seen in ezdxf-duplicate_handles; entities are kept by position, not by handle.
     if (duplicates != 0)
         m_warnings.add(Warning::DuplicateHandle, PositionKind::None, 0, duplicates);
+}
+
+void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
+{
+    if (m_handleRuns.empty() || handle > m_handleRuns.back().second + 1) {
+        m_handleRuns.emplace_back(handle, handle);
+    } else if (handle == m_handleRuns.back().second + 1) {
+        m_handleRuns.back().second = handle;
+    } else {
+        m_otherHandles.push_back(handle);
+    }
 }
 
 // --- Services for the builder functions ------------------------------------------------------

@@ -124,7 +124,11 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_tallyIndex;
     std::vector<Tally> m_tallies;
 
-    std::vector<Adesk::UInt64> m_handles;
+    // Handles seen, for the duplicate count: rising handles as runs of consecutive values (a
+    // drawing's handles mostly are), the others one by one.
+    void noteHandle(Adesk::UInt64 handle);
+    std::vector<std::pair<Adesk::UInt64, Adesk::UInt64>> m_handleRuns;
+    std::vector<Adesk::UInt64> m_otherHandles;
 };
 
 } // namespace dxf::detail

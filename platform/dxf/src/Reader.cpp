@@ -47,8 +47,9 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
     Drawing drawing;
     try {
         auto database = std::make_unique<AcDbDatabase>(true, true);
-        // A survey drawing spends about 200 bytes of DXF per entity.
-        database->cadReserve(static_cast<std::size_t>(size / 200));
+        // A survey drawing spends about 136 bytes of DXF per entity: room for that many saves
+        // the copies (and the peak memory) of growing the object table.
+        database->cadReserve(static_cast<std::size_t>(size / 128));
         detail::DrawingBuilder builder(*database, drawing.warnings, options);
         drawing.error = readStructure(path, input, builder, drawing.warnings);
         if (drawing.error)
