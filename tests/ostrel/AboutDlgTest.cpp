@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ HBRUSH AskLinkColours(CTestAboutDlg& dialog, CDC& dc)
 const COLORREF kPaper = RGB(10, 200, 30);
 const COLORREF kBrush = RGB(250, 240, 5);
 const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kDarkGray = RGB(128, 128, 128);
+const COLORREF kDarkGray = RGB(64, 64, 64); // the stock dark-grey brush
 
 // The picture DrawItem must leave on a 72 x 72 surface of colour kPaper with brush kBrush.
 COLORREF ExpectedButtonPixel(const QImage& icon, int x, int y)
@@ -189,6 +190,42 @@ TEST(IconButton, ShowsTheIconDoubledInAFrameWithShadowAndRepaintsTheSamePicture)
         }
         canvas.dc.SelectObject(pOldBrush);
     });
+}
+
+TEST(IconButton, DialogShowsTheSamePictureOnEveryPaint)
+{
+    AttachModuleResources();
+    if (::GetSystemMetrics(SM_CXICON) != 32 || ::GetSystemMetrics(SM_CYICON) != 32)
+        GTEST_SKIP() << "the picture is worked out for 32-pixel icons";
+    const QImage icon(QString::fromUtf8(OSTREL_SOURCE_DIR "/module/resources/icons/program_32.png"));
+    const std::string shots[] = {testing::TempDir() + "about-paint-1.png", testing::TempDir() + "about-paint-2.png"};
+    CTestAboutDlg dialog;
+    CRect button;
+    ShowAbout(dialog, [&] {
+        dialog.m_iconButton.GetWindowRect(&button);
+        dialog.ScreenToClient(&button);
+        for (const std::string& shot : shots)
+            ASSERT_TRUE(mfc::applyOperatorLine("@shot " + shot)) << shot;
+    });
+    const QImage first = QImage(QString::fromStdString(shots[0])).copy(button.left, button.top, 72, 72);
+    const QImage second = QImage(QString::fromStdString(shots[1])).copy(button.left, button.top, 72, 72);
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    ASSERT_EQ(first.size(), QSize(72, 72));
+    EXPECT_EQ(first.convertToFormat(QImage::Format_RGB32), second.convertToFormat(QImage::Format_RGB32));
+    // Frame, shadow and the icon's own pixels do not depend on what lay under the button.
+    int wrong = 0;
+    for (int y = 0; y < 72; ++y) {
+        for (int x = 0; x < 72; ++x) {
+            const COLORREF expected = ExpectedButtonPixel(icon, x, y);
+            if (expected == kPaper || expected == kBrush)
+                continue;
+            const QRgb shown = first.pixel(x, y);
+            if (RGB(qRed(shown), qGreen(shown), qBlue(shown)) != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the shown button";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(IconButton, KeepsWhatLayUnderItsBackground)
