@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -336,6 +337,23 @@ TEST(Reader, CancelledReadHandsNothingOn)
     const dxf::Drawing result = dxf::readDrawing(bytes, "big.dxf", options);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error->message(), "big.dxf: reading cancelled");
+}
+
+// Inputs the fuzzer found or seeded (fuzz-regressions/): each reads or fails cleanly.
+TEST(Reader, FuzzRegressions)
+{
+    const std::filesystem::path folder = std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/dxf/fuzz-regressions";
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const dxf::Drawing result = dxf::openDrawing(entry.path().string());
+        EXPECT_NE(result.ok(), result.error.has_value());
+        if (result.error) {
+            EXPECT_NE(result.error->message().find(": "), std::string::npos);
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 1u);
 }
 
 TEST(Reader, OpenDrawingFromFile)
