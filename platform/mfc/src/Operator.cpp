@@ -145,7 +145,10 @@ void cancelInnermostModal()
 
 OperatorResult applyOperatorLine(std::string_view line)
 {
-    line = trim(line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
     if (line.empty() || line.front() != '@')
         return detail::failure("not an operator line");
     line.remove_prefix(1);
@@ -154,6 +157,9 @@ OperatorResult applyOperatorLine(std::string_view line)
     std::string_view args = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     while (!args.empty() && (args.front() == ' ' || args.front() == '\t'))
         args.remove_prefix(1);
+    // @type and @select take the rest of the line as it is; other arguments lose trailing blanks.
+    if (verb != "type" && verb != "select")
+        args = trim(args);
 
     detail::ModalThing* thing = detail::innermostModal();
     if (!thing)

@@ -1,0 +1,159 @@
+// Control behaviour the module relies on: the sorted drop-down list and its prefix search, list
+// selection and notifications, header formats, and the popup menu with a greyed item.
+#include "GuiSupport.h"
+
+using namespace guitest;
+
+namespace {
+
+// Runs the main dialog and calls the check from inside, with the dialog open.
+class InspectDlg : public CMainDlg
+{
+public:
+    std::function<void(InspectDlg&)> m_check;
+    BOOL OnInitDialog() override
+    {
+        CMainDlg::OnInitDialog();
+        if (m_check)
+            m_check(*this);
+        return TRUE;
+    }
+};
+
+std::vector<std::string> entries(CComboBox& combo)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString t;
+        combo.GetLBText(i, t);
+        out.emplace_back(t.GetString());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Controls, SortedComboAndPrefixSearchIgnoringCase)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CComboBox& c = d.m_combo;
+        EXPECT_EQ(entries(c), (std::vector<std::string>{"0", "HOEHE", "Höhe", "Punkt", "punkte"}));
+        EXPECT_EQ(c.SelectString(-1, "PUNKT"), 3); // the first entry from the top that begins so
+        EXPECT_EQ(c.GetCurSel(), 3);
+        EXPECT_EQ(c.SelectString(-1, "punkte"), 4);
+        EXPECT_EQ(c.SelectString(-1, "hö"), 2);
+        EXPECT_EQ(c.SelectString(-1, "Linie"), CB_ERR);
+        EXPECT_EQ(c.GetCurSel(), 2); // unchanged by a failed search
+        EXPECT_EQ(c.SetCurSel(9), CB_ERR);
+        EXPECT_EQ(c.GetCurSel(), CB_ERR);
+        CString missing = "keep";
+        c.GetLBText(7, missing);
+        EXPECT_EQ(missing, "");
+        EXPECT_EQ(c.AddString("a"), 1);
+    };
+    driver.add({"@close"});
+    dlg.DoModal();
+}
+
+TEST(Controls, ListSelectionRightClickAndRemoval)
+{
+    testModule();
+    ScriptDriver driver;
+    driver.add({"@rclick 213", "@dump", "@menu 32772", "@menu none", "@row 2", "@rclick 213", "@menu 32772",
+                "@dump", "@close"});
+    CMainDlg dlg;
+    dlg.DoModal();
+    ASSERT_EQ(driver.errors.size(), 1u);
+    EXPECT_EQ(driver.errors[0], "@menu 32772: menu item \"Punkt entfernen\" is disabled");
+    EXPECT_NE(driver.transcript.find("menu\n  item 32771 \"Punkte &hinzufügen\" enabled\n  separator\n"
+                                     "  item 32772 \"Punkt &entfernen\" grayed\n"),
+              std::string::npos);
+    // The command arrives after the popup has closed and its handler has returned.
+    EXPECT_EQ(dlg.m_events,
+              (std::vector<std::string>{"menu closed", "menu closed", "remove 2"}));
+    EXPECT_NE(driver.transcript.find("  control 213 list \"\" enabled rows=5 selected=2\n"), std::string::npos);
+}
+
+TEST(Controls, ListMessagesAndHeaderFormats)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CListCtrl& l = d.m_list;
+        EXPECT_EQ(l.GetItemCount(), 5);
+        EXPECT_EQ(l.GetSelectedCount(), 0u);
+        EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), -1);
+        EXPECT_EQ(l.GetItemText(3, 0), "P3");
+        EXPECT_EQ(l.GetItemText(3, 1), "KR");
+        EXPECT_EQ(l.GetColumnWidth(1), 70);
+        l.SetColumnWidth(0, 120);
+        EXPECT_EQ(l.SendMessage(LVM_GETCOLUMNWIDTH, 0), 120);
+        EXPECT_GT(l.GetStringWidth("Punktnummer"), l.GetStringWidth("Wert"));
+        EXPECT_EQ(l.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
+
+        l.SendMessage(WM_SETREDRAW, FALSE);
+        EXPECT_TRUE(l.SendMessage(LVM_DELETEITEM, 1));
+        l.SendMessage(WM_SETREDRAW, TRUE);
+        EXPECT_EQ(l.SendMessage(LVM_GETITEMCOUNT), 4);
+        EXPECT_EQ(l.GetItemText(1, 0), "P2"); // the rows after it moved up, in order
+        EXPECT_FALSE(l.DeleteItem(10));
+
+        CHeaderCtrl* header = l.GetHeaderCtrl();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->GetParent()->GetSafeHwnd(), l.GetSafeHwnd());
+        HDITEM item{};
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        item.fmt = HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT | HDF_RIGHT;
+        item.iImage = 2;
+        EXPECT_TRUE(header->SetItem(2, &item));
+        HDITEM read{};
+        read.mask = HDI_FORMAT | HDI_IMAGE;
+        EXPECT_TRUE(header->GetItem(2, &read));
+        EXPECT_EQ(read.fmt, 0x5801);
+        EXPECT_EQ(read.iImage, 2);
+        EXPECT_FALSE(header->SetItem(7, &item));
+    };
+    driver.add({"@dump", "@close"});
+    dlg.DoModal();
+    EXPECT_NE(driver.transcript.find("    column 2 \"x-Koordinate\" width=80 format=0x5801 image=2\n"), std::string::npos);
+    EXPECT_NE(driver.transcript.find("    row 0 \"P0\" \"KR\" \"\"\n"), std::string::npos);
+}
+
+TEST(Controls, HeadingClickPutsTheCursorInTheHeadingsMiddle)
+{
+    testModule();
+    for (int column : {0, 1, 2}) {
+        SCOPED_TRACE(column);
+        ScriptDriver driver;
+        driver.add({"@header " + std::to_string(column), "@close"});
+        CMainDlg dlg;
+        dlg.DoModal();
+        EXPECT_TRUE(driver.errors.empty());
+        EXPECT_EQ(dlg.m_clickedColumn, column);
+    }
+}
+
+TEST(Controls, AMillionRowsFillWithoutAWidgetEach)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CListCtrl& l = d.m_list;
+        l.DeleteAllItems();
+        for (int r = 0; r < 1000000; ++r) {
+            l.InsertItem(r, "17r");
+            l.SetItemText(r, 1, "KR");
+            l.SetItemText(r, 2, "100.5");
+        }
+        EXPECT_EQ(l.GetItemCount(), 1000000);
+        EXPECT_EQ(l.GetItemText(999999, 2), "100.5");
+    };
+    driver.add({"@row 999999", "@close"});
+    dlg.DoModal();
+    EXPECT_TRUE(driver.errors.empty());
+}

@@ -1,0 +1,102 @@
+// Modal dialogs driven by operator lines: nesting (dialog -> dialog -> message box), Esc,
+// close box, a framework exception from a handler, and lines that cannot be applied.
+#include "GuiSupport.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QKeyEvent>
+
+using namespace guitest;
+
+TEST(Modal, ADialogOpensADialogThatOpensAMessageBox)
+{
+    testModule();
+    ScriptDriver driver;
+    driver.add({"@click Inner", "@click 301", "@dump", "@answer ok", "@click OK", "@close"});
+    CMainDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver.errors.empty()) << driver.errors.front();
+    ASSERT_EQ(dlg.m_events.size(), 1u);
+    EXPECT_EQ(dlg.m_events[0], "inner 1 box 1");
+    EXPECT_NE(driver.transcript.find("Achtung: innen\n"), std::string::npos);
+    EXPECT_NE(driver.transcript.find("message box \"cadhost\" icon=warning buttons=ok\n  text \"Achtung: innen\"\n"),
+              std::string::npos);
+    EXPECT_EQ(mfc::modalDepth(), 0);
+}
+
+TEST(Modal, OkExchangesDataAndEscCancels)
+{
+    testModule();
+    {
+        ScriptDriver driver;
+        driver.add({"@type 204 ; mit Blank ", "@select 206 Punkt", "@click OK"});
+        CMainDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(driver.errors.empty());
+        EXPECT_EQ(dlg.m_text, "; mit Blank ");
+        EXPECT_EQ(dlg.m_index, 3); // sorted ignoring case: 0, HOEHE, Höhe, Punkt, punkte
+    }
+    {
+        ScriptDriver driver; // no lines: the wait ends with Esc
+        CMainDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(dlg.m_text, "start");
+    }
+}
+
+TEST(Modal, EnterIsTheDefaultCommandAndEscapeCancels)
+{
+    testModule();
+    struct Probe : mfc::ModalDriver {
+        int key = Qt::Key_Return;
+        void runModal() override
+        {
+            QWidget* w = QApplication::activeModalWidget();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && top->windowTitle() == "Haupt")
+                    w = top;
+            }
+            ASSERT_NE(w, nullptr);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &press);
+        }
+    } probe;
+    mfc::ensureApplication();
+    mfc::setModalDriver(&probe);
+    CMainDlg enter;
+    EXPECT_EQ(enter.DoModal(), IDOK);
+    probe.key = Qt::Key_Escape;
+    CMainDlg escape;
+    EXPECT_EQ(escape.DoModal(), IDCANCEL);
+    mfc::setModalDriver(nullptr);
+}
+
+TEST(Modal, AFileExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
+{
+    testModule();
+    ScriptDriver driver;
+    driver.add({"@click 203", "@answer ok", "@click Inner", "@click OK", "@close"});
+    CMainDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver.errors.empty()) << driver.errors.front();
+    ASSERT_EQ(dlg.m_events.size(), 2u);
+    EXPECT_EQ(dlg.m_events[0], "fail");
+    EXPECT_EQ(dlg.m_events[1], "inner 1 box 0");
+    EXPECT_NE(driver.transcript.find("Access to /daten/punkte.txt was denied."), std::string::npos);
+}
+
+TEST(Modal, LinesThatCannotBeAppliedSayWhy)
+{
+    testModule();
+    EXPECT_FALSE(mfc::applyOperatorLine("@click 1").ok);
+    ScriptDriver driver;
+    driver.add({"@click 999", "@answer ok", "@select 206 Nichts", "@type 201 x", "@row 7", "@menu 1", "@close"});
+    CMainDlg dlg;
+    dlg.DoModal();
+    ASSERT_EQ(driver.errors.size(), 6u);
+    EXPECT_EQ(driver.errors[0], "@click 999: the dialog has no control 999");
+    EXPECT_EQ(driver.errors[1], "@answer ok: @answer does not apply to a dialog");
+    EXPECT_EQ(driver.errors[2], "@select 206 Nichts: drop-down list 206 has no entry \"Nichts\"");
+    EXPECT_EQ(driver.errors[3], "@type 201 x: control 201 (button) does not take @type");
+    EXPECT_EQ(driver.errors[4], "@row 7: the list has 5 rows; there is no row 7");
+}
