@@ -30,10 +30,14 @@ constexpr int kClickSlop = 3;
 // Point crosses: arms of this many pixels.
 constexpr int kCrossArm = 2;
 
-std::string number(double value)
+// A coordinate to a tenth of a pixel at `scale`: precise enough, and short on the command line.
+std::string number(double value, double scale)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const int decimals = std::clamp(int(std::ceil(std::log10(std::max(scale, 1e-300)))) + 1, 0, 12);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     return std::string(buffer, result.ptr);
 }
 
@@ -356,7 +360,7 @@ void DrawingView::resizeEvent(QResizeEvent *)
 QString DrawingView::worldText(const QPointF &screen) const
 {
     const QPointF p = m_view.toWorld(screen);
-    return QString::fromStdString(number(p.x()) + "," + number(p.y()));
+    return QString::fromStdString(number(p.x(), m_view.scale) + "," + number(p.y(), m_view.scale));
 }
 
 void DrawingView::mousePressEvent(QMouseEvent *event)

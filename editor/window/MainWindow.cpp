@@ -9,10 +9,12 @@
 #include <CommandProcessor.h>
 #include <HostSession.h>
 
+#include <acui/EditorCommand.h>
 #include <arxHeaders.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
 #include <dxf/Reader.h>
+#include <mfc/HostWindow.h>
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -64,6 +66,8 @@ MainWindow::MainWindow(HostSession &session, const QString &recentIni, QWidget *
     cad::setInputSource(m_prompts.get());
     cad::setSelectionObserver([this](std::span<const AcDbObjectId> ids) { m_view->setHighlighted(ids); });
     m_session.processor().setPrompter(m_prompts.get());
+    cad::setDialogParents(mfc::wrapWidget(m_view), mfc::wrapWidget(this));
+    installEditorCommandHooks();
     showWorkingDrawing();
     m_commandLine->setFocus();
 }
@@ -72,9 +76,33 @@ MainWindow::~MainWindow()
 {
     m_prompts->cancelAll();
     m_session.processor().setPrompter(nullptr);
+    acui::setEditorCommandHooks({});
+    cad::setDialogParents(nullptr, nullptr);
     cad::setSelectionObserver(nullptr);
     cad::setInputSource(nullptr);
     cad::setPrintSink(nullptr);
+}
+
+// A dialog that steps aside for a pick hides itself; the window takes the input meanwhile, and
+// the dialog comes back where it was.
+void MainWindow::installEditorCommandHooks()
+{
+    acui::EditorCommandHooks hooks;
+    hooks.begin = [this](CWnd *dialog) {
+        if (QWidget *widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr)
+            m_dialogPlaces[widget] = widget->pos();
+        activateWindow();
+        m_commandLine->setFocus();
+    };
+    hooks.complete = [this](CWnd *dialog) {
+        QWidget *widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr;
+        const auto place = m_dialogPlaces.find(widget);
+        if (place == m_dialogPlaces.end())
+            return;
+        widget->move(place->second);
+        m_dialogPlaces.erase(place);
+    };
+    acui::setEditorCommandHooks(std::move(hooks));
 }
 
 void MainWindow::print(std::string_view text)

@@ -6,7 +6,9 @@
 #include "RecentFiles.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,7 @@ protected:
 
 private:
     void buildMenus();
+    void installEditorCommandHooks();
     void fillRecentMenu();
     void chooseDrawing();
     void onLineEntered(const QString &line);
@@ -69,6 +72,7 @@ private:
     QMenu *m_recentMenu = nullptr;
     std::unique_ptr<PromptInput> m_prompts;
     RecentFiles m_recent;
+    std::map<QWidget *, QPoint> m_dialogPlaces; // dialogs hidden for a pick, and where they were
     bool m_loading = false;
     bool m_closePending = false;
 };
