@@ -208,6 +208,26 @@ RunResult Workspace::RunProgram(std::vector<std::string> args, const std::vector
     return result;
 }
 
+void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const
+{
+    acui::setProfileDir(ProfileDir().string());
+    for (const auto& [key, value] : values)
+        acui::writeDialogData("ostrel", key, value);
+    acui::setProfileDir("");
+}
+
+std::map<std::string, std::string> Workspace::StoredSettings() const
+{
+    acui::setProfileDir(ProfileDir().string());
+    std::map<std::string, std::string> values;
+    for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
+        if (auto value = acui::readDialogData("ostrel", key))
+            values[key] = *value;
+    }
+    acui::setProfileDir("");
+    return values;
+}
+
 int Count(const std::string& text, const std::string& needle)
 {
     int count = 0;
