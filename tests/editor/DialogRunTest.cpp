@@ -61,15 +61,26 @@ TEST(CadhostDialogs, DialogDataRoundTripsAcrossTwoRuns)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto dir = testFolder(std::string("data-") + c.name);
-        auto run = runCadhost(dir, "DLGTEST\n@type 1001 " + c.value + "\n@click OK\n",
-                              withModules(dir));
+        auto run = runCadhost(dir, "DLGSET\n" + c.value + "\n", withModules(dir));
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_CONTAINS(run.out, "\nDialog result 1, value [" + c.value + "]\n");
-        run = runCadhost(dir, "DLGSHOW\nDLGTEST\n@click OK\n", withModules(dir));
+        // The next run's dialog finds the value in its edit control and stores it again.
+        run = runCadhost(dir, "DLGSHOW\nDLGTEST\n@click OK\nDLGSHOW\n", withModules(dir));
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_CONTAINS(run.out, "\nStored yes [" + c.value + "]\n");
+        EXPECT_CONTAINS(run.out, "Command: DLGSHOW\n\nStored yes [" + c.value + "]\n");
         EXPECT_CONTAINS(run.out, "\nDialog result 1, value [" + c.value + "]\n");
+        run = runCadhost(dir, "DLGSHOW\n", withModules(dir));
+        EXPECT_CONTAINS(run.out, "Command: DLGSHOW\n\nStored yes [" + c.value + "]\n");
     }
+}
+
+TEST(CadhostDialogs, TypedValuesGoThroughTheEditControl)
+{
+    const auto dir = testFolder("typed");
+    const auto run = runCadhost(dir, "DLGTEST\n@type 1001 a;b\tÄ\n@click OK\nDLGSHOW\n",
+                                withModules(dir));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_CONTAINS(run.out, "\nDialog result 1, value [a;b\tÄ]\n");
+    EXPECT_CONTAINS(run.out, "\nStored yes [a;b\tÄ]\n");
 }
 
 TEST(CadhostDialogs, PickWhileTheDialogStepsAside)

@@ -7,6 +7,8 @@
 #include <afxwin.h>
 #include <mfc/ModuleGlue.h>
 #include <mfc/Resources.h>
+// A test module may read a raw line through the host; the real module never does.
+#include <cad/Host.h>
 
 namespace {
 
@@ -107,6 +109,16 @@ void showCommand()
     acutPrintf("\nStored %s [%s]\n", found ? "yes" : "no", static_cast<LPCTSTR>(value));
 }
 
+// Stores the line typed at the prompt as it is, blanks and tabs included.
+void setCommand()
+{
+    const auto line = cad::readLine("\nValue: ");
+    if (!line)
+        return;
+    CTestDlg dialog;
+    dialog.SetDialogData("Value", line->c_str());
+}
+
 class CTestContext : public AcEdUIContext
 {
 public:
@@ -140,6 +152,7 @@ void initialise(void *appId)
     if (AcEdCommandStack *stack = acedRegCmds) {
         stack->addCommand(kGroup, "DLGTEST", "dialog", ACRX_CMD_MODAL, dialogCommand);
         stack->addCommand(kGroup, "DLGSHOW", "zeigen", ACRX_CMD_MODAL, showCommand);
+        stack->addCommand(kGroup, "DLGSET", "setzen", ACRX_CMD_MODAL, setCommand);
     }
     g_context = new CTestContext;
     acedAddDefaultContextMenu(g_context, appId, "Testeintrag");
