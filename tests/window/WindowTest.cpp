@@ -10,6 +10,7 @@
 #include <MainWindow.h>
 #include <PromptInput.h>
 
+#include <acui/DialogData.h>
 #include <arxHeaders.h>
 #include <cad/Host.h>
 #include <mfc/Operator.h>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -308,4 +310,54 @@ TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
     EXPECT_THAT(top, ::testing::Contains("Zoom extents"));
     EXPECT_EQ(sub, QStringList({"Punkte exportieren", "", "Info..."}));
     EXPECT_EQ(context.chosen, 32773u);
+}
+
+// The module's point list dialog steps aside for "Punkte hinzufügen" (BeginEditorCommand): it
+// is hidden while the view takes the pick, and comes back where it was.
+TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
+{
+    acui::setProfileDir(profile.path().toStdString());
+    for (const char *key : {"LayerPoint", "LayerNumber", "LayerHeight"})
+        ASSERT_TRUE(acui::writeDialogData("ostrel", key, "0"));
+    ASSERT_TRUE(acui::writeDialogData("ostrel", "Delimiter", ";"));
+    std::string error;
+    ASSERT_NE(session->modules().load(OSTREL_BIN_DIR "/ostrel.arx", error), nullptr) << error;
+
+    QPointer<QWidget> dialog;
+    QPoint placeBefore, placeAfter;
+    bool hiddenDuringPick = false;
+    auto dialogShown = [&] {
+        return dialog && dialog->isVisible() && !window->prompts()->waiting();
+    };
+    Scenario scenario = makeScenario();
+    scenario.step("pick two points", prompt(1), [&] { drag(px(0, 0), px(30, 20)); });
+    scenario.step("end the pick", prompt(2), [&] { rightClick(); });
+    scenario.blockingStep("right click on the list",
+                          [&] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+        dialog = QApplication::activeModalWidget();
+        placeBefore = dialog->pos();
+        mfc::applyOperatorLine("@rclick 213");
+    });
+    scenario.step("choose Punkte hinzufügen", [] { return QApplication::activePopupWidget() != nullptr; }, [&] {
+        for (QAction *action : QApplication::activePopupWidget()->actions()) {
+            if (action->text().contains("hinzuf"))
+                action->trigger();
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    scenario.step("pick a while the dialog is away", prompt(3), [&] {
+        hiddenDuringPick = dialog && !dialog->isVisible();
+        QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10));
+    });
+    scenario.step("end the second pick", prompt(4), [&] { rightClick(); });
+    scenario.step("close the dialog", dialogShown, [&] {
+        placeAfter = dialog->pos();
+        mfc::cancelInnermostModal();
+    });
+    run(scenario, QStringLiteral("OSTREL"));
+    EXPECT_TRUE(hiddenDuringPick);
+    EXPECT_EQ(placeAfter, placeBefore);
+    std::string unloadError;
+    session->modules().unload("ostrel", unloadError);
 }
