@@ -13,8 +13,11 @@ TEST(AboutRun, BothNamesShowTheDialogAndOkOrEscCloseIt)
     // The second run ends its script while the dialog waits: the end of input is Esc.
     const RunResult run = ws.Run(drawing, {"OSTREL_ABOUT", "@dump", "@click OK", "about", "@dump"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_EQ(Count(run.out, "ostrel@example.org"), 2) << run.out;
+    for (const char* line : {"dialog 100 \"\"\n", "  control 1 defbutton \"&OK\" enabled\n",
+                             "  control 1008 ownerdraw \"\" enabled\n",
+                             "  control 299 static \"ostrel@example.org\" enabled\n",
+                             "  control -1 static \"AutoCAD Datenexport - Erweiterung\" enabled\n"})
+        EXPECT_EQ(Count(run.out, line), 2) << line << run.out;
     EXPECT_EQ(Count(run.out, "Version 1.0.0.1"), 2) << run.out;
-    EXPECT_EQ(Count(run.out, "AutoCAD Datenexport - Erweiterung"), 2) << run.out;
     EXPECT_NE(run.out.find("Command: about\n"), std::string::npos) << run.out;
 }

@@ -68,7 +68,8 @@ TEST(ContextMenuRun, EntryIsGoneAfterUnload)
     const std::string drawing = ws.WriteFile("drawing.dxf", EmptyDrawing());
     const RunResult run = ws.Run(drawing, {"ARXUNLOAD ostrel", "@context", "@menu Punkte exportieren"});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("script.txt:3:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt:3: cannot apply \"@menu Punkte exportieren\""), std::string::npos)
+        << run.err;
     EXPECT_EQ(Count(run.out, "\nostrel wurde entladen ... \n"), 1) << run.out;
     EXPECT_EQ(Count(run.out, "Command: OSTREL"), 0) << run.out;
 }
