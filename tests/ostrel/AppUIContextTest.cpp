@@ -100,8 +100,9 @@ TEST(AppUIContext, ModuleInitialisationRegistersTheEntryAndUnloadRemovesIt)
     app.HandleMessage(AcRx::kInitAppMsg, &s_appId);
     EXPECT_EQ(EntriesOf(nullptr, "Punkte exportieren"), before + 1);
     for (const cad::ContextMenuEntry& entry : cad::defaultContextMenus()) {
-        if (entry.caption == "Punkte exportieren")
+        if (entry.caption == "Punkte exportieren") {
             EXPECT_EQ(entry.appId, &s_appId);
+        }
     }
     app.HandleMessage(AcRx::kUnloadAppMsg, nullptr);
     EXPECT_EQ(EntriesOf(nullptr, "Punkte exportieren"), before);
