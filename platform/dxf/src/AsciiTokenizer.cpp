@@ -129,12 +129,22 @@ bool AsciiTokenizer::readPair(Group& group)
     if (m_eol == '\n') {
         const char* end = m_input.end();
         const char* p = m_pos;
-        while (p != end && *p == ' ')
-            ++p;
         const char* digits = p;
         int code = 0;
-        while (p != end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 5)
-            code = code * 10 + (*p++ - '0');
+        const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+        if (end - p >= 4 && digit(p[2]) && (p[3] == '\r' || p[3] == '\n') &&
+            (p[1] == ' ' ? p[0] == ' ' : digit(p[1]) && (p[0] == ' ' || digit(p[0])))) {
+            // The usual form: right-aligned in three columns ("  0", " 10", "330").
+            code = (p[0] == ' ' ? 0 : (p[0] - '0') * 100) + (p[1] == ' ' ? 0 : (p[1] - '0') * 10) +
+                   (p[2] - '0');
+            p += 3;
+        } else {
+            while (p != end && *p == ' ')
+                ++p;
+            digits = p;
+            while (p != end && digit(*p) && p - digits < 5)
+                code = code * 10 + (*p++ - '0');
+        }
         if (p != digits && code <= 32767) {
             if (p != end && *p == '\r')
                 ++p;
@@ -154,6 +164,12 @@ bool AsciiTokenizer::readPair(Group& group)
             }
         }
     }
+    return readPairSlowly(group);
+}
+
+// Lines that cross the window's end, CR-only files, odd code lines and errors.
+bool AsciiTokenizer::readPairSlowly(Group& group)
+{
     std::string_view line;
     if (!readLine(line))
         return false;

@@ -82,11 +82,11 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
     m_type.assign(type);
     m_position = position;
     m_kind = kind;
-    for (const RecordGroup& group : m_groups) {
+    for (const RecordGroup& group : groups()) {
         if (group.code >= 0 && group.code < kIndexed)
             m_first[static_cast<std::size_t>(group.code)] = 0;
     }
-    m_groups.clear();
+    m_count = 0;
     m_textSize = 0;
     m_ownEnd = static_cast<std::size_t>(-1);
 }
@@ -94,13 +94,15 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
 void Record::add(const Group& group)
 {
     if (m_ownEnd == static_cast<std::size_t>(-1) && (group.code == 101 || group.code >= 1000))
-        m_ownEnd = m_groups.size();
+        m_ownEnd = m_count;
     if (group.code >= 0 && group.code < kIndexed && m_ownEnd == static_cast<std::size_t>(-1) &&
-        m_first[static_cast<std::size_t>(group.code)] == 0 && m_groups.size() < 0xffff)
-        m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_groups.size() + 1);
+        m_first[static_cast<std::size_t>(group.code)] == 0 && m_count < 0xffff)
+        m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_count + 1);
     if (m_textSize + group.text.size() > m_textCapacity)
         growText(m_textSize + group.text.size());
-    RecordGroup& added = m_groups.emplace_back();
+    if (m_count == m_groups.size())
+        growGroups();
+    RecordGroup& added = m_groups[m_count++];
     added.code = group.code;
     added.kind = group.kind;
     if (group.kind == ValueKind::Real)
@@ -113,6 +115,11 @@ void Record::add(const Group& group)
     if (!group.text.empty())
         std::memcpy(m_text.get() + m_textSize, group.text.data(), group.text.size());
     m_textSize += group.text.size();
+}
+
+void Record::growGroups()
+{
+    m_groups.resize(m_groups.empty() ? 64 : m_groups.size() * 2);
 }
 
 void Record::growText(std::size_t needed)
@@ -135,7 +142,7 @@ const RecordGroup* Record::find(int code) const
         const std::uint16_t first = m_first[static_cast<std::size_t>(code)];
         if (first != 0)
             return &m_groups[first - 1u];
-        if (m_groups.size() < 0xffff)
+        if (m_count < 0xffff)
             return nullptr;
     }
     const std::size_t end = ownCount();

@@ -18,6 +18,7 @@ protected:
     bool readPair(Group& group) override;
 
 private:
+    [[gnu::noinline]] bool readPairSlowly(Group& group);
     bool readLine(std::string_view& line);
     int parseCode(std::string_view line) const;
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     std::uint64_t position() const { return m_position; }
     PositionKind positionKind() const { return m_kind; }
 
-    const std::vector<RecordGroup>& groups() const { return m_groups; }
+    std::span<const RecordGroup> groups() const { return {m_groups.data(), m_count}; }
     std::string_view text(const RecordGroup& group) const
     {
         return std::string_view(m_text.get() + group.offset, group.size);
@@ -47,7 +48,7 @@ public:
     // up) and embedded objects (after group 101) are not searched.
     const RecordGroup* find(int code) const;
     // How many groups, from the first, are the record's own.
-    std::size_t ownCount() const { return m_ownEnd < m_groups.size() ? m_ownEnd : m_groups.size(); }
+    std::size_t ownCount() const { return m_ownEnd < m_count ? m_ownEnd : m_count; }
 
     // Typed values; throw ReadFailure naming the value's line or offset when the value does
     // not have the type.
@@ -67,9 +68,11 @@ private:
     std::string m_type;
     std::uint64_t m_position = 0;
     PositionKind m_kind = PositionKind::Line;
-    void growText(std::size_t needed);
+    [[gnu::noinline]] void growText(std::size_t needed);
+    [[gnu::noinline]] void growGroups();
 
-    std::vector<RecordGroup> m_groups;
+    std::vector<RecordGroup> m_groups; // m_count of them in use; the rest is spare room
+    std::size_t m_count = 0;
     // The values' bytes, one after the other (a plain buffer: appending is the hot path).
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
