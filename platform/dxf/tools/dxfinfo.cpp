@@ -56,7 +56,8 @@ std::string entityLine(const AcDbDatabase& database, const AcDbEntity& entity)
     char handle[24] = "";
     if (!entity.handle().isNull())
         entity.handle().getIntoAsciiBuffer(handle);
-    std::string line = std::string(entity.isA()->dxfName()) + '\t' +
+    const char* type = entity.isA()->dxfName() ? entity.isA()->dxfName() : entity.isA()->name();
+    std::string line = std::string(type) + '\t' +
                        std::string(nameOf(database, entity.layerId())) + '\t' + handle;
     if (const auto* pointEntity = AcDbPoint::cast(&entity)) {
         line += '\t' + point(pointEntity->position());
