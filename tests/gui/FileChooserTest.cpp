@@ -21,9 +21,11 @@ class CCountingDialog : public CFileDialog
 public:
     CCountingDialog() : CFileDialog(FALSE, "", "", 0, "Text - Dateien (*.txt)|*.txt|") {}
     int m_checks = 0;
+    int m_inits = 0;
     BOOL m_reject = FALSE;
 
 protected:
+    void OnInitDone() override { ++m_inits; }
     BOOL OnFileNameOK() override
     {
         ++m_checks;
@@ -43,6 +45,7 @@ TEST(FileChooser, SaveAnswerCompletesTheExtensionAndCancelReturnsFalse)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPathName(), (dir + "/punkte.txt").c_str());
     EXPECT_EQ(dlg.m_checks, 1);
+    EXPECT_EQ(dlg.m_inits, 1);
     EXPECT_EQ(dlg.m_ofn.lStructSize, static_cast<DWORD>(OPENFILENAME_SIZE_VERSION_400A));
     EXPECT_NE(driver.transcript.find("file chooser save \"\"\n  filter \"Text - Dateien (*.txt)\" \"*.txt\"\n"),
               std::string::npos);

@@ -148,6 +148,24 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
     _AFX_THREAD_STATE* state = AfxGetThreadState();
     CWnd* hooked = state->m_pAlternateWndInit ? state->m_pAlternateWndInit : state->m_pWndInit;
     state->m_pWndInit = nullptr;
+    auto notify = [&](UINT code) -> LRESULT {
+        if (!hooked || !(ofn->Flags & OFN_ENABLEHOOK))
+            return 0;
+        OFNOTIFYA message{};
+        message.hdr.code = code;
+        message.lpOFN = ofn;
+        message.pszFile = ofn->lpstrFile;
+        LRESULT result = 0;
+        try {
+            hooked->OnNotify(0, reinterpret_cast<LPARAM>(&message), &result);
+        } catch (CException* e) {
+            e->ReportError();
+            e->Delete();
+            result = code == CDN_FILEOK ? 1 : 0;
+        }
+        return result;
+    };
+    notify(CDN_INITDONE);
     std::optional<std::string> chosen;
     for (;;) {
         chosen = mfc::chooseFile(r);
@@ -160,21 +178,7 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         ofn->nFileOffset = static_cast<WORD>(slash == std::string::npos ? 0 : slash + 1);
         std::size_t dot = chosen->rfind('.');
         ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < ofn->nFileOffset ? chosen->size() : dot + 1);
-        if (!hooked || !(ofn->Flags & OFN_ENABLEHOOK))
-            return TRUE;
-        OFNOTIFYA notify{};
-        notify.hdr.code = CDN_FILEOK;
-        notify.lpOFN = ofn;
-        notify.pszFile = ofn->lpstrFile;
-        LRESULT reject = 0;
-        try {
-            hooked->OnNotify(0, reinterpret_cast<LPARAM>(&notify), &reject);
-        } catch (CException* e) {
-            e->ReportError();
-            e->Delete();
-            reject = 1;
-        }
-        if (!reject)
+        if (!notify(CDN_FILEOK))
             return TRUE;
         r.initialPath = *chosen;
     }
