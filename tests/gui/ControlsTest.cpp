@@ -101,6 +101,12 @@ TEST(Controls, ListMessagesAndHeaderFormats)
         EXPECT_EQ(l.SendMessage(LVM_GETITEMCOUNT), 4);
         EXPECT_EQ(l.GetItemText(1, 0), "P2"); // the rows after it moved up, in order
         EXPECT_FALSE(l.DeleteItem(10));
+        l.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        l.DeleteItem(3);
+        EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1); // another row's deletion keeps the selection
+        l.DeleteItem(1);
+        EXPECT_EQ(l.GetSelectedCount(), 0u); // the selection goes with its row
+        EXPECT_EQ(l.GetItemCount(), 2);
 
         CHeaderCtrl* header = l.GetHeaderCtrl();
         ASSERT_NE(header, nullptr);

@@ -258,10 +258,14 @@ public:
         if (item < 0 || item >= count())
             return FALSE;
         publish();
+        // The selection goes with a deleted row; no other row becomes selected.
+        bool wasSelected = selectedRow() == item;
         m_model->beginRemoveRows({}, item, item);
         m_model->rows.erase(m_model->rows.begin() + item);
         m_model->published = count();
         m_model->endRemoveRows();
+        if (wasSelected)
+            m_view->selectionModel()->clear();
         return TRUE;
     }
     int insertColumn(int col, const LVCOLUMNA& c)
