@@ -232,6 +232,8 @@ TEST(Reader, DamagedDrawings)
                                                     textGroups("Nummer", "7", {})}));
     const std::string lf = encode(groups, Form::Lf);
     const std::string binary = encode(groups, Form::Binary);
+    const std::string kOne("\x0a\x00\x00\x00\x00\x00\x00\x00\xf0\x3f", 10); // group 10, 1.0
+    const std::string kNan("\x0a\x00\x00\x00\x00\x00\x00\x00\xf8\x7f", 10);
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const auto at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -267,6 +269,8 @@ TEST(Reader, DamagedDrawings)
         {"binary cut before ENDSEC", binary.substr(0, binary.size() - 15),
          "survey.dxf: byte " + std::to_string(binary.size() - 15) +
              ": the file ends inside the ENTITIES section (truncated?)"},
+        {"binary coordinate that is not a number", replaced(binary, kOne, kNan),
+         "survey.dxf: byte " + std::to_string(binary.find(kOne)) + ": value of group 10 is not a finite number"},
         {"binary sentinel's CR stripped", replaced(binary, "DXF\r\n", "DXF\n"),
          "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
          "\"AutoCAD Binary DXF\" (was the file converted as text?)"},

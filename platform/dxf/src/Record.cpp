@@ -186,8 +186,9 @@ double Record::real(const RecordGroup& group) const
     case ValueKind::Chunk:
         break;
     }
-    fail(group, "value " + quoted(group.kind == ValueKind::Real ? "not finite" : text(group)) +
-                    " of group " + std::to_string(group.code) + " is not a number");
+    if (group.kind == ValueKind::Real)
+        fail(group, "value of group " + std::to_string(group.code) + " is not a finite number");
+    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) + " is not a number");
 }
 
 std::int64_t Record::integer(const RecordGroup& group) const
