@@ -24,6 +24,18 @@ int MarkedHeaderFormat(int column)
     return column == kLastColumn ? format | HDF_RIGHT : format;
 }
 
+// An object id as a key of the module's own hash set (a type of this file, so that the set's
+// code stays inside the module and is not exported with the host's id type).
+struct IdKey
+{
+    AcDbObjectId id;
+    bool operator==(const IdKey& other) const { return id == other.id; }
+};
+struct IdKeyHash
+{
+    std::size_t operator()(const IdKey& key) const { return std::hash<AcDbObjectId>()(key.id); }
+};
+
 // Lets the user pick points and texts and puts the picked ids that the dialog was not given into
 // newIds, in selection order. False when there is nothing to merge: a failed pick (reported on
 // the command line) or a pick without ids (silent).
@@ -47,12 +59,12 @@ bool PickNewIds(const AcDbObjectIdArray& knownIds, AcDbObjectIdArray& newIds)
 
     // A set instead of a search from the start per id: the same answer, without the square cost
     // on large picks.
-    std::unordered_set<AcDbObjectId> known;
+    std::unordered_set<IdKey, IdKeyHash> known;
     known.reserve(static_cast<std::size_t>(knownIds.length()));
     for (int i = 0; i < knownIds.length(); ++i)
-        known.insert(knownIds[i]);
+        known.insert(IdKey{knownIds[i]});
     for (int i = 0; i < pickedIds.length(); ++i) {
-        if (!known.contains(pickedIds[i]))
+        if (!known.contains(IdKey{pickedIds[i]}))
             newIds.append(pickedIds[i]);
     }
     return true;
