@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QImage>
 #include <QKeyEvent>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace guitest;
 
@@ -99,4 +103,20 @@ TEST(Modal, LinesThatCannotBeAppliedSayWhy)
     EXPECT_EQ(driver.errors[2], "@select 206 Nichts: drop-down list 206 has no entry \"Nichts\"");
     EXPECT_EQ(driver.errors[3], "@type 201 x: control 201 (button) does not take @type");
     EXPECT_EQ(driver.errors[4], "@row 7: the list has 5 rows; there is no row 7");
+}
+
+TEST(Modal, ShotSavesAPictureOfTheOpenDialog)
+{
+    testModule();
+    std::string path = "/tmp/mfc_shot_" + std::to_string(::getpid()) + ".png";
+    ScriptDriver driver;
+    driver.add({"@shot " + path, "@shot", "@close"});
+    CMainDlg dlg;
+    dlg.DoModal();
+    ASSERT_EQ(driver.errors.size(), 1u);
+    EXPECT_EQ(driver.errors[0], "@shot: @shot needs a file name");
+    QImage shot(QString::fromStdString(path));
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 340); // the template's 340 dialog units, at more than one pixel each
+    std::remove(path.c_str());
 }
