@@ -21,3 +21,13 @@ TEST(AboutRun, BothNamesShowTheDialogAndOkOrEscCloseIt)
     EXPECT_EQ(Count(run.out, "Version 1.0.0.1"), 2) << run.out;
     EXPECT_NE(run.out.find("Command: about\n"), std::string::npos) << run.out;
 }
+
+TEST(AboutRun, UnloadRemovesBothNames)
+{
+    Workspace ws;
+    const std::string drawing = ws.WriteFile("drawing.dxf", Drawing().Layer("Punkte").Dxf());
+    const RunResult run = ws.Run(drawing, {"ARXUNLOAD ostrel", "OSTREL_ABOUT", "About"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nUnknown command \"OSTREL_ABOUT\".\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nUnknown command \"ABOUT\".\n"), std::string::npos) << run.out;
+}

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using ostreltest::AttachModuleResources;
 
@@ -109,6 +110,26 @@ TEST(AppUIContext, ModuleInitialisationRegistersTheEntryAndUnloadRemovesIt)
     // A second unload finds nothing left to remove.
     app.HandleMessage(AcRx::kUnloadAppMsg, nullptr);
     EXPECT_EQ(EntriesOf(nullptr, "Punkte exportieren"), before);
+}
+
+TEST(AppUIContext, ModuleInitialisationRegistersTheAboutCommandAfterTheExport)
+{
+    AttachModuleResources();
+    static int s_appId;
+    CArxApp app;
+    app.HandleMessage(AcRx::kInitAppMsg, &s_appId);
+    std::vector<std::string> names;
+    for (const cad::CommandEntry& command : cad::commands()) {
+        if (command.group == "ostrel")
+            names.push_back(command.globalName + "/" + command.localName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"OSTREL/ostx", "OSTREL_ABOUT/About"}));
+    const cad::CommandEntry* about = cad::findCommand("about");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->flags, ACRX_CMD_MODAL);
+    app.HandleMessage(AcRx::kUnloadAppMsg, nullptr);
+    EXPECT_EQ(cad::findCommand("OSTREL_ABOUT"), nullptr);
+    EXPECT_EQ(cad::findCommand("About"), nullptr);
 }
 
 TEST(AppUIContext, HostRefusingTheEntryLeavesItUnregistered)
