@@ -47,6 +47,9 @@ TEST(AppUIContext, MenuRequestsHandTheSameAddressHoldingTheCatalogPopup)
     AttachModuleResources();
     CAppUIContext context;
     ASSERT_NE(context.m_menu, nullptr);
+    // It has no class of its own: the host sees its own context-menu class.
+    EXPECT_EQ(context.isA(), AcEdUIContext::desc());
+    EXPECT_STREQ(context.isA()->name(), "AcEdUIContext");
     const AcDbObjectIdArray noIds;
     void* first = context.getMenuContext(AcRxClass::desc(), noIds);
     const HMENU firstMenu = *static_cast<HMENU*>(first);
