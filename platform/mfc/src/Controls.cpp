@@ -498,6 +498,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
     case mfc::ControlClass::ListView: break;
     }
     window->m_widget = w;
+    window->m_ownsWidget = true;
     QRect r = units.toPixels(c.x, c.y, c.cx, c.cy);
     if (c.cls == mfc::ControlClass::ComboBox)
         r.setHeight(w->sizeHint().height());

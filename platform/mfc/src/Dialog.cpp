@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 using namespace mfc::detail;
 
@@ -286,8 +287,10 @@ INT_PTR CDialog::DoModal()
     HINSTANCE instance = m_hTemplateInstance ? m_hTemplateInstance
                                              : AfxFindResourceHandle(MAKEINTRESOURCE(m_nIDHelp), RT_DIALOG);
     const mfc::DialogResource* res = findDialogTemplate(instance, m_nIDHelp);
-    if (!res)
+    if (!res) {
+        std::fprintf(stderr, "dialog template %u is in no module's resources\n", m_nIDHelp);
         return -1;
+    }
     HWND owner = PreModal();
     bool reenable = owner && ::IsWindowEnabled(owner);
     if (reenable)

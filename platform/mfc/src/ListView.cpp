@@ -213,9 +213,11 @@ public:
         if (m_pending)
             return;
         m_pending = true;
-        QTimer::singleShot(0, m_view, [this] {
-            m_pending = false;
-            publish();
+        QTimer::singleShot(0, m_view, [view = m_view] {
+            if (view->m_owner) {
+                view->m_owner->m_pending = false;
+                view->m_owner->publish();
+            }
         });
     }
     int insertItem(const LVITEMA& item)
@@ -294,7 +296,8 @@ public:
     void rightClick(QPoint local);
     void columnClick(int column);
 
-private:
+    void destroyed() override { m_view->m_owner = nullptr; }
+
     bool m_pending = false;
 };
 
@@ -641,6 +644,7 @@ HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits&
     window->m_model = model;
     window->m_delegate = delegate;
     window->m_widget = view;
+    window->m_ownsWidget = true;
     view->setGeometry(units.toPixels(c.x, c.y, c.cx, c.cy));
     view->setFont(dialog->widget()->font());
     view->setEnabled(!(style & WS_DISABLED));
