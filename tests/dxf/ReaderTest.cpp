@@ -4,6 +4,7 @@
 
 #include "dxf/Reader.h"
 
+#include <dbcurves.h>
 #include <dbents.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <unistd.h>
 
 using namespace dxftest;
@@ -199,6 +201,7 @@ TEST(Reader, TextEncoding)
         {"Shift-JIS trail byte 0x5C", "AC1014", "ANSI_932", "\x95\x5C\\U+0041", "\xE8\xA1\xA8" "A", 0},
         {"double-byte escape", "AC1015", nullptr, "\\M+1955C", "\xE8\xA1\xA8", 0},
         {"unknown code page", "AC1015", "KLINGON", "\xE4", "\xC3\xA4", 0},
+        {"ASCII declared, Western bytes written", "AC1015", "ASCII", "\xE9", "\xC3\xA9", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +213,57 @@ TEST(Reader, TextEncoding)
         const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
         EXPECT_EQ(text->cadText(), c.expected);
         EXPECT_EQ(result.warnings.count(dxf::Warning::ReplacedBytes), c.replaced);
+    }
+}
+
+TEST(Reader, CurvesBlocksAndMultilineText)
+{
+    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "Box"}, {10, "0"}, {20, "0"},
+                           {0, "LINE"},    {8, "0"},      {10, "0"},   {20, "0"},   {11, "2"}, {21, "1"},
+                           {0, "ENDBLK"},  {0, "ENDSEC"}};
+    const Groups entities = {
+        {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "4"},
+        {20, "0"},         {10, "4"}, {20, "3"},
+        {0, "POLYLINE"},   {8, "0"}, {66, "1"}, {70, "8"}, {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "1"},
+        {30, "1"},         {0, "VERTEX"}, {8, "0"}, {10, "2"}, {20, "2"}, {30, "2"}, {0, "SEQEND"}, {8, "0"},
+        {0, "ARC"},        {8, "0"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "0"}, {51, "90"}, {230, "-1"},
+        {0, "INSERT"},     {8, "0"}, {2, "Box"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"},
+        {0, "MTEXT"},      {8, "0"}, {10, "5"}, {20, "6"}, {40, "1"}, {3, "first part, "}, {1, "last"},
+    };
+    Groups all = drawing("AC1015", entities);
+    const auto tablesEnd = std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
+    all.insert(tablesEnd, blocks.begin(), blocks.end());
+    for (const Form form : kAllForms) {
+        SCOPED_TRACE(formName(form));
+        dxf::Drawing result = dxf::readDrawing(encode(all, form), "t.dxf");
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        const auto model = modelSpace(*result.database);
+        ASSERT_EQ(model.size(), 5u);
+        const auto* lw = AcDbPolyline::cast(model[0]);
+        ASSERT_TRUE(lw);
+        EXPECT_EQ(lw->numVerts(), 3u);
+        EXPECT_TRUE(lw->isClosed());
+        double bulge = 0;
+        lw->getBulgeAt(0, bulge);
+        EXPECT_EQ(bulge, 1.0);
+        const auto* poly = AcDb3dPolyline::cast(model[1]);
+        ASSERT_TRUE(poly);
+        ASSERT_EQ(poly->cadVertexCount(), 2u);
+        EXPECT_EQ(poly->cadVertexAt(1), AcGePoint3d(2, 2, 2));
+        const auto* arc = AcDbArc::cast(model[2]);
+        ASSERT_TRUE(arc);
+        EXPECT_EQ(arc->center(), AcGePoint3d(-1, 2, 0)); // mirrored system
+        EXPECT_NEAR(arc->startAngle(), std::numbers::pi / 2, 1e-12);
+        EXPECT_NEAR(arc->endAngle(), std::numbers::pi, 1e-12);
+        const auto* insert = AcDbBlockReference::cast(model[3]);
+        ASSERT_TRUE(insert);
+        AcDbExtents extents;
+        ASSERT_EQ(insert->getGeomExtents(extents), Acad::eOk);
+        EXPECT_EQ(extents.minPoint(), AcGePoint3d(10, 20, 0));
+        EXPECT_EQ(extents.maxPoint(), AcGePoint3d(14, 22, 0));
+        const auto* mtext = AcDbMText::cast(model[4]);
+        ASSERT_TRUE(mtext);
+        EXPECT_STREQ(mtext->contentsConst(), "first part, last");
     }
 }
 
