@@ -6,8 +6,11 @@
 #include <QWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 using namespace guitest;
@@ -119,4 +122,38 @@ TEST(Modal, ShotSavesAPictureOfTheOpenDialog)
     EXPECT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 340); // the template's 340 dialog units, at more than one pixel each
     std::remove(path.c_str());
+}
+
+TEST(Modal, WindowModeRunsARealEventLoop)
+{
+    testModule();
+    mfc::ensureApplication();
+    ASSERT_EQ(mfc::modalDriver(), nullptr);
+    // A person's click on "Abbrechen", queued on the event loop that DoModal runs.
+    auto clickLater = [](const char* caption) {
+        QTimer::singleShot(0, [caption] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                for (QPushButton* b : top->findChildren<QPushButton*>()) {
+                    if (b->text().remove('&') == caption && b->isVisible()) {
+                        b->click();
+                        return;
+                    }
+                }
+            }
+        });
+    };
+    struct Inner : CMainDlg {
+        std::function<void()> m_onInit;
+        BOOL OnInitDialog() override
+        {
+            CMainDlg::OnInitDialog();
+            m_onInit();
+            return TRUE;
+        }
+    } dlg;
+    dlg.m_onInit = [&] { clickLater("Abbrechen"); };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(mfc::modalDepth(), 0);
 }
