@@ -4,9 +4,7 @@
 
 #include "SettingsDlg.h"
 #include "../points/PointEx.h"
-#include "../selection/EntityFilter.h"
-#include "../selection/ResbufList.h"
-#include "../selection/SelSet.h"
+#include "../selection/PointPick.h"
 
 #include <unordered_set>
 
@@ -41,19 +39,9 @@ struct IdKeyHash
 // the command line) or a pick without ids (silent).
 bool PickNewIds(const AcDbObjectIdArray& knownIds, AcDbObjectIdArray& newIds)
 {
-    CResbufList filter;
-    BuildEntityFilter(filter);
-
-    CString selectPrompt;
-    selectPrompt.Format(_T("\n%s\n"), _T("Objekte wählen"));
-
-    CSelSet selection;
-    if (!selection.Pick(selectPrompt, _T(""), filter.Head())) {
-        acutPrintf(_T("\nungültige Auswahl\n"));
-        return false;
-    }
     AcDbObjectIdArray pickedIds;
-    selection.CollectIds(pickedIds);
+    if (!PickPointsAndTexts(pickedIds))
+        return false;
     if (pickedIds.isEmpty())
         return false;
 
