@@ -94,3 +94,18 @@ TEST(FileChooser, RejectedNamesKeepTheChooserOpenAndBadStructuresFail)
     EXPECT_FALSE(GetSaveFileNameA(&ofn));
     std::filesystem::remove_all(dir);
 }
+
+TEST(FileChooser, APathLongerThanTheBufferIsRefusedWithAMessage)
+{
+    ScriptDriver driver;
+    driver.add({"@file /tmp/a-rather-long-name.txt", "@answer ok", "@file cancel"});
+    char buffer[10] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(driver.errors.empty());
+    EXPECT_NE(driver.transcript.find("The file name is too long (at most 9 characters)."), std::string::npos);
+    EXPECT_STREQ(buffer, "");
+}

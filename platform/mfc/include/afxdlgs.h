@@ -39,6 +39,7 @@ protected:
     BOOL m_bOpenFileDialog;
     CString m_strFilter;
     TCHAR m_szFileTitle[64];
-    TCHAR m_szFileName[_MAX_PATH];
+    // Larger than _MAX_PATH: paths here may be as long as the system allows.
+    TCHAR m_szFileName[4096];
     OPENFILENAME* m_pofnTemp = nullptr;
 };

@@ -171,8 +171,12 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         chosen = mfc::chooseFile(r);
         if (!chosen)
             return FALSE;
-        if (chosen->size() + 1 > ofn->nMaxFile)
-            return FALSE;
+        if (chosen->size() + 1 > ofn->nMaxFile) {
+            std::string text = *chosen + "\nThe file name is too long (at most " + std::to_string(ofn->nMaxFile - 1) +
+                               " characters).";
+            MessageBoxA(nullptr, text.c_str(), r.save ? "Save As" : "Open", MB_OK | MB_ICONWARNING);
+            continue;
+        }
         std::memcpy(ofn->lpstrFile, chosen->c_str(), chosen->size() + 1);
         std::size_t slash = chosen->rfind('/');
         ofn->nFileOffset = static_cast<WORD>(slash == std::string::npos ? 0 : slash + 1);
@@ -251,14 +255,14 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, 
 {
     m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     m_ofn.lpstrFile = m_szFileName;
-    m_ofn.nMaxFile = _MAX_PATH;
+    m_ofn.nMaxFile = sizeof m_szFileName;
     m_ofn.lpstrFileTitle = m_szFileTitle;
     m_ofn.nMaxFileTitle = sizeof m_szFileTitle;
     m_ofn.Flags = flags | OFN_ENABLEHOOK | OFN_EXPLORER;
     m_ofn.lpfnHook = &frameworkHook;
     m_ofn.lpstrDefExt = defExt;
     if (fileName)
-        std::strncpy(m_szFileName, fileName, _MAX_PATH - 1);
+        std::strncpy(m_szFileName, fileName, sizeof m_szFileName - 1);
     if (filter) {
         m_strFilter = filter;
         m_strFilter.Replace('|', '\0');
