@@ -195,7 +195,9 @@ CPointIndex::Cell CPointIndex::CellOf(const AcGePoint3d& location) const
 
 std::int64_t CPointIndex::CellCoordinate(double value) const
 {
-    const double cell = std::floor(value / m_cellSize);
+    // Shifted by half a cell, so that zero, whole numbers and decimal coordinates (a millimetre is
+    // 156250 cells) lie in the middle of a cell, not on the border where two cells need a look.
+    const double cell = std::floor(value / m_cellSize + 0.5);
     if (std::isnan(cell))
         return 0;
     return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
