@@ -14,9 +14,11 @@ namespace {
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;    // end of a chain; a slot whose cell lost its records
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFEu; // a slot never used
 
-// Cells are much wider than the tolerance, so a location near the middle of a cell needs one
-// probe. Candidates are looked for within twice the tolerance: the host's distance test is made
-// in floating point and may accept a pair a rounding error farther apart than the tolerance.
+// The grid coordinate is a monotonic function of the coordinate (a product, then floor), so a
+// record within the tolerance of a location always lies in the cells between those of the
+// location minus and plus the margin. Cells are much wider than the tolerance, so a location
+// near the middle of a cell needs one probe. The margin is twice the tolerance: the host's
+// distance test is made in floating point and may accept a pair a rounding error farther apart.
 constexpr double kCellsPerTolerance = 64.0;
 constexpr double kSearchMargin = 2.0;
 
@@ -45,7 +47,7 @@ CPointIndex::CPointIndex()
     , m_hasTolerance(false)
     , m_rawTolerance(0.0)
     , m_margin(0.0)
-    , m_cellSize(1.0)
+    , m_cellsPerUnit(1.0)
 {
 }
 
@@ -114,7 +116,7 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
                     const Node& node = m_nodes[n];
                     if (pFirst && node.sequence > firstSequence)
                         continue;
-                    if (node.pPoint->m_position.isEqualTo(location, AcGeContext::gTol)) {
+                    if (node.position.isEqualTo(location, AcGeContext::gTol)) {
                         pFirst = node.pPoint;
                         firstSequence = node.sequence;
                     }
@@ -144,15 +146,15 @@ void CPointIndex::UpdateTolerance()
     m_rawTolerance = tolerance;
     if (tolerance > 0.0 && std::isfinite(tolerance * kCellsPerTolerance)) {
         m_margin = tolerance * kSearchMargin;
-        m_cellSize = tolerance * kCellsPerTolerance;
+        m_cellsPerUnit = 1.0 / (tolerance * kCellsPerTolerance);
     } else if (tolerance > 0.0) {
         // A tolerance too wide for any grid: one cell for all, which is the plain scan.
         m_margin = 0.0;
-        m_cellSize = std::numeric_limits<double>::infinity();
+        m_cellsPerUnit = 0.0;
     } else {
         // Zero accepts only the same location, a negative or NaN tolerance none at all.
         m_margin = 0.0;
-        m_cellSize = 1.0;
+        m_cellsPerUnit = 1.0;
     }
     Rebuild();
 }
@@ -184,7 +186,7 @@ void CPointIndex::Grow()
     for (const Slot& slot : old) {
         if (slot.head == kEmptySlot || slot.head == kNoNode)
             continue;
-        m_slots[FindOrAddSlot(CellOf(m_nodes[slot.head].pPoint->m_position))].head = slot.head;
+        m_slots[FindOrAddSlot(CellOf(m_nodes[slot.head].position))].head = slot.head;
     }
 }
 
@@ -197,7 +199,7 @@ std::int64_t CPointIndex::CellCoordinate(double value) const
 {
     // Shifted by half a cell, so that zero, whole numbers and decimal coordinates (a millimetre is
     // 156250 cells) lie in the middle of a cell, not on the border where two cells need a look.
-    const double cell = std::floor(value / m_cellSize + 0.5);
+    const double cell = std::floor(value * m_cellsPerUnit + 0.5);
     if (std::isnan(cell))
         return 0;
     return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
@@ -226,7 +228,7 @@ std::size_t CPointIndex::FindSlot(const Cell& cell) const
         const Slot& slot = m_slots[i];
         if (slot.head == kEmptySlot)
             return m_slots.size();
-        if (slot.head != kNoNode && slot.tag == tag && CellOf(m_nodes[slot.head].pPoint->m_position) == cell)
+        if (slot.head != kNoNode && slot.tag == tag && CellOf(m_nodes[slot.head].position) == cell)
             return i;
     }
 }
@@ -250,7 +252,7 @@ std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
         if (slot.head == kNoNode) {
             if (reusable == m_slots.size())
                 reusable = i;
-        } else if (slot.tag == tag && CellOf(m_nodes[slot.head].pPoint->m_position) == cell) {
+        } else if (slot.tag == tag && CellOf(m_nodes[slot.head].position) == cell) {
             return i;
         }
     }
@@ -261,9 +263,9 @@ std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint32_t sequence)
     if (m_freeNodes != kNoNode) {
         const std::uint32_t node = m_freeNodes;
         m_freeNodes = m_nodes[node].next;
-        m_nodes[node] = Node{pPoint, sequence, kNoNode};
+        m_nodes[node] = Node{pPoint->m_position, pPoint, sequence, kNoNode};
         return node;
     }
-    m_nodes.push_back(Node{pPoint, sequence, kNoNode});
+    m_nodes.push_back(Node{pPoint->m_position, pPoint, sequence, kNoNode});
     return static_cast<std::uint32_t>(m_nodes.size() - 1);
 }

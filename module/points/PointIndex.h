@@ -33,8 +33,9 @@ private:
         std::int64_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
-    // Sixteen bytes per record. A slot of the open-addressing table holds the head of its cell's
-    // chain and bits of the cell's hash; the cell itself is that of the chain's first record.
+    // A slot of the open-addressing table holds the head of its cell's chain and bits of the
+    // cell's hash; the cell itself is that of the chain's first record. A node keeps a copy of
+    // its record's location, so a lookup reads neither the records nor anything else far away.
     struct Slot
     {
         std::uint32_t head;
@@ -42,6 +43,7 @@ private:
     };
     struct Node
     {
+        AcGePoint3d position;
         CPointEx* pPoint;
         std::uint32_t sequence;
         std::uint32_t next;
@@ -68,5 +70,5 @@ private:
     bool m_hasTolerance;
     double m_rawTolerance;
     double m_margin;
-    double m_cellSize;
+    double m_cellsPerUnit;
 };
