@@ -12,7 +12,7 @@ namespace {
 
 std::string& profileSlot()
 {
-    static std::string dir;
+    static auto& dir = *new std::string; // never destroyed: modules may still call at exit
     return dir;
 }
 

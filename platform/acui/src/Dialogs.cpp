@@ -10,7 +10,7 @@ namespace {
 
 acui::EditorCommandHooks& hooks()
 {
-    static acui::EditorCommandHooks h;
+    static auto& h = *new acui::EditorCommandHooks; // never destroyed: modules may still call at exit
     return h;
 }
 

@@ -8,25 +8,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
 std::set<const void*>& liveObjects()
 {
-    static std::set<const void*> objects;
+    static auto& objects = *new std::set<const void*>; // never destroyed: modules may still call at exit
     return objects;
 }
 
 std::set<const void*>& liveDCs()
 {
-    static std::set<const void*> dcs;
+    static auto& dcs = *new std::set<const void*>; // never destroyed: modules may still call at exit
     return dcs;
 }
 
 std::set<const void*>& liveLists()
 {
-    static std::set<const void*> lists;
+    static auto& lists = *new std::set<const void*>; // never destroyed: modules may still call at exit
     return lists;
 }
 
@@ -161,9 +163,17 @@ QFont qfontFor(HFONT font)
     return f;
 }
 
+// One shared font per face and size: dialogs come and go, their fonts stay like stock objects.
 HFONT dialogFont(const char* face, int pointSize)
 {
-    return makeFont(logFontFor(face, MulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
+    static auto& fonts = *new std::map<std::pair<std::string, int>, HFONT>; // never destroyed: modules may still call at exit
+    std::pair<std::string, int> key{face ? face : "", pointSize};
+    HFONT& font = fonts[key];
+    if (!font) {
+        font = makeFont(logFontFor(face, MulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
+        font->m_stock = true;
+    }
+    return font;
 }
 
 } // namespace mfc::detail

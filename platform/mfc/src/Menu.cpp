@@ -27,7 +27,7 @@ namespace {
 
 std::set<HMENU>& liveMenus()
 {
-    static std::set<HMENU> menus;
+    static auto& menus = *new std::set<HMENU>; // never destroyed: modules may still call at exit
     return menus;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<mfc::detail::ModalThing*>& stack()
 {
-    static std::vector<mfc::detail::ModalThing*> things;
+    static auto& things = *new std::vector<mfc::detail::ModalThing*>; // never destroyed: modules may still call at exit
     return things;
 }
 
@@ -32,13 +32,13 @@ mfc::ModalDriver*& driverSlot()
 
 std::function<void(std::string_view)>& transcriptSlot()
 {
-    static std::function<void(std::string_view)> sink;
+    static auto& sink = *new std::function<void(std::string_view)>; // never destroyed: modules may still call at exit
     return sink;
 }
 
 std::string& appNameSlot()
 {
-    static std::string name = "cadhost";
+    static auto& name = *new std::string("cadhost"); // never destroyed: modules may still call at exit
     return name;
 }
 

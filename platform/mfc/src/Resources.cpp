@@ -23,14 +23,14 @@ namespace {
 
 std::vector<std::unique_ptr<HINSTANCE__>>& instances()
 {
-    static std::vector<std::unique_ptr<HINSTANCE__>> list;
+    static auto& list = *new std::vector<std::unique_ptr<HINSTANCE__>>; // never destroyed: modules may still call at exit
     return list;
 }
 
 // The resource search chain, newest first.
 std::vector<CDynLinkLibrary*>& chain()
 {
-    static std::vector<CDynLinkLibrary*> libraries;
+    static auto& libraries = *new std::vector<CDynLinkLibrary*>; // never destroyed: modules may still call at exit
     return libraries;
 }
 

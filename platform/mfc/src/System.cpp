@@ -25,7 +25,7 @@ win32::WindowsVersion& versionSlot()
 
 win32::ShellOpener& openerSlot()
 {
-    static win32::ShellOpener opener;
+    static auto& opener = *new win32::ShellOpener; // never destroyed: modules may still call at exit
     return opener;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 std::unordered_map<HWND, std::unique_ptr<HWND__>>& registry()
 {
-    static std::unordered_map<HWND, std::unique_ptr<HWND__>> windows;
+    static auto& windows = *new std::unordered_map<HWND, std::unique_ptr<HWND__>>; // never destroyed: modules may still call at exit
     return windows;
 }
 
@@ -28,7 +28,7 @@ struct Posted {
 
 std::deque<Posted>& postedQueue()
 {
-    static std::deque<Posted> queue;
+    static auto& queue = *new std::deque<Posted>; // never destroyed: modules may still call at exit
     return queue;
 }
 
