@@ -134,12 +134,13 @@ inline void entityStart(Writer& w, const char* type, const char* layer, const ch
 }
 
 // Style 0 is baseline left at the point; 1 centred and 2 middle left, placed by group 11.
-inline void text(Writer& w, const char* layer, double x, double y, std::string_view value, int style)
+inline void text(Writer& w, const char* layer, double x, double y, std::string_view value, int style,
+                 double z = 0.0)
 {
     entityStart(w, "TEXT", layer, "AcDbText");
     w.real(10, style == 0 ? x : x + 0.35);
     w.real(20, style == 0 ? y : y - 0.2);
-    w.real(30, 0.0);
+    w.real(30, z);
     w.real(40, 0.5, 1);
     w.group(1, value);
     if (style == 1)
@@ -147,7 +148,7 @@ inline void text(Writer& w, const char* layer, double x, double y, std::string_v
     if (style != 0) {
         w.real(11, x);
         w.real(21, y);
-        w.real(31, 0.0);
+        w.real(31, z);
     }
     w.group(100, "AcDbText");
     if (style == 2)
@@ -195,11 +196,12 @@ inline void writeSurvey(std::FILE* file, long long points)
             number += 'r';
         else if (i % 23 == 7)
             number += 's';
-        text(w, "Nummer", x, y, number, static_cast<int>(i % 3));
+        // The texts stand at the point's place in three dimensions, as the export pairs them.
+        text(w, "Nummer", x, y, number, static_cast<int>(i % 3), z);
         char height[32];
         const auto end = std::to_chars(height, height + sizeof height, z, std::chars_format::fixed, 2).ptr;
         text(w, "Hoehe", x, y, std::string_view(height, static_cast<std::size_t>(end - height)),
-             static_cast<int>((i + 1) % 3));
+             static_cast<int>((i + 1) % 3), z);
         if (i % 10 == 0)
             extras(w, random, x, y, i);
     }
