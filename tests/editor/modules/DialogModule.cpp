@@ -187,8 +187,9 @@ MFC_MODULE_GLUE("dialogmodule", kResources, DllMain)
 
 ACRX_DEFINE_API_VERSION()
 
-extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode
-acrxEntryPoint(AcRx::AppMsgCode message, void *appId)
+// The host calls the entry point through AcRxEntryPointFunc, so it has exactly that type.
+extern "C" __attribute__((visibility("default"))) Adesk::Int32
+acrxEntryPoint(Adesk::Int32 message, void *appId)
 {
     acutPrintf("\ndialog module: message %d\n", static_cast<int>(message));
     if (message == AcRx::kInitAppMsg)

@@ -92,8 +92,9 @@ ACRX_DEFINE_API_VERSION()
 // Keeps the commands in use; this variant never registers them.
 [[maybe_unused]] static auto *const g_unused = &registerCommands;
 #else
-extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode
-acrxEntryPoint(AcRx::AppMsgCode message, void *appId)
+// The host calls the entry point through AcRxEntryPointFunc, so it has exactly that type.
+extern "C" __attribute__((visibility("default"))) Adesk::Int32
+acrxEntryPoint(Adesk::Int32 message, void *appId)
 {
     acutPrintf("\ntest module: message %d\n", static_cast<int>(message));
     switch (message) {
