@@ -142,7 +142,7 @@ void DrawingBuilder::blockBegin(const Record& block)
 
 void DrawingBuilder::blockEntity(const Record& entity)
 {
-    build(entity, true);
+    build(entity, true, typeOf(entity.type()), layerOf(entity));
 }
 
 void DrawingBuilder::blockEnd()
@@ -153,8 +153,10 @@ void DrawingBuilder::blockEnd()
 
 void DrawingBuilder::entity(const Record& entity)
 {
-    count(entity, layerOf(entity));
-    build(entity, false);
+    const std::uint32_t type = typeOf(entity.type());
+    const AcDbObjectId layer = layerOf(entity);
+    count(type, layer);
+    build(entity, false, type, layer);
 }
 
 // Equality of short strings without a call to memcmp.
@@ -186,12 +188,12 @@ std::uint32_t DrawingBuilder::typeOf(std::string_view type)
     return it->second;
 }
 
-void DrawingBuilder::build(const Record& record, bool inBlock)
+void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typeId, AcDbObjectId layer)
 {
     const std::string& type = record.type();
     if (m_polyline && !same(type, "VERTEX"))
         flushPolyline(); // SEQEND, or a writer that left it out
-    const BuildFunction builder = m_types[typeOf(type) - 1].builder;
+    const BuildFunction builder = m_types[typeId - 1].builder;
     if (!builder) {
         if (!inBlock && !same(type, "SEQEND"))
             m_warnings.addUnknownEntity(type, record.positionKind(), record.position());
@@ -200,7 +202,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock)
     std::unique_ptr<AcDbEntity> entity = builder(*this, record);
     if (!entity)
         return;
-    entity->setLayer(layerOf(record));
+    entity->setLayer(layer);
     const std::int64_t color = record.integerOr(62, 256);
     if (color >= 0 && color <= 256)
         entity->setColorIndex(Adesk::UInt16(color));
@@ -284,9 +286,8 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
     return m_layerList[it->second - 1].id;
 }
 
-void DrawingBuilder::count(const Record& record, AcDbObjectId layer)
+void DrawingBuilder::count(std::uint32_t type, AcDbObjectId layer)
 {
-    const std::uint32_t type = typeOf(record.type());
     const std::uint64_t key = (std::uint64_t(type) << 32) | layer.index();
     auto [it, added] = m_tallyIndex.try_emplace(key, m_tallies.size());
     if (added)

@@ -68,8 +68,8 @@ private:
 
     void configureText();
     AcDbObjectId layerOf(const Record& record);
-    void count(const Record& record, AcDbObjectId layer);
-    void build(const Record& record, bool inBlock);
+    void count(std::uint32_t type, AcDbObjectId layer);
+    void build(const Record& record, bool inBlock, std::uint32_t type, AcDbObjectId layer);
     void place(std::unique_ptr<AcDbEntity> entity, const Pending& where, bool inBlock);
     void flushPolyline();
     Adesk::UInt64 handleOf(const Record& record);
