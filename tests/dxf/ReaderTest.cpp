@@ -368,6 +368,18 @@ TEST(Reader, DuplicateHandlesAreCounted)
     }
 }
 
+// CloudCompare's dxflib output has entities without group 8 (ezdxf-cc_dxflib).
+TEST(Reader, EntityWithoutLayerGoesOnLayerZero)
+{
+    const Groups groups = drawing("AC1009", {{0, "POINT"}, {10, "1"}, {20, "2"}, {0, "LINE"}, {10, "1"},
+                                             {20, "2"}, {11, "3"}, {21, "4"}});
+    const dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf");
+    ASSERT_TRUE(result.ok());
+    for (const AcDbEntity* entity : modelSpace(*result.database))
+        EXPECT_EQ(entity->layerId(), result.database->layerZero());
+    EXPECT_EQ(result.warnings.count(dxf::Warning::EntityWithoutLayer), 2u);
+}
+
 TEST(Reader, EofRemovedReadsEverythingWithAWarning)
 {
     const Groups groups = drawing("AC1015", pointGroups("Punkte", "1", "2", "3"));
