@@ -8,6 +8,7 @@
 #include "../points/PointFile.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,7 @@ int InsertColumnAutoWidth(CListCtrl& list, LPCTSTR heading, int column, int subI
 CPointListDlg::CPointListDlg(CWnd* pParent, AcDbObjectIdArray objectIds)
     : CAcUiDialog(CPointListDlg::IDD, pParent)
     , m_pHeaderImages(new CImageList)
-    , m_objectIds(objectIds)
+    , m_objectIds(std::move(objectIds))
     , m_delimiter(_T(";"))
     , m_hasRows(FALSE)
     , m_columnDirection(0)

@@ -6,6 +6,8 @@
 
 #include <arxHeaders.h>
 
+#include <utility>
+
 void ExportCommand()
 {
     AcDbObjectIdArray ids;
@@ -15,6 +17,7 @@ void ExportCommand()
         acutPrintf(_T("\nungültige Auswahl\n"));
         return;
     }
-    CPointListDlg dialog(acedGetAcadDwgView(), ids);
+    // The dialog keeps the ids; a pick of millions of objects is not copied on the way.
+    CPointListDlg dialog(acedGetAcadDwgView(), std::move(ids));
     dialog.DoModal();
 }

@@ -79,7 +79,7 @@ void CPointCollection::FindOrCreatePoint(AcGePoint3d location)
     m_pointIndex.Add(pPoint);
 }
 
-void CPointCollection::CollectPoints(AcDbObjectIdArray ids)
+void CPointCollection::CollectPoints(const AcDbObjectIdArray& ids)
 {
     for (int i = 0; i < ids.length(); ++i) {
         AcDbEntity* pEntity = nullptr;

@@ -27,8 +27,9 @@ public:
     void FindOrCreatePoint(AcGePoint3d location);
 
     // Opens each object in turn and pairs point objects on the point layer, number texts and
-    // height texts by location; later objects overwrite what earlier ones wrote.
-    void CollectPoints(AcDbObjectIdArray ids);
+    // height texts by location; later objects overwrite what earlier ones wrote. The ids are only
+    // read, so the caller's array serves and is not copied.
+    void CollectPoints(const AcDbObjectIdArray& ids);
 
     // Takes record index out of the table and deletes it.
     void DeletePoint(int index);
