@@ -447,6 +447,20 @@ QWidget* makeButtonWidget(HWND__* window, QWidget* parent, DWORD style, const ch
 
 namespace mfc::detail {
 
+// A text static one line high keeps its text on that line, as the original platform's narrower
+// dialog font did in the same dialog units: no wrap onto a hidden second line, and a left-aligned
+// text slightly wider than its box runs on to the right instead of being cut.
+static void fitSingleLineLabel(StaticWidget* label, const char* text)
+{
+    QFontMetrics metrics(label->font());
+    if (label->height() >= 2 * metrics.lineSpacing())
+        return;
+    label->setWordWrap(false);
+    int needed = metrics.horizontalAdvance(QString::fromUtf8(text));
+    if (label->m_kind == SS_LEFT && needed > label->width())
+        label->resize(needed, label->height());
+}
+
 HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& units)
 {
     if (c.cls == mfc::ControlClass::ListView)
@@ -504,6 +518,8 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
         r.setHeight(w->sizeHint().height());
     w->setGeometry(r);
     w->setFont(parent->font());
+    if (auto* label = dynamic_cast<StaticWidget*>(w); label && label->m_kind <= SS_RIGHT)
+        fitSingleLineLabel(label, text);
     w->setEnabled(!(style & WS_DISABLED));
     w->setVisible(!c.hidden);
     w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : (c.cls == mfc::ControlClass::Edit ? Qt::ClickFocus : Qt::NoFocus));

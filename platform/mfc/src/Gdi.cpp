@@ -147,12 +147,15 @@ QImage iconImage(HICON icon, int size)
     return best.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-// Faces of the original platform map to the sans face of this system, at the same pixel height.
+// Faces of the original platform map to a sans face of this system at the same pixel height:
+// Liberation Sans first, whose narrow metrics let the templates' texts fit their controls as
+// they were laid out, then DejaVu Sans.
 QFont qfontFor(HFONT font)
 {
     GdiObjectBase* o = gdiObject(font);
     LOGFONTA lf = o && o->m_kind == OBJ_FONT ? static_cast<HFONT__*>(o)->logFont : logFontFor("MS Sans Serif", 11);
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f;
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     int h = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight * 3 / 4 : 11);
     f.setPixelSize(std::max(h, 6));
