@@ -35,7 +35,7 @@ CArxApp::~CArxApp()
         delete pGroup;
 }
 
-AcRx::AppRetCode CArxApp::HandleMessage(AcRx::AppMsgCode message, void* pPacket)
+AcRx::AppRetCode CArxApp::HandleMessage(Adesk::Int32 message, void* pPacket)
 {
     switch (message) {
     case AcRx::kInitAppMsg:

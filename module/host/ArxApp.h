@@ -19,7 +19,8 @@ public:
     CArxApp(const CArxApp&) = delete;
     CArxApp& operator=(const CArxApp&) = delete;
 
-    AcRx::AppRetCode HandleMessage(AcRx::AppMsgCode message, void* pPacket);
+    // The message code as the host sends it: any 32-bit value, not only the known messages.
+    AcRx::AppRetCode HandleMessage(Adesk::Int32 message, void* pPacket);
 
 protected:
     virtual AcRx::AppRetCode InitApplication();

@@ -47,7 +47,7 @@ extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Ad
 {
     if (!s_pApp)
         return AcRx::kRetOK;
-    return s_pApp->HandleMessage(static_cast<AcRx::AppMsgCode>(message), pPacket);
+    return s_pApp->HandleMessage(message, pPacket);
 }
 
 ACRX_DEFINE_API_VERSION()
