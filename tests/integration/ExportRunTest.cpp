@@ -192,15 +192,15 @@ TEST(ExportRun, WarnsWithoutSettingsAndStoresWhatItReadOnClose)
     const Case cases[] = {
         {"first use",
          {},
-         {"OSTREL", "ALL", "", "@answer ok", "@click 2"},
+         {"OSTREL", "ALL", "", "@answer ok", "@dump", "@click 2"},
          {{"Delimiter", ";"}, {"LayerPoint", ""}, {"LayerHeight", ""}, {"LayerNumber", ""}}},
         {"one layer missing",
          {{"Delimiter", "|"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummer"}},
-         {"OSTREL", "ALL", "", "@answer ok", "@click 2"},
+         {"OSTREL", "ALL", "", "@answer ok", "@dump", "@click 2"},
          {{"Delimiter", "|"}, {"LayerPoint", "Punkte"}, {"LayerHeight", ""}, {"LayerNumber", "Nummer"}}},
         {"all set, odd values kept",
          {{"Delimiter", " ; "}, {"LayerPoint", "Pünkte"}, {"LayerNumber", "Nr"}, {"LayerHeight", "H"}},
-         {"OSTREL", "ALL", "", "@close"},
+         {"OSTREL", "ALL", "", "@dump", "@close"},
          {{"Delimiter", " ; "}, {"LayerPoint", "Pünkte"}, {"LayerHeight", "H"}, {"LayerNumber", "Nr"}}},
     };
     for (const Case& c : cases) {
@@ -210,7 +210,13 @@ TEST(ExportRun, WarnsWithoutSettingsAndStoresWhatItReadOnClose)
         const std::string drawing = ws.WriteFile("survey.dxf", SurveyDrawing());
         const RunResult run = ws.Run(drawing, c.script);
         EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find(warning) != std::string::npos, c.expected.at("LayerHeight").empty()) << run.out;
+        const bool warned = c.expected.at("LayerHeight").empty();
+        EXPECT_EQ(run.out.find(warning) != std::string::npos, warned) << run.out;
+        // Without settings the dialog opens with its five columns, no rows and export disabled.
+        EXPECT_EQ(run.out.find("rows=0") != std::string::npos, warned) << run.out;
+        EXPECT_EQ(run.out.find("control 201 button \"In Datei exportieren\" disabled") != std::string::npos, warned)
+            << run.out;
+        EXPECT_NE(run.out.find("column 4 \"Punkthöhe\" width=100"), std::string::npos) << run.out;
         EXPECT_EQ(ws.StoredSettings(), c.expected);
     }
 }
