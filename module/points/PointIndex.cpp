@@ -40,7 +40,8 @@ std::uint64_t Mix(std::uint64_t h)
 } // namespace
 
 CPointIndex::CPointIndex()
-    : m_freeNodes(kNoNode)
+    : m_nodeCount(0)
+    , m_freeNodes(kNoNode)
     , m_usedSlots(0)
     , m_size(0)
     , m_nextSequence(0)
@@ -71,7 +72,7 @@ void CPointIndex::Remove(CPointEx* pPoint)
         return;
     std::uint32_t* pLink = &m_slots[slot].head;
     while (*pLink != kNoNode) {
-        Node& node = m_nodes[*pLink];
+        Node& node = NodeAt(*pLink);
         if (node.pPoint == pPoint) {
             const std::uint32_t freed = *pLink;
             *pLink = node.next;
@@ -88,7 +89,8 @@ void CPointIndex::Remove(CPointEx* pPoint)
 void CPointIndex::Clear()
 {
     m_slots.clear();
-    m_nodes.clear();
+    m_chunks.clear();
+    m_nodeCount = 0;
     m_freeNodes = kNoNode;
     m_usedSlots = 0;
     m_size = 0;
@@ -112,8 +114,8 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
                 const std::size_t slot = FindSlot(Cell{x, y, z});
                 if (slot == m_slots.size())
                     continue;
-                for (std::uint32_t n = m_slots[slot].head; n != kNoNode; n = m_nodes[n].next) {
-                    const Node& node = m_nodes[n];
+                for (std::uint32_t n = m_slots[slot].head; n != kNoNode; n = NodeAt(n).next) {
+                    const Node& node = NodeAt(n);
                     if (pFirst && node.sequence > firstSequence)
                         continue;
                     if (node.position.isEqualTo(location, AcGeContext::gTol)) {
@@ -133,7 +135,7 @@ void CPointIndex::Insert(CPointEx* pPoint, std::uint32_t sequence)
         Grow();
     const std::size_t slot = FindOrAddSlot(CellOf(pPoint->m_position));
     const std::uint32_t node = NewNode(pPoint, sequence);
-    m_nodes[node].next = m_slots[slot].head;
+    NodeAt(node).next = m_slots[slot].head;
     m_slots[slot].head = node;
 }
 
@@ -163,13 +165,14 @@ void CPointIndex::Rebuild()
 {
     std::vector<Node> live;
     live.reserve(m_size);
-    for (const Node& node : m_nodes) {
-        if (node.pPoint)
-            live.push_back(node);
+    for (std::uint32_t n = 0; n < m_nodeCount; ++n) {
+        if (NodeAt(n).pPoint)
+            live.push_back(NodeAt(n));
     }
     std::sort(live.begin(), live.end(), [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
     m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
-    m_nodes.clear();
+    m_chunks.clear();
+    m_nodeCount = 0;
     m_freeNodes = kNoNode;
     m_usedSlots = 0;
     m_nextSequence = 0;
@@ -186,7 +189,7 @@ void CPointIndex::Grow()
     for (const Slot& slot : old) {
         if (slot.head == kEmptySlot || slot.head == kNoNode)
             continue;
-        m_slots[FindOrAddSlot(CellOf(m_nodes[slot.head].position))].head = slot.head;
+        m_slots[FindOrAddSlot(CellOf(NodeAt(slot.head).position))].head = slot.head;
     }
 }
 
@@ -228,7 +231,7 @@ std::size_t CPointIndex::FindSlot(const Cell& cell) const
         const Slot& slot = m_slots[i];
         if (slot.head == kEmptySlot)
             return m_slots.size();
-        if (slot.head != kNoNode && slot.tag == tag && CellOf(m_nodes[slot.head].position) == cell)
+        if (slot.head != kNoNode && slot.tag == tag && CellOf(NodeAt(slot.head).position) == cell)
             return i;
     }
 }
@@ -252,7 +255,7 @@ std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
         if (slot.head == kNoNode) {
             if (reusable == m_slots.size())
                 reusable = i;
-        } else if (slot.tag == tag && CellOf(m_nodes[slot.head].position) == cell) {
+        } else if (slot.tag == tag && CellOf(NodeAt(slot.head).position) == cell) {
             return i;
         }
     }
@@ -262,10 +265,13 @@ std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint32_t sequence)
 {
     if (m_freeNodes != kNoNode) {
         const std::uint32_t node = m_freeNodes;
-        m_freeNodes = m_nodes[node].next;
-        m_nodes[node] = Node{pPoint->m_position, pPoint, sequence, kNoNode};
+        m_freeNodes = NodeAt(node).next;
+        NodeAt(node) = Node{pPoint->m_position, pPoint, sequence, kNoNode};
         return node;
     }
-    m_nodes.push_back(Node{pPoint->m_position, pPoint, sequence, kNoNode});
-    return static_cast<std::uint32_t>(m_nodes.size() - 1);
+    if ((m_nodeCount & kChunkMask) == 0)
+        m_chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+    const std::uint32_t node = m_nodeCount++;
+    NodeAt(node) = Node{pPoint->m_position, pPoint, sequence, kNoNode};
+    return node;
 }

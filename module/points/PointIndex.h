@@ -4,6 +4,7 @@
 #include <arxHeaders.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CPointEx;
@@ -62,7 +63,14 @@ private:
     std::uint32_t NewNode(CPointEx* pPoint, std::uint32_t sequence);
 
     std::vector<Slot> m_slots;
-    std::vector<Node> m_nodes;
+    // Nodes in chunks of fixed size: no doubling of a vector of millions, and no copy on growth.
+    static constexpr std::uint32_t kChunkSize = 4096;
+    static constexpr std::uint32_t kChunkMask = kChunkSize - 1;
+    Node& NodeAt(std::uint32_t index) { return m_chunks[index / kChunkSize][index & kChunkMask]; }
+    const Node& NodeAt(std::uint32_t index) const { return m_chunks[index / kChunkSize][index & kChunkMask]; }
+
+    std::vector<std::unique_ptr<Node[]>> m_chunks;
+    std::uint32_t m_nodeCount;
     std::uint32_t m_freeNodes;
     std::size_t m_usedSlots;
     std::size_t m_size;
