@@ -1,6 +1,7 @@
 // The about dialog and its two special controls on the offscreen platform: the icon button's
 // picture pixel by pixel, and the link's targets, colours, font, cursor and failure report.
 #include "ResourceChain.h"
+#include "StepDriver.h"
 
 #include "dialogs/AboutDlg.h"
 
@@ -41,24 +42,9 @@ public:
     CWnd* Link() { return GetDlgItem(IDC_CONTACT_LINK); }
 };
 
-class StepDriver : public mfc::ModalDriver
-{
-public:
-    explicit StepDriver(std::function<void()> step) : m_step(std::move(step)) {}
-    void runModal() override
-    {
-        if (auto step = std::exchange(m_step, nullptr))
-            step();
-        mfc::applyOperatorLine("@click 1");
-    }
-
-private:
-    std::function<void()> m_step;
-};
-
 INT_PTR ShowAbout(CTestAboutDlg& dialog, std::function<void()> whileOpen)
 {
-    StepDriver driver(std::move(whileOpen));
+    ostreltest::StepDriver driver("@click 1", std::move(whileOpen));
     mfc::setModalDriver(&driver);
     const INT_PTR result = dialog.DoModal();
     mfc::setModalDriver(nullptr);

@@ -1,6 +1,7 @@
 // The point list's heading clicks in-process, with the cursor put at exact places: the column is
 // found from the column widths, a border belongs to the left column, beyond the last edge is 0.
 #include "ResourceChain.h"
+#include "StepDriver.h"
 
 #include "dialogs/PointListDlg.h"
 
@@ -8,10 +9,8 @@
 #include <cad/Host.h>
 #include <gtest/gtest.h>
 #include <mfc/ModalDriver.h>
-#include <mfc/Operator.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -22,21 +21,6 @@ class CTestPointListDlg : public CPointListDlg
 public:
     CTestPointListDlg() : CPointListDlg(nullptr, AcDbObjectIdArray()) {}
     using CPointListDlg::m_list;
-};
-
-class StepDriver : public mfc::ModalDriver
-{
-public:
-    explicit StepDriver(std::function<void()> step) : m_step(std::move(step)) {}
-    void runModal() override
-    {
-        if (auto step = std::exchange(m_step, nullptr))
-            step();
-        mfc::applyOperatorLine("@click 2");
-    }
-
-private:
-    std::function<void()> m_step;
 };
 
 // Clicks a heading with the cursor x pixels right of the list's left edge.
@@ -86,7 +70,7 @@ TEST(PointListHeadings, ColumnComesFromTheCursorAndTheColumnWidths)
     } clicks[] = {{60, 0}, {120, 0}, {121, 1}, {220, 1}, {221, 2}, {419, 3}, {520, 4}, {521, 0}, {300, 2}, {-4, 0}};
     std::vector<int> marked;
     CTestPointListDlg dialog;
-    StepDriver driver([&] {
+    ostreltest::StepDriver driver("@click 2", [&] {
         for (const auto& click : clicks) {
             ClickHeadingAt(dialog, click.x);
             marked.push_back(MarkedColumn(dialog));
