@@ -418,10 +418,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
 {
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate) {
-        int n = GetWindowTextLengthA(h);
-        std::string buffer(static_cast<size_t>(n) + 1, '\0');
-        GetWindowTextA(h, buffer.data(), n + 1);
-        value = buffer.c_str();
+        value = windowText(h);
     } else {
         SetWindowTextA(h, value);
     }
@@ -459,10 +456,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value)
 {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) {
-        int n = GetWindowTextLengthA(h);
-        std::string buffer(static_cast<size_t>(n) + 1, '\0');
-        GetWindowTextA(h, buffer.data(), n + 1);
-        value = buffer.c_str();
+        value = windowText(h);
     } else {
         SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
     }

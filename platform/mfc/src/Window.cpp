@@ -285,6 +285,14 @@ LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     return result;
 }
 
+CString windowText(HWND hWnd)
+{
+    const int length = GetWindowTextLengthA(hWnd);
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(hWnd, buffer.data(), length + 1);
+    return CString(buffer.c_str());
+}
+
 } // namespace mfc::detail
 
 using namespace mfc::detail;

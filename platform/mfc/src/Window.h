@@ -88,6 +88,8 @@ HWND createControl(HWND dialog, const mfc::DialogControl& control, const DialogU
 HWND createListView(HWND dialog, const mfc::DialogControl& control, const DialogUnits& units);
 std::string quoted(std::string_view text);
 mfc::OperatorResult failure(std::string text);
+// The whole window text of a window or control, as GetWindowTextA gives it.
+CString windowText(HWND hWnd);
 // Caption text without the mnemonic markers (& before a letter; && is one &).
 std::string withoutMnemonic(std::string_view text);
 

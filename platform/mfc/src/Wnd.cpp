@@ -234,10 +234,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
 
 void CWnd::GetWindowText(CString& text) const
 {
-    int n = ::GetWindowTextLengthA(m_hWnd);
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    ::GetWindowTextA(m_hWnd, buffer.data(), n + 1);
-    text = buffer.c_str();
+    text = mfc::detail::windowText(m_hWnd);
 }
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const { return ::GetWindowTextA(m_hWnd, buffer, maxCount); }
