@@ -1,18 +1,12 @@
 // Runs cadhost in batch mode on a drawing written for the case, and builds such drawings.
 #include "CadhostRun.h"
 
+#include <ProcessRun.h>
 #include <acui/DialogData.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace ostreltest {
 
@@ -141,16 +135,13 @@ Workspace::~Workspace()
 std::string Workspace::WriteFile(const std::string& name, const std::string& bytes) const
 {
     const std::filesystem::path path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
+    testsupport::writeFile(path, bytes);
     return path.string();
 }
 
 std::string Workspace::ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testsupport::readFile(path);
 }
 
 RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::string>& scriptLines,
@@ -171,41 +162,23 @@ RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::
 
 RunResult Workspace::RunProgram(std::vector<std::string> args, const std::vector<std::string>& env) const
 {
-    const std::string outPath = Path("stdout.txt").string();
-    const std::string errPath = Path("stderr.txt").string();
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    testsupport::ProcessOptions options;
+    options.env = {"QT_QPA_PLATFORM=offscreen"};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    options.outputFolder = m_dir;
+    options.asNobody = m_asNobody;
+    const testsupport::ProcessResult run = testsupport::runProcess(args, options);
+    // The outputs go, so that a case can list what a run left in the folder.
+    std::filesystem::remove(Path("stdout.txt"));
+    std::filesystem::remove(Path("stderr.txt"));
+    return RunResult{run.exitStatus, run.out, run.err};
+}
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        environment.emplace_back(*e);
-    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.exitStatus = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return result;
+void Workspace::RunAsNobody()
+{
+    std::filesystem::permissions(m_dir, std::filesystem::perms{0755});
+    std::filesystem::permissions(ProfileDir(), std::filesystem::perms{0755});
+    m_asNobody = true;
 }
 
 void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const

@@ -30,7 +30,7 @@ std::string Real(double value);
 
 struct RunResult
 {
-    int exitStatus = -1;
+    int exitStatus = -1; // exit status, or 128 + signal
     std::string out;
     std::string err;
 };
@@ -60,11 +60,17 @@ public:
                   const std::vector<std::string>& extraArgs = {},
                   const std::vector<std::string>& env = {}) const;
 
-    // Any program with the environment added; standard input is empty.
+    // Any program with the environment added (an entry replaces one of the same name); standard
+    // input is empty. Throws std::runtime_error when the program cannot be started.
     RunResult RunProgram(std::vector<std::string> args, const std::vector<std::string>& env = {}) const;
+
+    // Later runs drop to the unprivileged user nobody (the caller is root); the folder and the
+    // profile become readable for that user, not writable.
+    void RunAsNobody();
 
 private:
     std::filesystem::path m_dir;
+    bool m_asNobody = false;
 };
 
 // Counts how often needle occurs in text.
