@@ -1,6 +1,7 @@
 // The export command end to end: cadhost batch runs of ostrel.arx on drawings made for the case.
 #include "CadhostRun.h"
 
+#include <ProcessRun.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,13 +125,20 @@ TEST(ExportRun, CancelledChooserWritesNothing)
 
 TEST(ExportRun, FileThatCannotBeOpenedIsReportedWithItsCause)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: a read-only file can still be opened for writing";
     Workspace ws;
+    // Root may write any file, so as root cadhost runs as nobody.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        if (const std::string why = testsupport::nobodyUnavailable(); !why.empty())
+            GTEST_SKIP() << "running as root and cannot drop to nobody: " << why;
+        ws.RunAsNobody();
+    }
     ws.StoreSettings(kLayers);
     const std::string drawing = ws.WriteFile("survey.dxf", SurveyDrawing());
     const std::string readOnly = ws.WriteFile("readonly.txt", "kept");
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    std::filesystem::permissions(readOnly, std::filesystem::perms{0444});
+    if (!asRoot && testsupport::openableForWriting(readOnly))
+        GTEST_SKIP() << "this user may write a read-only file";
     const RunResult run = ws.Run(drawing, ExportScript(readOnly, {"@answer yes", "@answer ok"}));
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(readOnly + "\nkann nicht geöffnet werden,\nFehler: 5"), std::string::npos) << run.out;

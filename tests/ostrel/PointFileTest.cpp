@@ -2,8 +2,11 @@
 #include "points/PointEx.h"
 #include "points/PointFile.h"
 
+#include <ProcessRun.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,15 +135,40 @@ TEST_F(PointFileTest, LongValuesAreWrittenWhole)
 
 TEST_F(PointFileTest, FileThatCannotBeOpenedGivesTheCause)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: a read-only file can still be opened for writing";
+    // Root may write any file, so as root the export runs in a child that has dropped to nobody.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        if (const std::string why = testsupport::nobodyUnavailable(); !why.empty())
+            GTEST_SKIP() << "running as root and cannot drop to nobody: " << why;
+        std::filesystem::permissions(m_dir, std::filesystem::perms{0755});
+    }
     const std::string readOnly = Path("readonly.txt");
     std::ofstream(readOnly) << "kept";
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
-    const Table table({{"1", "", "2", "3", "4"}});
-    CFileException error;
-    EXPECT_FALSE(WritePointFile(readOnly.c_str(), table.Array(), CString(";"), error));
-    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    std::filesystem::permissions(readOnly, std::filesystem::perms{0444});
+    if (!asRoot && testsupport::openableForWriting(readOnly))
+        GTEST_SKIP() << "this user may write a read-only file";
+
+    // The cause of the refusal; -1 when the file was written after all.
+    const auto exportCause = [&] {
+        const Table table({{"1", "", "2", "3", "4"}});
+        CFileException error;
+        if (WritePointFile(readOnly.c_str(), table.Array(), CString(";"), error))
+            return -1;
+        return static_cast<int>(error.m_cause);
+    };
+    if (asRoot) {
+        EXPECT_EXIT(
+            {
+                if (const std::string why = testsupport::dropToNobody(); !why.empty()) {
+                    std::fprintf(stderr, "%s\n", why.c_str());
+                    std::_Exit(100);
+                }
+                std::_Exit(exportCause());
+            },
+            testing::ExitedWithCode(CFileException::accessDenied), "");
+    } else {
+        EXPECT_EQ(exportCause(), CFileException::accessDenied);
+    }
     EXPECT_EQ(Read(readOnly), "kept");
 }
 
