@@ -129,6 +129,54 @@ TEST(Controls, ListMessagesAndHeaderFormats)
     EXPECT_NE(driver.transcript.find("    row 0 \"P0\" \"KR\" \"\"\n"), std::string::npos);
 }
 
+// Cells are stored packed per row: rewriting one cell, in any order and to any length, and adding
+// or removing a column under existing rows must leave every other cell of the row as it was.
+TEST(Controls, ListCellsSurviveEditsAndColumnChanges)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CListCtrl& l = d.m_list;
+        auto row = [&l](int r) {
+            std::vector<std::string> out;
+            for (int c = 0; c < l.GetHeaderCtrl()->GetItemCount(); ++c)
+                out.emplace_back(l.GetItemText(r, c).GetString());
+            return out;
+        };
+        using Cells = std::vector<std::string>;
+        l.SetItemText(0, 2, "4512345.678");
+        l.SetItemText(0, 1, "a much longer text than before");
+        l.SetItemText(0, 0, "");
+        EXPECT_EQ(row(0), (Cells{"", "a much longer text than before", "4512345.678"}));
+        l.SetItemText(0, 1, "K");
+        EXPECT_EQ(row(0), (Cells{"", "K", "4512345.678"}));
+        EXPECT_FALSE(l.SetItemText(0, 3, "no such column"));
+        EXPECT_EQ(l.GetItemText(0, 7), "");
+
+        l.InsertColumn(1, "Neu");
+        EXPECT_EQ(row(0), (Cells{"", "", "K", "4512345.678"}));
+        EXPECT_EQ(row(4), (Cells{"P4", "", "KR", ""}));
+        l.SetItemText(4, 1, "n");
+        l.InsertColumn(4, "Ende");
+        EXPECT_EQ(row(4), (Cells{"P4", "n", "KR", "", ""}));
+        l.DeleteColumn(0);
+        EXPECT_EQ(row(4), (Cells{"n", "KR", "", ""}));
+        l.DeleteColumn(3);
+        EXPECT_EQ(row(4), (Cells{"n", "KR", ""}));
+
+        char buffer[4];
+        EXPECT_EQ(l.GetItemText(1, 1, buffer, sizeof buffer), 2);
+        EXPECT_STREQ(buffer, "KR");
+        l.InsertItem(1, "Zwischen");
+        EXPECT_EQ(row(1), (Cells{"Zwischen", "", ""}));
+        EXPECT_EQ(row(2), (Cells{"", "KR", ""}));
+    };
+    driver.add({"@close"});
+    dlg.DoModal();
+    EXPECT_TRUE(driver.errors.empty());
+}
+
 TEST(Controls, HeadingClickPutsTheCursorInTheHeadingsMiddle)
 {
     testModule();

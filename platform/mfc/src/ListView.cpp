@@ -13,7 +13,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
+#include <string_view>
 
 using namespace mfc::detail;
 
@@ -27,8 +30,77 @@ struct Column {
     int subItem = 0;
 };
 
+// A row's cells packed in one buffer, each cell ended by a NUL (cell texts come from C strings,
+// so they hold none): one allocation a row, mostly within the string's own storage for short
+// rows, where a string object per cell cost five times that at a million rows.
+class RowCells
+{
+public:
+    std::size_t size() const { return static_cast<std::size_t>(std::count(m_packed.begin(), m_packed.end(), '\0')); }
+    // The cell's text; empty past the last cell.
+    std::string_view cell(std::size_t index) const
+    {
+        std::size_t begin = 0;
+        for (; index > 0; --index) {
+            begin = m_packed.find('\0', begin);
+            if (begin == std::string::npos)
+                return {};
+            ++begin;
+        }
+        const std::size_t end = m_packed.find('\0', begin);
+        if (end == std::string::npos)
+            return {};
+        return std::string_view(m_packed).substr(begin, end - begin);
+    }
+    // Adds empty cells behind the last one until there are count.
+    void extend(std::size_t count)
+    {
+        const std::size_t have = size();
+        if (count > have)
+            m_packed.append(count - have, '\0');
+    }
+    // Replaces the text of an existing cell.
+    void set(std::size_t index, std::string_view text) { splice(index, text, false); }
+    // Inserts an empty cell before index (at the end when index is the count).
+    void insert(std::size_t index) { splice(index, {}, true); }
+    void erase(std::size_t index)
+    {
+        const auto [begin, end] = bounds(index);
+        if (begin < m_packed.size())
+            m_packed.erase(begin, end + 1 - begin);
+    }
+
+private:
+    // The offsets of a cell's first byte and of its NUL; both the length for a cell past the end.
+    std::pair<std::size_t, std::size_t> bounds(std::size_t index) const
+    {
+        std::size_t begin = 0;
+        for (; index > 0 && begin < m_packed.size(); --index)
+            begin = m_packed.find('\0', begin) + 1;
+        if (begin >= m_packed.size())
+            return {m_packed.size(), m_packed.size()};
+        return {begin, m_packed.find('\0', begin)};
+    }
+    // Builds the buffer anew at its exact size, so that a row filled cell by cell keeps no
+    // spare capacity from the growth.
+    void splice(std::size_t index, std::string_view text, bool inserting)
+    {
+        const auto [begin, end] = bounds(index);
+        const std::size_t tail = inserting ? begin : std::min(end + 1, m_packed.size());
+        std::string packed;
+        packed.reserve(begin + text.size() + 1 + (m_packed.size() - tail));
+        packed.append(m_packed, 0, begin);
+        packed.append(text);
+        packed.push_back('\0');
+        packed.append(m_packed, tail);
+        m_packed = std::move(packed);
+    }
+
+    std::string m_packed;
+};
+
 struct Row {
-    std::vector<std::string> cells;
+    RowCells cells;
     LPARAM data = 0;
 };
 
@@ -38,7 +110,8 @@ class ListModel : public QAbstractTableModel
 {
 public:
     std::vector<Column> columns;
-    std::vector<Row> rows;
+    // A deque: a million rows grow in blocks, without the copy and the doubled peak of a vector.
+    std::deque<Row> rows;
     int published = 0;
     HIMAGELIST headerImages = nullptr;
     using QAbstractTableModel::beginInsertColumns;
@@ -64,7 +137,8 @@ public:
         const Row& r = rows[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole) {
             size_t c = static_cast<size_t>(index.column());
-            return c < r.cells.size() ? QString::fromStdString(r.cells[c]) : QString();
+            const std::string_view text = r.cells.cell(c);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         }
         if (role == Qt::TextAlignmentRole) {
             int f = columns[static_cast<size_t>(index.column())].format & LVCFMT_JUSTIFYMASK;
@@ -224,9 +298,9 @@ public:
     {
         int index = std::clamp(item.iItem, 0, count());
         Row row;
-        row.cells.resize(std::max<size_t>(m_model->columns.size(), 1));
+        row.cells.extend(std::max<size_t>(m_model->columns.size(), 1));
         if ((item.mask & LVIF_TEXT) && item.pszText)
-            row.cells[0] = item.pszText;
+            row.cells.set(0, item.pszText);
         if (item.mask & LVIF_PARAM)
             row.data = item.lParam;
         if (index == count()) {
@@ -246,9 +320,8 @@ public:
         if (item < 0 || item >= count() || sub < 0 || sub >= static_cast<int>(m_model->columns.size()))
             return FALSE;
         Row& r = m_model->rows[static_cast<size_t>(item)];
-        if (r.cells.size() <= static_cast<size_t>(sub))
-            r.cells.resize(static_cast<size_t>(sub) + 1);
-        r.cells[static_cast<size_t>(sub)] = text ? text : "";
+        r.cells.extend(static_cast<size_t>(sub) + 1);
+        r.cells.set(static_cast<size_t>(sub), text ? text : "");
         if (item < m_model->published) {
             QModelIndex i = m_model->index(item, sub);
             emit m_model->dataChanged(i, i);
@@ -284,7 +357,7 @@ public:
         m_model->beginInsertColumns({}, col, col);
         m_model->columns.insert(m_model->columns.begin() + col, column);
         for (Row& r : m_model->rows)
-            r.cells.insert(r.cells.begin() + std::min<std::ptrdiff_t>(col, static_cast<std::ptrdiff_t>(r.cells.size())), std::string());
+            r.cells.insert(std::min(static_cast<size_t>(col), r.cells.size()));
         m_model->endInsertColumns();
         if (c.mask & LVCF_WIDTH)
             m_view->header()->resizeSection(col, std::max(c.cx, 0));
@@ -368,7 +441,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (item->mask & LVIF_STATE)
             item->state = selectedRow() == item->iItem ? LVIS_SELECTED : 0;
         if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            std::string t = static_cast<size_t>(item->iSubItem) < r.cells.size() ? r.cells[static_cast<size_t>(item->iSubItem)] : "";
+            const std::string_view t = item->iSubItem >= 0 ? r.cells.cell(static_cast<size_t>(item->iSubItem)) : std::string_view();
             size_t n = std::min(t.size(), static_cast<size_t>(item->cchTextMax - 1));
             std::copy_n(t.data(), n, item->pszText);
             item->pszText[n] = '\0';
@@ -427,8 +500,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_model->beginRemoveColumns({}, col, col);
         m_model->columns.erase(m_model->columns.begin() + col);
         for (Row& r : m_model->rows) {
-            if (static_cast<size_t>(col) < r.cells.size())
-                r.cells.erase(r.cells.begin() + col);
+            r.cells.erase(static_cast<size_t>(col));
         }
         m_model->endRemoveColumns();
         return TRUE;
@@ -605,8 +677,7 @@ std::string ListWindow::dumpState() const
     for (size_t r = 0; r < m_model->rows.size(); ++r) {
         out += "\n    row " + std::to_string(r);
         for (size_t c = 0; c < m_model->columns.size(); ++c) {
-            const auto& cells = m_model->rows[r].cells;
-            out += " " + quoted(c < cells.size() ? cells[c] : std::string());
+            out += " " + quoted(m_model->rows[r].cells.cell(c));
         }
     }
     return out;
