@@ -1,5 +1,6 @@
 // The drawing database: ids, opening and closing, erasing, the layer table, entities and extents.
 #include <arxHeaders.h>
+#include <cad/CompactString.h>
 #include <cad/Host.h>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,41 @@ TEST(Database, TextAlignmentPointFollowsTheJustification)
     EXPECT_STREQ(copy, "  12r ");
     acutDelString(copy);
     EXPECT_EQ(text.setTextString(static_cast<const ACHAR*>(nullptr)), Acad::eInvalidInput);
+
+    // The modes share a byte: the largest of each reads back beside the other.
+    EXPECT_EQ(text.setHorizontalMode(AcDb::kTextFit), Acad::eOk);
+    EXPECT_EQ(text.setVerticalMode(AcDb::kTextTop), Acad::eOk);
+    EXPECT_EQ(text.horizontalMode(), AcDb::kTextFit);
+    EXPECT_EQ(text.verticalMode(), AcDb::kTextTop);
+}
+
+// Text strings live inside the object up to 15 bytes and on the heap beyond: both sides of the
+// boundary, copies, moves and assignment from the string's own bytes keep the text exactly.
+TEST(Database, TextStringsOfEveryLengthRoundTrip)
+{
+    const std::string texts[] = {"", "7", "123456789012345", "1234567890123456", "Höhe " + std::string(300, 'x')};
+    for (const std::string& s : texts) {
+        SCOPED_TRACE(s.size());
+        AcDbText text;
+        text.setTextString(s.c_str());
+        EXPECT_EQ(text.cadText(), s);
+        EXPECT_EQ(std::strlen(text.textStringConst()), s.size());
+        text.setTextString(std::string(s));
+        EXPECT_EQ(text.cadText(), s);
+
+        cad::CompactString a(s);
+        cad::CompactString copy(a);
+        cad::CompactString moved(std::move(a));
+        EXPECT_EQ(copy.view(), s);
+        EXPECT_EQ(moved.view(), s);
+        EXPECT_TRUE(a.empty()); // NOLINT(bugprone-use-after-move): a moved-from string is empty
+        copy = copy;
+        EXPECT_EQ(copy.view(), s);
+        copy = copy.view().substr(copy.size() / 2);
+        EXPECT_EQ(copy.view(), s.substr(s.size() / 2));
+        moved = cad::CompactString("short");
+        EXPECT_STREQ(moved.c_str(), "short");
+    }
 }
 
 TEST(Database, ToleranceIsAnInclusiveThreeDimensionalDistance)

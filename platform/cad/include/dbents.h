@@ -1,6 +1,7 @@
 // Point and text entities, attributes, multi-line text and block references.
 #pragma once
 
+#include "cad/CompactString.h"
 #include "dbmain.h"
 
 #include <string>
@@ -75,14 +76,16 @@ public:
     bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
 
 private:
+    // The small members first, so that they fill the entity's tail padding, and the string in 16
+    // bytes: a text takes 128 bytes, not 152 (a drawing holds millions).
+    Adesk::UInt8 m_horizontalMode : 4 = 0; // 0..5, as setHorizontalMode checks
+    Adesk::UInt8 m_verticalMode : 4 = 0;   // 0..3
+    float m_widthFactor = 1.0f;
     AcGePoint3d m_position;
     AcGePoint3d m_alignment;
     double m_height = 0.0;
     double m_rotation = 0.0;
-    float m_widthFactor = 1.0f;
-    Adesk::UInt8 m_horizontalMode = 0;
-    Adesk::UInt8 m_verticalMode = 0;
-    std::string m_text;
+    cad::CompactString m_text;
 };
 
 // An attribute of a block reference (DXF ATTRIB).

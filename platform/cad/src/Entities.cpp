@@ -101,6 +101,9 @@ Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
     return Acad::eOk;
 }
 
+// The layout is what keeps a million texts small; a new member should not undo it unnoticed.
+static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 128, "AcDbText grew beyond 128 bytes");
+
 AcGePoint3d AcDbText::alignmentPoint() const
 {
     return isDefaultAlignment() ? m_position : m_alignment;
@@ -121,13 +124,13 @@ Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text)
 {
     if (!text)
         return Acad::eInvalidInput;
-    m_text = text;
+    m_text = std::string_view(text);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbText::setTextString(std::string text)
 {
-    m_text = std::move(text);
+    m_text = std::string_view(text);
     return Acad::eOk;
 }
 
