@@ -40,6 +40,8 @@ void CSelSet::CollectIds(AcDbObjectIdArray& ids)
     const long count = Length();
     if (count < 1)
         return;
+    // Room for the whole set at once: growing by doubling would hold up to twice a large pick.
+    ids.setPhysicalLength(ids.length() + static_cast<int>(count));
     for (long i = 0; i < count; ++i) {
         ads_name entity;
         if (acedSSName(m_name, i, entity) != RTNORM)

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 using namespace mfc::detail;
@@ -31,72 +33,79 @@ struct Column {
 };
 
 // A row's cells packed in one buffer, each cell ended by a NUL (cell texts come from C strings,
-// so they hold none): one allocation a row, mostly within the string's own storage for short
-// rows, where a string object per cell cost five times that at a million rows.
+// so they hold none): one allocation and 12 bytes a row, where a string object per cell cost
+// five times that at a million rows.
 class RowCells
 {
 public:
-    std::size_t size() const { return static_cast<std::size_t>(std::count(m_packed.begin(), m_packed.end(), '\0')); }
+    std::size_t size() const { return static_cast<std::size_t>(std::count(packed().begin(), packed().end(), '\0')); }
     // The cell's text; empty past the last cell.
     std::string_view cell(std::size_t index) const
     {
-        std::size_t begin = 0;
-        for (; index > 0; --index) {
-            begin = m_packed.find('\0', begin);
-            if (begin == std::string::npos)
-                return {};
-            ++begin;
-        }
-        const std::size_t end = m_packed.find('\0', begin);
-        if (end == std::string::npos)
-            return {};
-        return std::string_view(m_packed).substr(begin, end - begin);
+        const auto [begin, end] = bounds(index);
+        return packed().substr(begin, end - begin);
     }
     // Adds empty cells behind the last one until there are count.
     void extend(std::size_t count)
     {
         const std::size_t have = size();
         if (count > have)
-            m_packed.append(count - have, '\0');
+            rebuild(m_size, {}, m_size, count - have);
     }
-    // Replaces the text of an existing cell.
-    void set(std::size_t index, std::string_view text) { splice(index, text, false); }
+    // Replaces the text of an existing cell; false when the row would outgrow its 4 GB.
+    bool set(std::size_t index, std::string_view text)
+    {
+        const auto [begin, end] = bounds(index);
+        if (text.size() > kMaxSize - (m_size - (end - begin)))
+            return false;
+        rebuild(begin, text, std::min<std::size_t>(end + 1, m_size), 1);
+        return true;
+    }
     // Inserts an empty cell before index (at the end when index is the count).
-    void insert(std::size_t index) { splice(index, {}, true); }
+    void insert(std::size_t index)
+    {
+        const std::size_t begin = bounds(index).first;
+        rebuild(begin, {}, begin, 1);
+    }
     void erase(std::size_t index)
     {
         const auto [begin, end] = bounds(index);
-        if (begin < m_packed.size())
-            m_packed.erase(begin, end + 1 - begin);
+        if (begin < m_size)
+            rebuild(begin, {}, end + 1, 0);
     }
 
 private:
+    static constexpr std::size_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
+
+    std::string_view packed() const { return {m_data.get(), m_size}; }
     // The offsets of a cell's first byte and of its NUL; both the length for a cell past the end.
+    // The buffer is empty or ends with a NUL, so each search below finds one.
     std::pair<std::size_t, std::size_t> bounds(std::size_t index) const
     {
+        const std::string_view all = packed();
         std::size_t begin = 0;
-        for (; index > 0 && begin < m_packed.size(); --index)
-            begin = m_packed.find('\0', begin) + 1;
-        if (begin >= m_packed.size())
-            return {m_packed.size(), m_packed.size()};
-        return {begin, m_packed.find('\0', begin)};
+        for (; index > 0 && begin < all.size(); --index)
+            begin = all.find('\0', begin) + 1;
+        if (begin >= all.size())
+            return {all.size(), all.size()};
+        return {begin, all.find('\0', begin)};
     }
-    // Builds the buffer anew at its exact size, so that a row filled cell by cell keeps no
-    // spare capacity from the growth.
-    void splice(std::size_t index, std::string_view text, bool inserting)
+    // Makes the buffer anew at its exact size: the bytes before keep, then text followed by
+    // nuls NULs, then the bytes from resume on.
+    void rebuild(std::size_t keep, std::string_view text, std::size_t resume, std::size_t nuls)
     {
-        const auto [begin, end] = bounds(index);
-        const std::size_t tail = inserting ? begin : std::min(end + 1, m_packed.size());
-        std::string packed;
-        packed.reserve(begin + text.size() + 1 + (m_packed.size() - tail));
-        packed.append(m_packed, 0, begin);
-        packed.append(text);
-        packed.push_back('\0');
-        packed.append(m_packed, tail);
-        m_packed = std::move(packed);
+        const std::size_t size = keep + text.size() + nuls + (m_size - resume);
+        auto data = std::make_unique_for_overwrite<char[]>(size);
+        char* out = std::copy_n(m_data.get(), keep, data.get());
+        out = std::copy(text.begin(), text.end(), out);
+        out = std::fill_n(out, nuls, '\0');
+        std::copy(m_data.get() + resume, m_data.get() + m_size, out);
+        m_data = std::move(data);
+        m_size = static_cast<std::uint32_t>(size);
     }
 
-    std::string m_packed;
+    std::unique_ptr<char[]> m_data;
+    std::uint32_t m_size = 0;
 };
 
 struct Row {
@@ -321,7 +330,8 @@ public:
             return FALSE;
         Row& r = m_model->rows[static_cast<size_t>(item)];
         r.cells.extend(static_cast<size_t>(sub) + 1);
-        r.cells.set(static_cast<size_t>(sub), text ? text : "");
+        if (!r.cells.set(static_cast<size_t>(sub), text ? text : ""))
+            return FALSE;
         if (item < m_model->published) {
             QModelIndex i = m_model->index(item, sub);
             emit m_model->dataChanged(i, i);
