@@ -307,3 +307,35 @@ TEST(Database, HeaderVariablesCheckTheirRange)
 }
 
 } // namespace
+
+// Objects share large blocks of storage: many of two sizes, over several blocks, with every
+// other one deleted and its place taken again, must each keep their own values.
+TEST(Database, ObjectsOfMixedSizesKeepTheirOwnStorage)
+{
+    std::vector<std::unique_ptr<AcDbEntity>> objects;
+    auto make = [](int i) -> std::unique_ptr<AcDbEntity> {
+        if (i % 2 == 0)
+            return std::make_unique<AcDbPoint>(AcGePoint3d(i, -i, 0.5));
+        auto text = std::make_unique<AcDbText>();
+        text->setTextString(std::to_string(i).c_str());
+        text->setPosition({double(i), 0, 0});
+        return text;
+    };
+    auto holds = [](const AcDbEntity& e, int i) {
+        if (const AcDbPoint* p = AcDbPoint::cast(&e))
+            return p->position() == AcGePoint3d(i, -i, 0.5);
+        const AcDbText* t = AcDbText::cast(&e);
+        return t && t->cadText() == std::to_string(i) && t->position().x == i;
+    };
+    const int count = 40000;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(make(i));
+    for (int i = 0; i < count; i += 3)
+        objects[size_t(i)].reset();
+    for (int i = 0; i < count; i += 3)
+        objects[size_t(i)] = make(i + 1); // the other kind takes the freed places
+    for (int i = 0; i < count; ++i) {
+        const int value = i % 3 == 0 ? i + 1 : i;
+        ASSERT_TRUE(holds(*objects[size_t(i)], value)) << "object " << i;
+    }
+}

@@ -6,6 +6,8 @@
 #include "gegeom.h"
 #include "rxobject.h"
 
+#include <cstddef>
+
 namespace AcDb {
 enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
@@ -51,6 +53,11 @@ class CAD_API AcDbObject : public AcRxObject
 public:
     ACRX_DECLARE_MEMBERS(AcDbObject);
     ~AcDbObject() override;
+
+    // Objects come by the million and live as long as their drawing: they are carved from large
+    // blocks by size, without the general allocator's header and rounding on each one.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     AcDbObjectId objectId() const;
     AcDbDatabase* database() const { return m_database; }
