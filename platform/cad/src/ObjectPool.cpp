@@ -105,5 +105,5 @@ void AcDbObject::operator delete(void* object, std::size_t size) noexcept
     if (ObjectPool::pooled(size))
         pool().release(object, size);
     else
-        ::operator delete(object, size);
+        ::operator delete(object);
 }
