@@ -68,8 +68,10 @@ for n in "${sizes[@]}"; do
     rm -f "$work/out-$n.txt"
     read -r t_export peak < <(measure env OSTREL_BUILD_DIR="$build" XDG_CONFIG_HOME="$work/xdg" \
         "$top/ostrel" export "$drawing" -o "$work/out-$n.txt" "${layers[@]}")
+    # Every tenth point has a labelled building beside it whose text makes a row of its own.
     lines=$(wc -l <"$work/out-$n.txt")
-    [ "$lines" -eq "$n" ] || echo "export_vs_ogr: $n points gave $lines lines" >&2
+    rows=$((n + (n + 9) / 10))
+    [ "$lines" -eq "$rows" ] || echo "export_vs_ogr: $n points gave $lines lines, not $rows" >&2
 
     t_ogr="-" peak_ogr="-" ratio="-"
     if [ $have_ogr -eq 1 ]; then
