@@ -33,11 +33,13 @@ std::string programDir(const char *argv0)
     return self.parent_path().string();
 }
 
-// Qt's notice about a missing XDG_RUNTIME_DIR says nothing about the run; the rest passes.
+// Qt's notices about a missing XDG_RUNTIME_DIR and about size hints on the offscreen platform
+// say nothing about the run; the rest passes.
 QtMessageHandler g_qtHandler = nullptr;
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
+        || message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     if (g_qtHandler)
         g_qtHandler(type, context, message);
