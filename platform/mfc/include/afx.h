@@ -168,7 +168,6 @@ public:
     // FALSE on failure, with the cause and file name in *error when given.
     virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
     // Throw CFileException* on failure.
-    virtual UINT Read(void* buffer, UINT count);
     virtual void Write(const void* buffer, UINT count);
     virtual void Flush();
     virtual void Close();
@@ -188,8 +187,7 @@ protected:
     BOOL m_bCloseOnDelete = FALSE;
 };
 
-// A buffered text or binary file. In text mode each line feed written becomes CR LF, and reading
-// turns CR LF back into a line feed.
+// A buffered file for writing, text or binary. In text mode each line feed written becomes CR LF.
 class MFC_API CStdioFile : public CFile
 {
     DECLARE_DYNAMIC(CStdioFile)
@@ -200,10 +198,8 @@ public:
     ~CStdioFile() override;
 
     BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr) override;
-    UINT Read(void* buffer, UINT count) override;
     void Write(const void* buffer, UINT count) override;
     virtual void WriteString(LPCTSTR text);
-    virtual BOOL ReadString(CString& line);
     void Flush() override;
     void Close() override;
     void Abort() override;
@@ -213,9 +209,6 @@ private:
 
     bool m_text = true;
     std::string m_writeBuffer;
-    std::string m_readBuffer;
-    std::size_t m_readPos = 0;
-    bool m_eof = false;
 };
 
 #include <afxcoll.h>

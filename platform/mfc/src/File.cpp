@@ -11,11 +11,10 @@
 namespace {
 
 int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t systemRead(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
 ssize_t systemWrite(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 int systemClose(int fd) { return ::close(fd); }
 
-constexpr mfc::FileSystemCalls kSystemCalls{&systemOpen, &systemRead, &systemWrite, &systemClose};
+constexpr mfc::FileSystemCalls kSystemCalls{&systemOpen, &systemWrite, &systemClose};
 const mfc::FileSystemCalls* g_calls = &kSystemCalls;
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -122,19 +121,6 @@ int CFile::fileSystemCallsOpen(const std::string& path, int flags)
     return mfc::fileSystemCalls().open(path.c_str(), flags, 0666);
 }
 
-UINT CFile::Read(void* buffer, UINT count)
-{
-    if (m_hFile == hFileNull)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    for (;;) {
-        ssize_t n = mfc::fileSystemCalls().read(m_hFile, buffer, count);
-        if (n >= 0)
-            return static_cast<UINT>(n);
-        if (errno != EINTR)
-            CFileException::ThrowOsError(errno, m_strFileName);
-    }
-}
-
 void CFile::writeAll(const char* data, std::size_t count)
 {
     if (m_hFile == hFileNull)
@@ -191,9 +177,6 @@ BOOL CStdioFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     m_text = !(openFlags & typeBinary);
     m_writeBuffer.clear();
-    m_readBuffer.clear();
-    m_readPos = 0;
-    m_eof = false;
     return CFile::Open(fileName, openFlags & ~static_cast<UINT>(typeText | typeBinary), error);
 }
 
@@ -224,46 +207,6 @@ void CStdioFile::WriteString(LPCTSTR text)
 {
     if (text)
         Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
-}
-
-UINT CStdioFile::Read(void* buffer, UINT count)
-{
-    char* out = static_cast<char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        if (m_readPos >= m_readBuffer.size()) {
-            if (m_eof)
-                break;
-            char chunk[8192];
-            UINT n = CFile::Read(chunk, sizeof chunk);
-            if (n == 0) {
-                m_eof = true;
-                break;
-            }
-            m_readBuffer.assign(chunk, n);
-            m_readPos = 0;
-        }
-        char c = m_readBuffer[m_readPos++];
-        if (m_text && c == '\r' && m_readPos < m_readBuffer.size() && m_readBuffer[m_readPos] == '\n')
-            continue;
-        out[done++] = c;
-    }
-    return done;
-}
-
-BOOL CStdioFile::ReadString(CString& line)
-{
-    std::string text;
-    char c;
-    bool any = false;
-    while (Read(&c, 1) == 1) {
-        any = true;
-        if (c == '\n')
-            break;
-        text += c;
-    }
-    line = text.c_str();
-    return any;
 }
 
 void CStdioFile::Flush() { flushBuffer(); }

@@ -10,7 +10,6 @@ namespace mfc {
 
 struct FileSystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
-    ssize_t (*read)(int fd, void* buffer, size_t count);
     ssize_t (*write)(int fd, const void* buffer, size_t count);
     int (*close)(int fd);
 };
