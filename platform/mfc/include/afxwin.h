@@ -188,11 +188,8 @@ public:
 // Binds a framework object to a control of the dialog (first exchange only).
 MFC_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 MFC_API void DDX_Text(CDataExchange* dx, int id, CString& value);
-MFC_API void DDX_Text(CDataExchange* dx, int id, int& value);
 // The combo box's selection: -1 when nothing is selected.
 MFC_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-MFC_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
-MFC_API void DDX_Check(CDataExchange* dx, int id, int& value);
 
 class MFC_API CDialog : public CWnd
 {

@@ -424,25 +424,6 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
     }
 }
 
-void DDX_Text(CDataExchange* dx, int id, int& value)
-{
-    CString text;
-    if (!dx->m_bSaveAndValidate)
-        text.Format("%d", value);
-    DDX_Text(dx, id, text);
-    if (!dx->m_bSaveAndValidate)
-        return;
-    CString trimmed = text;
-    trimmed.Trim();
-    int v = 0;
-    auto [end, ec] = std::from_chars(trimmed.GetString(), trimmed.GetString() + trimmed.GetLength(), v);
-    if (ec != std::errc() || end != trimmed.GetString() + trimmed.GetLength()) {
-        AfxMessageBox("Please enter an integer.", MB_OK | MB_ICONWARNING);
-        dx->Fail();
-    }
-    value = v;
-}
-
 void DDX_CBIndex(CDataExchange* dx, int id, int& index)
 {
     HWND h = dx->PrepareCtrl(id);
@@ -450,24 +431,4 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index)
         index = static_cast<int>(SendMessageA(h, CB_GETCURSEL, 0, 0));
     else
         SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-void DDX_CBString(CDataExchange* dx, int id, CString& value)
-{
-    HWND h = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate) {
-        value = windowText(h);
-    } else {
-        SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
-    }
-}
-
-void DDX_Check(CDataExchange* dx, int id, int& value)
-{
-    HWND h = dx->PrepareCtrl(id);
-    CButton* b = static_cast<CButton*>(CWnd::FromHandle(h));
-    if (dx->m_bSaveAndValidate)
-        value = b->GetCheck();
-    else
-        b->SetCheck(value);
 }
