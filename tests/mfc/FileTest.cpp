@@ -83,6 +83,21 @@ TEST(CStdioFile, TextModeWritesCrLfAndTruncates)
     EXPECT_EQ(fs::file_size(path), 27u);
 }
 
+TEST(CStdioFile, LineFeedsInsideOneWriteEachGetTheirCrAndBinaryModeKeepsThem)
+{
+    TempDir dir;
+    const std::string path = dir.file("lines.txt");
+    const std::string_view text = "\na\n\nbc\nd";
+    for (const auto& [flags, expected] : {std::pair<UINT, std::string>{0, "\r\na\r\n\r\nbc\r\nd"},
+                                          std::pair<UINT, std::string>{CFile::typeBinary, std::string(text)}}) {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | flags));
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Close();
+        EXPECT_EQ(readAll(path), expected) << "flags " << flags;
+    }
+}
+
 TEST(CStdioFile, OpenFailuresGiveTheFrameworkCause)
 {
     TempDir dir;

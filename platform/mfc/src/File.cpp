@@ -3,6 +3,7 @@
 #include <mfc/FileSeam.h>
 
 #include <cerrno>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -193,11 +194,16 @@ void CStdioFile::Write(const void* buffer, UINT count)
 {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    const char* data = static_cast<const char*>(buffer);
-    for (UINT i = 0; i < count; ++i) {
-        if (m_text && data[i] == '\n')
-            m_writeBuffer += '\r';
-        m_writeBuffer += data[i];
+    std::string_view data(static_cast<const char*>(buffer), count);
+    if (!m_text) {
+        m_writeBuffer += data;
+    } else {
+        // Runs between line feeds are appended whole; each line feed gets its CR.
+        for (std::size_t lf; (lf = data.find('\n')) != std::string_view::npos; data.remove_prefix(lf + 1)) {
+            m_writeBuffer += data.substr(0, lf);
+            m_writeBuffer += "\r\n";
+        }
+        m_writeBuffer += data;
     }
     if (m_writeBuffer.size() >= kBufferSize)
         flushBuffer();
