@@ -45,7 +45,6 @@ public:
 
     // printf-style formatting without a length limit; numbers never take the locale's form.
     void Format(LPCTSTR format, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(LPCTSTR format, va_list args);
     void AppendFormat(LPCTSTR format, ...) __attribute__((format(printf, 2, 3)));
 
     // Compare is byte-wise; CompareNoCase folds letters (non-ASCII letters by Unicode rules).
@@ -57,14 +56,11 @@ public:
     CString Mid(int first, int count) const;
     CString Left(int count) const;
     CString Right(int count) const;
-    CString SpanIncluding(LPCTSTR charSet) const;
-    CString SpanExcluding(LPCTSTR charSet) const;
 
     // -1 when not found; the start index counts from the beginning.
     int Find(TCHAR ch, int start = 0) const;
     int Find(LPCTSTR sub, int start = 0) const;
     int ReverseFind(TCHAR ch) const;
-    int FindOneOf(LPCTSTR charSet) const;
 
     // Without an argument the blank, tab, line feed, vertical tab, form feed and carriage return.
     CString& Trim();
@@ -77,9 +73,6 @@ public:
     CString& TrimRight(TCHAR target);
     CString& TrimRight(LPCTSTR targets);
 
-    CString& MakeUpper();
-    CString& MakeLower();
-    CString& MakeReverse();
     int Replace(TCHAR oldCh, TCHAR newCh);
     int Replace(LPCTSTR oldText, LPCTSTR newText);
     int Remove(TCHAR ch);
@@ -93,7 +86,6 @@ public:
     // A writable buffer of at least minLength bytes; ReleaseBuffer(-1) takes the length up to
     // the first zero byte.
     LPTSTR GetBuffer(int minLength = 0);
-    LPTSTR GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 
     const std::string& str() const { return m_data; }

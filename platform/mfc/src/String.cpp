@@ -53,7 +53,6 @@ bool isAscii(std::string_view s)
 }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -152,7 +151,6 @@ void CString::Format(LPCTSTR format, ...)
     va_end(args);
 }
 
-void CString::FormatV(LPCTSTR format, va_list args) { m_data = formatV(format, args); }
 
 void CString::AppendFormat(LPCTSTR format, ...)
 {
@@ -202,18 +200,6 @@ CString CString::Right(int count) const
     return Mid(GetLength() - count, count);
 }
 
-CString CString::SpanIncluding(LPCTSTR charSet) const
-{
-    size_t n = m_data.find_first_not_of(charSet ? charSet : "");
-    return Left(n == std::string::npos ? GetLength() : static_cast<int>(n));
-}
-
-CString CString::SpanExcluding(LPCTSTR charSet) const
-{
-    size_t n = m_data.find_first_of(charSet ? charSet : "");
-    return Left(n == std::string::npos ? GetLength() : static_cast<int>(n));
-}
-
 static int toIndex(size_t pos) { return pos == std::string::npos ? -1 : static_cast<int>(pos); }
 
 int CString::Find(TCHAR ch, int start) const
@@ -231,8 +217,6 @@ int CString::Find(LPCTSTR sub, int start) const
 }
 
 int CString::ReverseFind(TCHAR ch) const { return toIndex(m_data.rfind(ch)); }
-
-int CString::FindOneOf(LPCTSTR charSet) const { return toIndex(m_data.find_first_of(charSet ? charSet : "")); }
 
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
 CString& CString::Trim(TCHAR target) { return TrimRight(target).TrimLeft(target); }
@@ -261,30 +245,6 @@ CString& CString::TrimRight(LPCTSTR targets)
 {
     size_t n = m_data.find_last_not_of(targets ? targets : "");
     m_data.erase(n == std::string::npos ? 0 : n + 1);
-    return *this;
-}
-
-CString& CString::MakeUpper()
-{
-    if (isAscii(m_data))
-        std::transform(m_data.begin(), m_data.end(), m_data.begin(), asciiUpper);
-    else
-        m_data = QString::fromUtf8(m_data.data(), static_cast<qsizetype>(m_data.size())).toUpper().toStdString();
-    return *this;
-}
-
-CString& CString::MakeLower()
-{
-    if (isAscii(m_data))
-        std::transform(m_data.begin(), m_data.end(), m_data.begin(), asciiLower);
-    else
-        m_data = QString::fromUtf8(m_data.data(), static_cast<qsizetype>(m_data.size())).toLower().toStdString();
-    return *this;
-}
-
-CString& CString::MakeReverse()
-{
-    std::reverse(m_data.begin(), m_data.end());
     return *this;
 }
 
@@ -354,12 +314,6 @@ LPTSTR CString::GetBuffer(int minLength)
         m_data.resize(static_cast<size_t>(minLength));
         std::fill(m_data.begin() + static_cast<std::ptrdiff_t>(old), m_data.end(), '\0');
     }
-    return m_data.data();
-}
-
-LPTSTR CString::GetBufferSetLength(int length)
-{
-    m_data.resize(static_cast<size_t>(std::max(length, 0)));
     return m_data.data();
 }
 
