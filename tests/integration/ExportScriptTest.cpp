@@ -110,3 +110,22 @@ TEST_F(ExportScriptTest, RefusesWhatItCannotUse)
         EXPECT_FALSE(std::filesystem::exists(m_ws.Path("punkte.txt")));
     }
 }
+
+TEST_F(ExportScriptTest, AFailedWriteLeavesTheUserFileAsItWas)
+{
+    // A file-size limit below the export's size stops cadhost partway through the file.
+    Drawing d;
+    d.Layer("Punkte").Layer("Nummer").Layer("Hoehe");
+    for (int i = 0; i < 2000; ++i)
+        d.Point("Punkte", i, i).Text("Nummer", i, i, 0, std::to_string(i)).Text("Hoehe", i, i, 0, "100.25");
+    const std::string drawing = m_ws.WriteFile("large.dxf", d.Dxf());
+    const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
+    const RunResult run = m_ws.RunProgram(
+        {"/bin/bash", "-c", "ulimit -f 32; exec \"$@\"", "bash", OSTREL_SOURCE_DIR "/ostrel", "export", drawing,
+         "-o", out, "--point-layer", "Punkte", "--number-layer", "Nummer", "--height-layer", "Hoehe"},
+        {"OSTREL_BUILD_DIR=" + kBuildDir, "XDG_CONFIG_HOME=" + Xdg()});
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("the export did not finish"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Workspace::ReadFile(out) == "kept\r\n") << "the user's file was replaced";
+}
