@@ -142,8 +142,6 @@ void CPointListDlg::OnRemovePoints()
             RemoveFirstId(m_objectIds, pPoint->m_pointId);
             RemoveFirstId(m_objectIds, pPoint->m_heightTextId);
             RemoveFirstId(m_objectIds, pPoint->m_numberTextId);
-            if (m_pCurrentPoint == pPoint)
-                m_pCurrentPoint = nullptr;
             DeletePoint(row);
         }
     }

@@ -129,6 +129,8 @@ void CPointCollection::DeletePoint(int index)
     if (index < 0 || index >= m_pointTable.GetSize())
         return;
     CPointEx* pPoint = GetPoint(index);
+    if (m_pCurrentPoint == pPoint)
+        m_pCurrentPoint = nullptr;
     m_pointTable.RemoveAt(index);
     m_pointIndex.Remove(pPoint);
     delete pPoint;
@@ -140,6 +142,7 @@ void CPointCollection::DeleteAllPoints()
         delete static_cast<CPointEx*>(m_pointTable.GetAt(i));
     m_pointTable.RemoveAll();
     m_pointIndex.Clear();
+    m_pCurrentPoint = nullptr;
 }
 
 CPointEx* CPointCollection::GetPoint(int index) const

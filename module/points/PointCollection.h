@@ -31,7 +31,8 @@ public:
     // read, so the caller's array serves and is not copied.
     void CollectPoints(const AcDbObjectIdArray& ids);
 
-    // Takes record index out of the table and deletes it.
+    // Takes record index out of the table and deletes it. Both deletions clear m_pCurrentPoint
+    // when it points at a deleted record, so that no later use reads freed memory.
     void DeletePoint(int index);
 
     // Deletes every record, from the last to the first.

@@ -163,3 +163,17 @@ TEST(FindOrCreatePoint, RemovedRecordIsMadeAgainAtTheEnd)
     EXPECT_TRUE(table.Current()->m_number.IsEmpty());
     EXPECT_EQ(table.GetPoint(1)->m_number, CString("3"));
 }
+
+TEST(FindOrCreatePoint, DeletingTheCurrentRecordClearsIt)
+{
+    TestCollection table;
+    for (double x : {1.0, 2.0, 3.0})
+        table.FindOrCreatePoint({x, 0.0, 0.0});
+    table.DeletePoint(0);
+    EXPECT_NE(table.Current(), nullptr) << "another record was deleted";
+    table.DeletePoint(1);
+    EXPECT_EQ(table.Current(), nullptr);
+    table.FindOrCreatePoint({1.0, 0.0, 0.0});
+    table.DeleteAllPoints();
+    EXPECT_EQ(table.Current(), nullptr);
+}
