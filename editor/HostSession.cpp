@@ -1,14 +1,30 @@
 // Start-up of a session: the drawing, the modules, the host services.
 #include "HostSession.h"
 
+#include "CrashGuard.h"
 #include "Drawing.h"
+#include "Options.h"
 
+#include <acui/DialogData.h>
 #include <cad/Host.h>
+#include <win32/System.h>
 
 #include <cstdio>
 #include <filesystem>
 
 namespace cadhost {
+
+void applyStartOptions(const Options &options)
+{
+    CrashGuard::install();
+    if (options.profileDir)
+        acui::setProfileDir(*options.profileDir);
+    if (options.windowsVersion) {
+        if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
+            win32::setWindowsVersion(*version);
+    }
+    installFileNavHandler();
+}
 
 HostSession::HostSession(std::string programDir)
     : m_programDir(std::move(programDir))

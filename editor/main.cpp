@@ -1,16 +1,13 @@
 // cadhost: opens a drawing, loads modules and runs their commands from a batch script
 // (headless, dialogs driven by operator lines) or, interactively, from the command line.
 #include "BatchSession.h"
-#include "CrashGuard.h"
 #include "HostSession.h"
 #include "Options.h"
 #include "Transcript.h"
 #include "window/WindowMode.h"
 
-#include <acui/DialogData.h>
 #include <cad/Host.h>
 #include <mfc/Operator.h>
-#include <win32/System.h>
 
 #include <QApplication>
 
@@ -80,11 +77,7 @@ int main(int argc, char **argv)
 
     g_qtHandler = qInstallMessageHandler(filterQtMessages);
     QApplication app(argc, argv);
-    CrashGuard::install();
-    if (options.profileDir)
-        acui::setProfileDir(*options.profileDir);
-    if (options.windowsVersion)
-        win32::setWindowsVersion(*win32::parseWindowsVersion(*options.windowsVersion));
+    applyStartOptions(options);
 
     std::string error;
     auto script = openScript(options, error);
@@ -95,7 +88,6 @@ int main(int argc, char **argv)
     cad::setPrintSink([&transcript](std::string_view text) { transcript.write(text); });
     mfc::setTranscript([&transcript](std::string_view text) { transcript.write(text); });
     cad::setDialogParents(nullptr, nullptr);
-    installFileNavHandler();
 
     const int status = [&] {
         HostSession session(programDir(argv[0]));

@@ -3,13 +3,11 @@
 
 #include "MainWindow.h"
 
-#include <CrashGuard.h>
 #include <HostSession.h>
 #include <Options.h>
 
 #include <acui/DialogData.h>
 #include <cad/Host.h>
-#include <win32/System.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,14 +30,7 @@ int runWindowMode(const Options &options, int argc, char **argv, const std::stri
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cadhost"));
-    CrashGuard::install();
-    if (options.profileDir)
-        acui::setProfileDir(*options.profileDir);
-    if (options.windowsVersion) {
-        if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
-            win32::setWindowsVersion(*version);
-    }
-    installFileNavHandler();
+    applyStartOptions(options);
 
     int status = 0;
     {
