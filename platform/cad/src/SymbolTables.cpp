@@ -91,15 +91,21 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
-                                         bool openErased) const
+// Finds the record of that name and opens it as the table's own record class.
+template <class Record>
+static Acad::ErrorStatus openRecordByName(const AcDbSymbolTable& table, const ACHAR* name, Record*& record,
+                                          AcDb::OpenMode mode, bool openErased)
 {
     record = nullptr;
     AcDbObjectId id;
-    const Acad::ErrorStatus es = getAt(name, id, openErased);
-    if (es != Acad::eOk)
-        return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    const Acad::ErrorStatus es = table.getAt(name, id, openErased);
+    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
+                                         bool openErased) const
+{
+    return openRecordByName(*this, name, record, mode, openErased);
 }
 
 bool AcDbSymbolTable::has(const ACHAR* name) const
@@ -127,10 +133,7 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterato
 Acad::ErrorStatus AcDbLayerTable::getAt(const ACHAR* name, AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
                                         bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    const Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased);
-    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+    return openRecordByName(*this, name, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbLayerTable::newIterator(AcDbLayerTableIterator*& iterator, bool atBeginning,
@@ -143,10 +146,7 @@ Acad::ErrorStatus AcDbLayerTable::newIterator(AcDbLayerTableIterator*& iterator,
 Acad::ErrorStatus AcDbBlockTable::getAt(const ACHAR* name, AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
                                         bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    const Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased);
-    return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
+    return openRecordByName(*this, name, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbBlockTable::newIterator(AcDbBlockTableIterator*& iterator, bool atBeginning,
