@@ -35,7 +35,8 @@ public:
     void real(int code, double value, int decimals = 3)
     {
         char text[64];
-        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
         group(code, std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     void integer(int code, long long value) { group(code, std::to_string(value)); }
@@ -80,19 +81,22 @@ private:
     std::uint64_t m_state;
 };
 
-inline const char* const kLayers[] = {"0", "Punkte", "Nummer", "Hoehe", "Grenzen", "Gebaeude", "Beschriftung"};
+inline const char* const kLayers[] = {"0",       "Punkte",   "Nummer",      "Hoehe",
+                                      "Grenzen", "Gebaeude", "Beschriftung"};
 
 inline void header(Writer& w)
 {
     w.group(999, "survey drawing written by gen_survey");
     w.group(0, "SECTION");
     w.group(2, "HEADER");
-    const std::pair<const char*, const char*> strings[] = {{"$ACADVER", "AC1015"}, {"$DWGCODEPAGE", "ANSI_1252"}};
+    const std::pair<const char*, const char*> strings[] = {{"$ACADVER", "AC1015"},
+                                                           {"$DWGCODEPAGE", "ANSI_1252"}};
     for (const auto& [name, value] : strings) {
         w.group(9, name);
         w.group(name[1] == 'A' ? 1 : 3, value);
     }
-    const std::pair<const char*, int> integers[] = {{"$INSUNITS", 6}, {"$LUNITS", 2}, {"$LUPREC", 3}, {"$DIMZIN", 8}};
+    const std::pair<const char*, int> integers[] = {
+        {"$INSUNITS", 6}, {"$LUNITS", 2}, {"$LUPREC", 3}, {"$DIMZIN", 8}};
     for (const auto& [name, value] : integers) {
         w.group(9, name);
         w.integer(70, value);
@@ -134,8 +138,8 @@ inline void entityStart(Writer& w, const char* type, const char* layer, const ch
 }
 
 // Style 0 is baseline left at the point; 1 centred and 2 middle left, placed by group 11.
-inline void text(Writer& w, const char* layer, double x, double y, std::string_view value, int style,
-                 double z = 0.0)
+inline void text(Writer& w, const char* layer, double x, double y, std::string_view value,
+                 int style, double z = 0.0)
 {
     entityStart(w, "TEXT", layer, "AcDbText");
     w.real(10, style == 0 ? x : x + 0.35);
@@ -176,7 +180,6 @@ inline void extras(Writer& w, Random& random, double x, double y, long long i)
     text(w, "Beschriftung", x + 5, y + 5, "Haus " + std::to_string(i / 10 + 1), 0);
 }
 
-
 // Writes the whole drawing of that many points.
 inline void writeSurvey(std::FILE* file, long long points)
 {
@@ -199,7 +202,8 @@ inline void writeSurvey(std::FILE* file, long long points)
         // The texts stand at the point's place in three dimensions, as the export pairs them.
         text(w, "Nummer", x, y, number, static_cast<int>(i % 3), z);
         char height[32];
-        const auto end = std::to_chars(height, height + sizeof height, z, std::chars_format::fixed, 2).ptr;
+        const auto end =
+            std::to_chars(height, height + sizeof height, z, std::chars_format::fixed, 2).ptr;
         text(w, "Hoehe", x, y, std::string_view(height, static_cast<std::size_t>(end - height)),
              static_cast<int>((i + 1) % 3), z);
         if (i % 10 == 0)

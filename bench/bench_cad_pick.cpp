@@ -1,10 +1,8 @@
 // Micro benchmark of the host interface: building a survey-sized drawing and picking it with ALL
 // through the module's point-or-text filter, then reading every id back.
 #include <arxHeaders.h>
-#include <cad/Host.h>
-
 #include <benchmark/benchmark.h>
-
+#include <cad/Host.h>
 #include <deque>
 #include <malloc.h>
 
@@ -52,7 +50,8 @@ std::unique_ptr<AcDbDatabase> survey(int points)
 
 resbuf* moduleFilter()
 {
-    const std::pair<short, const char*> items[] = {{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}};
+    const std::pair<short, const char*> items[] = {
+        {-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}};
     resbuf* head = nullptr;
     resbuf** next = &head;
     for (auto [code, text] : items) {
@@ -68,7 +67,8 @@ void BM_BuildDrawing(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         auto db = survey(int(state.range(0)));
-        state.counters["bytes_per_entity"] = double(mallinfo2().uordblks - before) / double(db->cadObjectCount());
+        state.counters["bytes_per_entity"] =
+            double(mallinfo2().uordblks - before) / double(db->cadObjectCount());
         benchmark::DoNotOptimize(db.get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 3);

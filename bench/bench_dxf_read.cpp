@@ -1,11 +1,9 @@
 // Reading speed of the DXF reader on generated survey drawings, from memory and from a file
 // read in chunks (bytes per second as MB/s).
 #include "SurveyWriter.h"
-
 #include "dxf/Reader.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -27,7 +25,8 @@ const Sample& sample(long long points)
     if (it != samples.end())
         return it->second;
     Sample s;
-    s.path = "/tmp/bench_dxf_read_" + std::to_string(getpid()) + "_" + std::to_string(points) + ".dxf";
+    s.path =
+        "/tmp/bench_dxf_read_" + std::to_string(getpid()) + "_" + std::to_string(points) + ".dxf";
     std::FILE* file = std::fopen(s.path.c_str(), "wb");
     survey::writeSurvey(file, points);
     std::fclose(file);
@@ -74,6 +73,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const long long points : {1000LL, 10000LL, 100000LL})
-        std::remove(("/tmp/bench_dxf_read_" + std::to_string(getpid()) + "_" + std::to_string(points) + ".dxf").c_str());
+        std::remove(("/tmp/bench_dxf_read_" + std::to_string(getpid()) + "_" +
+                     std::to_string(points) + ".dxf")
+                        .c_str());
     return 0;
 }

@@ -1,20 +1,20 @@
 // Filling the framework's list control: a million rows of five columns, as the point list does,
 // and a dialog's modal round trip through the operator lines.
 #include <afxcmn.h>
+#include <benchmark/benchmark.h>
+#include <functional>
 #include <mfc/ModalDriver.h>
 #include <mfc/Operator.h>
 #include <mfc/Resources.h>
 
-#include <benchmark/benchmark.h>
-
-#include <functional>
-
 namespace {
 
 constexpr mfc::DialogControl kControls[] = {
-    mfc::control("", 213, mfc::ControlClass::ListView, LVS_REPORT | LVS_SINGLESEL | WS_BORDER, 10, 16, 367, 172),
+    mfc::control("", 213, mfc::ControlClass::ListView, LVS_REPORT | LVS_SINGLESEL | WS_BORDER, 10,
+                 16, 367, 172),
 };
-constexpr mfc::DialogResource kDialogs[] = {{.id = 223, .caption = "Liste", .cx = 387, .cy = 220, .controls = kControls}};
+constexpr mfc::DialogResource kDialogs[] = {
+    {.id = 223, .caption = "Liste", .cx = 387, .cy = 220, .controls = kControls}};
 constexpr mfc::ResourceTable kTable{.dialogs = kDialogs};
 
 class CListDlg : public CDialog
@@ -36,7 +36,8 @@ public:
     }
 };
 
-struct Closer : mfc::ModalDriver {
+struct Closer : mfc::ModalDriver
+{
     void runModal() override { mfc::cancelInnermostModal(); }
 };
 

@@ -1,14 +1,10 @@
 // Repaint of cadhost's drawing view with a survey drawing of a million points (each with its
 // number and height text), at the drawing's extents and zoomed in; and building the view's index.
 #include <DrawingView.h>
-
-#include <arxHeaders.h>
-
 #include <QApplication>
 #include <QImage>
-
+#include <arxHeaders.h>
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -59,7 +55,7 @@ struct Setup
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
         static char name[] = "bench_view_repaint";
-        static char *argv[] = {name, nullptr};
+        static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         db = makeSurvey(kPoints);
         view = std::make_unique<cadhost::DrawingView>();
@@ -71,15 +67,15 @@ struct Setup
     std::unique_ptr<cadhost::DrawingView> view;
 };
 
-Setup &setup()
+Setup& setup()
 {
     static Setup instance;
     return instance;
 }
 
-void repaint(benchmark::State &state, double zoom)
+void repaint(benchmark::State& state, double zoom)
 {
-    Setup &s = setup();
+    Setup& s = setup();
     s.view->zoomExtents();
     cadhost::ViewTransform view = s.view->transform();
     view.scale *= zoom;
@@ -92,17 +88,29 @@ void repaint(benchmark::State &state, double zoom)
     state.counters["entities"] = double(s.db->cadEntityCount(cad::Space::Model));
 }
 
-void BM_RepaintAtExtents(benchmark::State &state) { repaint(state, 1.0); }
-// Two thirds of the drawing in view.
-void BM_RepaintZoomed1_2(benchmark::State &state) { repaint(state, 1.2); }
-// About 10,000 points in view, texts still too small to read.
-void BM_RepaintZoomed10(benchmark::State &state) { repaint(state, 10.0); }
-// About 100 points in view with their texts drawn.
-void BM_RepaintZoomed100(benchmark::State &state) { repaint(state, 100.0); }
-
-void BM_BuildIndex(benchmark::State &state)
+void BM_RepaintAtExtents(benchmark::State& state)
 {
-    Setup &s = setup();
+    repaint(state, 1.0);
+}
+// Two thirds of the drawing in view.
+void BM_RepaintZoomed1_2(benchmark::State& state)
+{
+    repaint(state, 1.2);
+}
+// About 10,000 points in view, texts still too small to read.
+void BM_RepaintZoomed10(benchmark::State& state)
+{
+    repaint(state, 10.0);
+}
+// About 100 points in view with their texts drawn.
+void BM_RepaintZoomed100(benchmark::State& state)
+{
+    repaint(state, 100.0);
+}
+
+void BM_BuildIndex(benchmark::State& state)
+{
+    Setup& s = setup();
     for (auto _ : state) {
         cadhost::DrawingIndex index;
         index.build(*s.db);

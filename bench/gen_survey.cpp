@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     const char* end = argv[1] + std::strlen(argv[1]);
     const auto [last, ec] = std::from_chars(argv[1], end, points);
     if (ec != std::errc() || last != end || points < 0) {
-        std::fprintf(stderr, "gen_survey: POINTS must be a whole number of 0 or more, not \"%s\"\n", argv[1]);
+        std::fprintf(stderr, "gen_survey: POINTS must be a whole number of 0 or more, not \"%s\"\n",
+                     argv[1]);
         return 1;
     }
     std::FILE* file = std::fopen(argv[2], "wb");

@@ -4,10 +4,9 @@
 #include "CommandProcessor.h"
 #include "Transcript.h"
 
-#include <mfc/Operator.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <mfc/Operator.h>
 
 namespace cadhost {
 
@@ -28,11 +27,9 @@ constexpr int kMaxCancels = 1000;
 
 } // namespace
 
-BatchSession::BatchSession(ScriptReader &script, Transcript &transcript,
-                           CommandProcessor &processor)
-    : m_script(script)
-    , m_transcript(transcript)
-    , m_processor(processor)
+BatchSession::BatchSession(ScriptReader& script, Transcript& transcript,
+                           CommandProcessor& processor)
+    : m_script(script), m_transcript(transcript), m_processor(processor)
 {
 }
 
@@ -71,7 +68,7 @@ std::optional<BatchSession::Input> BatchSession::nextInput()
     return Input{std::move(line->text), line->number, true};
 }
 
-void BatchSession::runCommandLine(const Input &input)
+void BatchSession::runCommandLine(const Input& input)
 {
     if (!isOperatorLine(input.text)) {
         if (m_processor.execute(input.text) == CommandProcessor::Outcome::Failed)
@@ -103,8 +100,8 @@ std::optional<std::string> BatchSession::readLine(std::string_view prompt)
     else
         m_transcript.endLine();
     if (isOperatorLine(input->text)) {
-        stop(input->lineNumber, "\"" + input->text
-                                    + "\" is an operator line, but a prompt waits for input");
+        stop(input->lineNumber,
+             "\"" + input->text + "\" is an operator line, but a prompt waits for input");
         return std::nullopt;
     }
     if (input->text == "*Cancel*")
@@ -132,8 +129,8 @@ void BatchSession::runModal()
             continue;
         m_transcript.write(line->text + "\n");
         if (!isOperatorLine(line->text)) {
-            stop(line->number, "a dialog waits for an operator line, \"" + line->text
-                                   + "\" is none");
+            stop(line->number,
+                 "a dialog waits for an operator line, \"" + line->text + "\" is none");
             continue;
         }
         if (line->text == "@context") {
@@ -146,7 +143,7 @@ void BatchSession::runModal()
     }
 }
 
-void BatchSession::stop(int lineNumber, const std::string &why)
+void BatchSession::stop(int lineNumber, const std::string& why)
 {
     if (m_stopping)
         return;

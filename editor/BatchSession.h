@@ -7,7 +7,6 @@
 
 #include <cad/Host.h>
 #include <mfc/ModalDriver.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ class Transcript;
 class BatchSession final : public cad::InputSource, public mfc::ModalDriver
 {
 public:
-    BatchSession(ScriptReader &script, Transcript &transcript, CommandProcessor &processor);
+    BatchSession(ScriptReader& script, Transcript& transcript, CommandProcessor& processor);
     ~BatchSession() override;
 
     // Installs itself as input source, modal driver and print sink, runs the script to its
@@ -43,12 +42,12 @@ private:
         bool echo = true;
     };
     std::optional<Input> nextInput();
-    void runCommandLine(const Input &input);
-    void stop(int lineNumber, const std::string &why);
+    void runCommandLine(const Input& input);
+    void stop(int lineNumber, const std::string& why);
 
-    ScriptReader &m_script;
-    Transcript &m_transcript;
-    CommandProcessor &m_processor;
+    ScriptReader& m_script;
+    Transcript& m_transcript;
+    CommandProcessor& m_processor;
     bool m_stopping = false;
     int m_exitStatus = 0;
     int m_cancels = 0; // modal things cancelled since the run stopped

@@ -4,10 +4,9 @@
 #include "CrashGuard.h"
 #include "ModuleManager.h"
 
+#include <algorithm>
 #include <arxHeaders.h>
 #include <cad/Host.h>
-
-#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -32,17 +31,14 @@ std::string upper(std::string_view text)
     return result;
 }
 
-void print(const std::string &text)
+void print(const std::string& text)
 {
     acutPrintf("%s", text.c_str());
 }
 
 } // namespace
 
-CommandProcessor::CommandProcessor(ModuleManager &modules)
-    : m_modules(modules)
-{
-}
+CommandProcessor::CommandProcessor(ModuleManager& modules) : m_modules(modules) {}
 
 CommandProcessor::Outcome CommandProcessor::execute(std::string_view line)
 {
@@ -51,9 +47,8 @@ CommandProcessor::Outcome CommandProcessor::execute(std::string_view line)
         return Outcome::Done;
     const auto blank = line.find_first_of(" \t");
     const std::string_view name = line.substr(0, blank);
-    const std::string_view argument = blank == std::string_view::npos
-                                          ? std::string_view{}
-                                          : trimmed(line.substr(blank));
+    const std::string_view argument =
+        blank == std::string_view::npos ? std::string_view{} : trimmed(line.substr(blank));
     const std::string key = upper(name);
     m_lastCommand = std::string(line);
     if (key == "ARXLOAD" || key == "_ARXLOAD" || key == "ARXUNLOAD" || key == "_ARXUNLOAD")
@@ -66,7 +61,7 @@ CommandProcessor::Outcome CommandProcessor::execute(std::string_view line)
 }
 
 std::optional<std::string> CommandProcessor::askArgument(std::string_view argument,
-                                                         const char *prompt)
+                                                         const char* prompt)
 {
     if (!argument.empty())
         return std::string(argument);
@@ -82,15 +77,15 @@ CommandProcessor::Outcome CommandProcessor::runHostCommand(std::string_view name
                                                            std::string_view argument)
 {
     const bool load = name.find("UNLOAD") == std::string_view::npos;
-    const auto value = askArgument(argument, load ? "\nModule file to load: "
-                                                  : "\nModule to unload: ");
+    const auto value =
+        askArgument(argument, load ? "\nModule file to load: " : "\nModule to unload: ");
     if (!value) {
         print("\n*Cancel*\n");
         return Outcome::Done;
     }
     std::string error;
     if (load) {
-        if (ModuleRecord *module = m_modules.load(*value, error))
+        if (ModuleRecord* module = m_modules.load(*value, error))
             print("\n" + module->path() + " loaded.\n");
         else
             print("\nARXLOAD failed: " + error + "\n");
@@ -105,7 +100,7 @@ CommandProcessor::Outcome CommandProcessor::runHostCommand(std::string_view name
 
 CommandProcessor::Outcome CommandProcessor::runModuleCommand(std::string_view typed)
 {
-    const cad::CommandEntry *command = cad::findCommand(typed);
+    const cad::CommandEntry* command = cad::findCommand(typed);
     if (!command || !command->function) {
         print("\nUnknown command \"" + upper(typed) + "\".\n");
         return Outcome::Unknown;
@@ -117,13 +112,13 @@ CommandProcessor::Outcome CommandProcessor::runModuleCommand(std::string_view ty
     ++m_running;
     struct Leave
     {
-        int &running;
+        int& running;
         ~Leave() { --running; }
     } leave{m_running};
     try {
         function();
         return Outcome::Done;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         print("\nThe command \"" + globalName + "\" failed: " + e.what() + "\n");
     } catch (...) {
         print("\nThe command \"" + globalName + "\" failed with an unknown exception.\n");
@@ -162,18 +157,20 @@ std::optional<PendingLine> CommandProcessor::takePending()
     return line;
 }
 
-void CommandProcessor::showDefaultContextMenu(const std::vector<HostMenuItem> &extraItems)
+void CommandProcessor::showDefaultContextMenu(const std::vector<HostMenuItem>& extraItems)
 {
     std::vector<HostMenuItem> items;
     if (!m_lastCommand.empty()) {
         const std::string last = m_lastCommand;
-        items.push_back({"Repeat " + upper(last), [this, last] { m_pending.push_back({last, true}); }});
+        items.push_back({"Repeat " + upper(last), [this, last] {
+                             m_pending.push_back({last, true});
+                         }});
     }
     items.insert(items.end(), extraItems.begin(), extraItems.end());
     CrashGuard::Scope scope("the default context menu");
     try {
         cadhost::showDefaultContextMenu(items);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         print(std::string("\nThe context menu failed: ") + e.what() + "\n");
     } catch (...) {
         print("\nThe context menu failed with an unknown exception.\n");

@@ -3,9 +3,8 @@
 
 #include <arxHeaders.h>
 #include <cad/Host.h>
-#include <windows.h>
-
 #include <memory>
+#include <windows.h>
 
 namespace cadhost {
 
@@ -13,14 +12,14 @@ namespace {
 
 struct MenuTarget
 {
-    AcEdUIContext *context = nullptr; // null: a host item
+    AcEdUIContext* context = nullptr; // null: a host item
     UINT moduleId = 0;
-    const HostMenuItem *hostItem = nullptr;
+    const HostMenuItem* hostItem = nullptr;
 };
 
 struct MenuDeleter
 {
-    void operator()(HMENU__ *menu) const { ::DestroyMenu(menu); }
+    void operator()(HMENU__* menu) const { ::DestroyMenu(menu); }
 };
 using MenuHandle = std::unique_ptr<HMENU__, MenuDeleter>;
 
@@ -32,7 +31,7 @@ std::string menuText(HMENU menu, int pos)
 }
 
 // Copies `from` into `to`, giving every command item the next free id.
-void copyMenu(HMENU from, HMENU to, AcEdUIContext *context, std::vector<MenuTarget> &targets)
+void copyMenu(HMENU from, HMENU to, AcEdUIContext* context, std::vector<MenuTarget>& targets)
 {
     const int count = ::GetMenuItemCount(from);
     for (int pos = 0; pos < count; ++pos) {
@@ -54,15 +53,15 @@ void copyMenu(HMENU from, HMENU to, AcEdUIContext *context, std::vector<MenuTarg
 
 } // namespace
 
-void showDefaultContextMenu(const std::vector<HostMenuItem> &hostItems)
+void showDefaultContextMenu(const std::vector<HostMenuItem>& hostItems)
 {
     MenuHandle menu(::CreatePopupMenu());
     std::vector<MenuTarget> targets;
     const AcDbObjectIdArray noSelection;
-    for (const auto &entry : cad::defaultContextMenus()) {
+    for (const auto& entry : cad::defaultContextMenus()) {
         entry.context->OnUpdateMenu();
-        auto *handle = static_cast<HMENU *>(entry.context->getMenuContext(AcRxClass::desc(),
-                                                                           noSelection));
+        auto* handle =
+            static_cast<HMENU*>(entry.context->getMenuContext(AcRxClass::desc(), noSelection));
         if (!handle || !*handle)
             continue;
         HMENU copy = ::CreatePopupMenu();
@@ -72,19 +71,19 @@ void showDefaultContextMenu(const std::vector<HostMenuItem> &hostItems)
     }
     if (!hostItems.empty() && ::GetMenuItemCount(menu.get()) > 0)
         ::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
-    for (const auto &item : hostItems) {
+    for (const auto& item : hostItems) {
         targets.push_back({nullptr, 0, &item});
         ::AppendMenuA(menu.get(), MF_STRING, targets.size(), item.caption.c_str());
     }
     POINT at{};
     ::GetCursorPos(&at);
-    const auto chosen = static_cast<std::size_t>(::TrackPopupMenu(
-        menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
-        0, nullptr, nullptr));
+    const auto chosen = static_cast<std::size_t>(
+        ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                         at.x, at.y, 0, nullptr, nullptr));
     menu.reset();
     if (chosen == 0 || chosen > targets.size())
         return;
-    const MenuTarget &target = targets[chosen - 1];
+    const MenuTarget& target = targets[chosen - 1];
     if (target.hostItem)
         target.hostItem->action();
     else

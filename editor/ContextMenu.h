@@ -18,6 +18,6 @@ struct HostMenuItem
 
 // Shows the menu with the framework's popup menu (so that in batch mode `@menu` answers it)
 // and runs what was chosen: a module item's id goes to its context object's onCommand.
-void showDefaultContextMenu(const std::vector<HostMenuItem> &hostItems);
+void showDefaultContextMenu(const std::vector<HostMenuItem>& hostItems);
 
 } // namespace cadhost

@@ -13,7 +13,7 @@ namespace {
 // Written only on the main thread outside the handler; read by the handler.
 char g_activity[256] = "cadhost";
 
-void writeAll(int fd, const char *text)
+void writeAll(int fd, const char* text)
 {
     std::size_t left = std::strlen(text);
     while (left > 0) {
@@ -25,14 +25,19 @@ void writeAll(int fd, const char *text)
     }
 }
 
-const char *signalName(int sig)
+const char* signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV, invalid memory access";
-    case SIGBUS: return "SIGBUS, bus error";
-    case SIGFPE: return "SIGFPE, arithmetic error";
-    case SIGILL: return "SIGILL, illegal instruction";
-    case SIGABRT: return "SIGABRT, aborted";
+    case SIGSEGV:
+        return "SIGSEGV, invalid memory access";
+    case SIGBUS:
+        return "SIGBUS, bus error";
+    case SIGFPE:
+        return "SIGFPE, arithmetic error";
+    case SIGILL:
+        return "SIGILL, illegal instruction";
+    case SIGABRT:
+        return "SIGABRT, aborted";
     }
     return "fatal signal";
 }
@@ -49,7 +54,7 @@ void onFatalSignal(int sig)
     ::_exit(kCrashExitStatus);
 }
 
-void copyActivity(char *to, std::string_view from)
+void copyActivity(char* to, std::string_view from)
 {
     const std::size_t n = from.size() < 255 ? from.size() : 255;
     std::memcpy(to, from.data(), n);
@@ -70,7 +75,9 @@ void CrashGuard::install()
     ss.ss_sp = altStack;
     ss.ss_size = sizeof altStack;
     ::sigaltstack(&ss, nullptr);
-    struct sigaction sa{};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = onFatalSignal;
     sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);

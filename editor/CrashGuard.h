@@ -19,8 +19,8 @@ public:
     public:
         explicit Scope(std::string_view activity);
         ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
 
     private:
         char m_previous[256];

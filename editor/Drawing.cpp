@@ -6,7 +6,7 @@
 
 namespace cadhost {
 
-DrawingResult readDrawing(const std::string &path)
+DrawingResult readDrawing(const std::string& path)
 {
     dxf::Drawing drawing = dxf::openDrawing(path);
     DrawingResult result;
@@ -15,7 +15,7 @@ DrawingResult readDrawing(const std::string &path)
         return result;
     }
     result.database = std::move(drawing.database);
-    for (const std::string &line : drawing.warnings.summary()) {
+    for (const std::string& line : drawing.warnings.summary()) {
         if (!result.warnings.empty())
             result.warnings += '\n';
         result.warnings += line;

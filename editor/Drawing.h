@@ -15,7 +15,7 @@ struct DrawingResult
     std::string warnings;                   // the reader's summary of what it tolerated
 };
 
-DrawingResult readDrawing(const std::string &path);
+DrawingResult readDrawing(const std::string& path);
 // A drawing holding only layer "0".
 std::unique_ptr<AcDbDatabase> newDrawing();
 

@@ -15,7 +15,7 @@ constexpr int kNewFile = 1;
 constexpr int kAnyExtension = 4;
 constexpr int kNoOverwriteWarning = 32;
 
-mfc::FileChooserRequest chooserRequest(const cad::FileNavRequest &nav)
+mfc::FileChooserRequest chooserRequest(const cad::FileNavRequest& nav)
 {
     mfc::FileChooserRequest request;
     request.title = nav.title;
@@ -39,9 +39,8 @@ mfc::FileChooserRequest chooserRequest(const cad::FileNavRequest &nav)
 
 void installFileNavHandler()
 {
-    cad::setFileNavHandler([](const cad::FileNavRequest &nav) {
-        return mfc::chooseFile(chooserRequest(nav));
-    });
+    cad::setFileNavHandler(
+        [](const cad::FileNavRequest& nav) { return mfc::chooseFile(chooserRequest(nav)); });
 }
 
 } // namespace cadhost

@@ -7,14 +7,13 @@
 
 #include <acui/DialogData.h>
 #include <cad/Host.h>
-#include <win32/System.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <win32/System.h>
 
 namespace cadhost {
 
-void applyStartOptions(const Options &options)
+void applyStartOptions(const Options& options)
 {
     CrashGuard::install();
     if (options.profileDir)
@@ -27,9 +26,7 @@ void applyStartOptions(const Options &options)
 }
 
 HostSession::HostSession(std::string programDir)
-    : m_programDir(std::move(programDir))
-    , m_modules(m_programDir)
-    , m_processor(m_modules)
+    : m_programDir(std::move(programDir)), m_modules(m_programDir), m_processor(m_modules)
 {
 }
 
@@ -38,7 +35,7 @@ HostSession::~HostSession()
     m_modules.unloadAll();
 }
 
-std::optional<std::string> HostSession::openDrawing(const std::optional<std::string> &path)
+std::optional<std::string> HostSession::openDrawing(const std::optional<std::string>& path)
 {
     if (!path) {
         cad::setWorkingDatabase(newDrawing());
@@ -54,7 +51,7 @@ std::optional<std::string> HostSession::openDrawing(const std::optional<std::str
     return std::nullopt;
 }
 
-bool HostSession::loadStartupModules(const std::vector<std::string> &modules)
+bool HostSession::loadStartupModules(const std::vector<std::string>& modules)
 {
     std::vector<std::string> wanted = modules;
     if (wanted.empty()) {
@@ -64,7 +61,7 @@ bool HostSession::loadStartupModules(const std::vector<std::string> &modules)
             wanted.push_back(standard.string());
     }
     bool allLoaded = true;
-    for (const std::string &module : wanted) {
+    for (const std::string& module : wanted) {
         std::string error;
         if (!m_modules.load(module, error)) {
             cad::print("\nCannot load " + error + "\n");

@@ -18,20 +18,20 @@ public:
     explicit HostSession(std::string programDir);
     // Every module still loaded gets the unload message, newest first.
     ~HostSession();
-    HostSession(const HostSession &) = delete;
-    HostSession &operator=(const HostSession &) = delete;
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
 
     // Makes the drawing the working database, or a new drawing holding only layer "0" when
     // no path is given. Returns the reader's message (file, line or offset, cause) on failure.
-    std::optional<std::string> openDrawing(const std::optional<std::string> &path);
+    std::optional<std::string> openDrawing(const std::optional<std::string>& path);
     // Loads the modules given, or ostrel.arx beside the executable when none are given
     // (if it is there). A module that fails is reported on the command line; the rest load.
     // Returns false when any failed.
-    bool loadStartupModules(const std::vector<std::string> &modules);
+    bool loadStartupModules(const std::vector<std::string>& modules);
 
-    ModuleManager &modules() { return m_modules; }
-    CommandProcessor &processor() { return m_processor; }
-    const std::string &programDir() const { return m_programDir; }
+    ModuleManager& modules() { return m_modules; }
+    CommandProcessor& processor() { return m_processor; }
+    const std::string& programDir() const { return m_programDir; }
 
 private:
     std::string m_programDir;
@@ -48,6 +48,6 @@ struct Options;
 // The host-wide settings of a start, the same in batch and window mode: the crash guard, the
 // dialog-data folder, the Windows version reported to modules and the file chooser. Needs the
 // application object; the options have been checked when they were parsed.
-void applyStartOptions(const Options &options);
+void applyStartOptions(const Options& options);
 
 } // namespace cadhost

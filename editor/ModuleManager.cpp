@@ -3,9 +3,8 @@
 
 #include "CrashGuard.h"
 
-#include <cad/Host.h>
-
 #include <algorithm>
+#include <cad/Host.h>
 #include <cctype>
 #include <filesystem>
 
@@ -17,25 +16,22 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-                  return std::tolower(x) == std::tolower(y);
-              });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 
 } // namespace
 
-ModuleManager::ModuleManager(std::string searchDir)
-    : m_searchDir(std::move(searchDir))
-{
-}
+ModuleManager::ModuleManager(std::string searchDir) : m_searchDir(std::move(searchDir)) {}
 
 ModuleManager::~ModuleManager()
 {
     unloadAll();
 }
 
-std::string ModuleManager::resolvePath(const std::string &path) const
+std::string ModuleManager::resolvePath(const std::string& path) const
 {
     std::error_code ec;
     std::vector<fs::path> candidates{fs::path(path)};
@@ -46,7 +42,7 @@ std::string ModuleManager::resolvePath(const std::string &path) const
         if (!fs::path(path).has_extension())
             candidates.push_back(fs::path(m_searchDir) / (path + ".arx"));
     }
-    for (const auto &candidate : candidates) {
+    for (const auto& candidate : candidates) {
         if (fs::is_regular_file(candidate, ec))
             return fs::absolute(candidate, ec).lexically_normal().string();
     }
@@ -54,26 +50,26 @@ std::string ModuleManager::resolvePath(const std::string &path) const
     return fs::absolute(path, ec).lexically_normal().string();
 }
 
-ModuleRecord *ModuleManager::find(std::string_view name) const
+ModuleRecord* ModuleManager::find(std::string_view name) const
 {
     const std::string stem = fs::path(std::string(name)).stem().string();
-    for (const auto &module : m_modules) {
+    for (const auto& module : m_modules) {
         if (sameName(module->name(), stem))
             return module.get();
     }
     return nullptr;
 }
 
-ModuleRecord *ModuleManager::load(const std::string &path, std::string &error)
+ModuleRecord* ModuleManager::load(const std::string& path, std::string& error)
 {
     auto record = std::make_unique<ModuleRecord>(resolvePath(path));
-    if (ModuleRecord *loaded = find(record->name())) {
-        error = record->path() + ": a module named \"" + loaded->name()
-                + "\" is already loaded (" + loaded->path() + ")";
+    if (ModuleRecord* loaded = find(record->name())) {
+        error = record->path() + ": a module named \"" + loaded->name() + "\" is already loaded (" +
+                loaded->path() + ")";
         return nullptr;
     }
-    record->setBeforeClose([](const ModuleRecord &module) {
-        for (const std::string &what : dropLeftovers(module))
+    record->setBeforeClose([](const ModuleRecord& module) {
+        for (const std::string& what : dropLeftovers(module))
             cad::print("\n" + module.name() + " left " + what + " registered; removed.\n");
     });
     CrashGuard::Scope scope("loading the module \"" + record->path() + "\"");
@@ -85,9 +81,9 @@ ModuleRecord *ModuleManager::load(const std::string &path, std::string &error)
     return m_modules.back().get();
 }
 
-bool ModuleManager::unload(std::string_view name, std::string &error)
+bool ModuleManager::unload(std::string_view name, std::string& error)
 {
-    ModuleRecord *module = find(name);
+    ModuleRecord* module = find(name);
     if (!module) {
         error = "no module named \"" + std::string(name) + "\" is loaded";
         return false;
@@ -102,7 +98,7 @@ bool ModuleManager::unload(std::string_view name, std::string &error)
         return false;
     }
     cad::forgetApplication(module->appId());
-    std::erase_if(m_modules, [module](const auto &m) { return m.get() == module; });
+    std::erase_if(m_modules, [module](const auto& m) { return m.get() == module; });
     return true;
 }
 
@@ -120,20 +116,20 @@ void ModuleManager::unloadAll()
 
 namespace cadhost {
 
-std::vector<std::string> dropLeftovers(const ModuleRecord &module)
+std::vector<std::string> dropLeftovers(const ModuleRecord& module)
 {
     std::vector<std::string> dropped;
-    for (const cad::CommandEntry &command : cad::commands()) {
-        if (!module.contains(reinterpret_cast<const void *>(command.function)))
+    for (const cad::CommandEntry& command : cad::commands()) {
+        if (!module.contains(reinterpret_cast<const void*>(command.function)))
             continue;
-        if (AcEdCommandStack *stack = acedRegCmds)
+        if (AcEdCommandStack* stack = acedRegCmds)
             stack->removeCmd(command.group.c_str(), command.globalName.c_str());
         dropped.push_back("the command \"" + command.globalName + "\"");
     }
-    for (const cad::ContextMenuEntry &entry : cad::defaultContextMenus()) {
+    for (const cad::ContextMenuEntry& entry : cad::defaultContextMenus()) {
         // The object's class (its virtual table) lives in the module that made it.
-        if (entry.appId != module.appId()
-            && !module.contains(*reinterpret_cast<void *const *>(entry.context)))
+        if (entry.appId != module.appId() &&
+            !module.contains(*reinterpret_cast<void* const*>(entry.context)))
             continue;
         acedRemoveDefaultContextMenu(entry.context);
         dropped.push_back("the context menu \"" + entry.caption + "\"");

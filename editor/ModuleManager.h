@@ -18,24 +18,24 @@ public:
     explicit ModuleManager(std::string searchDir = {});
     // Unloads every module still loaded, newest first.
     ~ModuleManager();
-    ModuleManager(const ModuleManager &) = delete;
-    ModuleManager &operator=(const ModuleManager &) = delete;
+    ModuleManager(const ModuleManager&) = delete;
+    ModuleManager& operator=(const ModuleManager&) = delete;
 
     // Opens and initialises the module; on failure returns null and sets `error` to
     // "path: cause". The same module name loaded twice is refused.
-    ModuleRecord *load(const std::string &path, std::string &error);
+    ModuleRecord* load(const std::string& path, std::string& error);
     // Sends the unload message to the module named `name` (file name, with or without
     // extension, any letter case) and closes it. On failure sets `error`.
-    bool unload(std::string_view name, std::string &error);
+    bool unload(std::string_view name, std::string& error);
     // At exit: every module gets the unload message, newest first, then is closed.
     void unloadAll();
 
-    ModuleRecord *find(std::string_view name) const;
-    const std::vector<std::unique_ptr<ModuleRecord>> &modules() const { return m_modules; }
+    ModuleRecord* find(std::string_view name) const;
+    const std::vector<std::unique_ptr<ModuleRecord>>& modules() const { return m_modules; }
 
     // The path a module argument stands for: as given, with ".arx" added when the
     // file has no extension, or beside the executable for a bare file name.
-    std::string resolvePath(const std::string &path) const;
+    std::string resolvePath(const std::string& path) const;
 
 private:
     std::string m_searchDir;
@@ -45,6 +45,6 @@ private:
 // Removes commands and context-menu entries whose code lies in the module, so that
 // nothing registered points into a library that is about to be closed.
 // Returns a line for each leftover removed.
-std::vector<std::string> dropLeftovers(const ModuleRecord &module);
+std::vector<std::string> dropLeftovers(const ModuleRecord& module);
 
 } // namespace cadhost

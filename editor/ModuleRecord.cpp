@@ -2,7 +2,6 @@
 #include "ModuleRecord.h"
 
 #include <cad/Host.h>
-
 #include <dlfcn.h>
 #include <exception>
 #include <filesystem>
@@ -10,13 +9,17 @@
 
 namespace cadhost {
 
-const char *moduleStateName(ModuleState state)
+const char* moduleStateName(ModuleState state)
 {
     switch (state) {
-    case ModuleState::Invalid: return "invalid";
-    case ModuleState::Opened: return "opened";
-    case ModuleState::Initialised: return "initialised";
-    case ModuleState::Unloaded: return "unloaded";
+    case ModuleState::Invalid:
+        return "invalid";
+    case ModuleState::Opened:
+        return "opened";
+    case ModuleState::Initialised:
+        return "initialised";
+    case ModuleState::Unloaded:
+        return "unloaded";
     }
     return "?";
 }
@@ -27,9 +30,9 @@ namespace {
 constexpr int kThrew = -1;
 
 // dlerror() often starts with the path itself; the record adds the path once.
-std::string loaderError(const std::string &path)
+std::string loaderError(const std::string& path)
 {
-    const char *text = ::dlerror();
+    const char* text = ::dlerror();
     std::string cause = text ? text : "unknown loader error";
     if (cause.rfind(path + ": ", 0) == 0)
         cause.erase(0, path.size() + 2);
@@ -45,8 +48,7 @@ std::string versionText(Adesk::UInt32 version)
 } // namespace
 
 ModuleRecord::ModuleRecord(std::string path)
-    : m_path(std::move(path))
-    , m_name(std::filesystem::path(m_path).stem().string())
+    : m_path(std::move(path)), m_name(std::filesystem::path(m_path).stem().string())
 {
 }
 
@@ -55,7 +57,7 @@ ModuleRecord::~ModuleRecord()
     close();
 }
 
-bool ModuleRecord::fail(const std::string &cause)
+bool ModuleRecord::fail(const std::string& cause)
 {
     m_error = m_path + ": " + cause;
     return false;
@@ -86,7 +88,7 @@ bool ModuleRecord::open()
         close();
         return fail("not a module: it exports no acrxEntryPoint");
     }
-    void *versionFunction = ::dlsym(m_handle, "acrxGetApiVersion");
+    void* versionFunction = ::dlsym(m_handle, "acrxGetApiVersion");
     if (!versionFunction) {
         close();
         return fail("not a module: it exports no acrxGetApiVersion");
@@ -95,8 +97,8 @@ bool ModuleRecord::open()
     const Adesk::UInt32 version = getVersion(cad::kApiVersion);
     if (version != cad::kApiVersion) {
         close();
-        return fail("built for interface version " + versionText(version)
-                    + ", this host has interface version " + versionText(cad::kApiVersion));
+        return fail("built for interface version " + versionText(version) +
+                    ", this host has interface version " + versionText(cad::kApiVersion));
     }
     m_state = ModuleState::Opened;
     return true;
@@ -107,7 +109,7 @@ int ModuleRecord::sendMessage(int message)
     const auto entryPoint = reinterpret_cast<AcRxEntryPointFunc>(m_entryPoint);
     try {
         return entryPoint(message, appId());
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         m_thrown = e.what();
     } catch (...) {
         m_thrown = "an unknown exception";
@@ -125,8 +127,7 @@ std::string ModuleRecord::resultText(int result)
 bool ModuleRecord::initialise()
 {
     if (m_state != ModuleState::Opened)
-        return fail(std::string("cannot initialise a module that is ")
-                    + moduleStateName(m_state));
+        return fail(std::string("cannot initialise a module that is ") + moduleStateName(m_state));
     m_error.clear();
     const int result = sendMessage(AcRx::kInitAppMsg);
     if (result != 0) {
@@ -160,7 +161,7 @@ void ModuleRecord::unloadForExit()
         m_state = ModuleState::Unloaded;
 }
 
-bool ModuleRecord::contains(const void *address) const
+bool ModuleRecord::contains(const void* address) const
 {
     if (!m_entryPoint || !address)
         return false;

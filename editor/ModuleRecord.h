@@ -8,14 +8,15 @@
 
 namespace cadhost {
 
-enum class ModuleState {
+enum class ModuleState
+{
     Invalid,     // not opened, or opening failed
     Opened,      // library mapped, entry points found, interface version accepted
     Initialised, // the initialise message was accepted
     Unloaded,    // the unload message was sent and the library closed
 };
 
-const char *moduleStateName(ModuleState state);
+const char* moduleStateName(ModuleState state);
 
 class ModuleRecord
 {
@@ -23,8 +24,8 @@ public:
     explicit ModuleRecord(std::string path);
     // Closes a library that is still open, without sending any message.
     ~ModuleRecord();
-    ModuleRecord(const ModuleRecord &) = delete;
-    ModuleRecord &operator=(const ModuleRecord &) = delete;
+    ModuleRecord(const ModuleRecord&) = delete;
+    ModuleRecord& operator=(const ModuleRecord&) = delete;
 
     // Invalid -> Opened: maps the library (its process attach runs), resolves
     // acrxEntryPoint and acrxGetApiVersion and checks the interface version.
@@ -41,21 +42,24 @@ public:
 
     ModuleState state() const { return m_state; }
     bool hasError() const { return !m_error.empty(); }
-    const std::string &errorString() const { return m_error; }
-    const std::string &path() const { return m_path; }
+    const std::string& errorString() const { return m_error; }
+    const std::string& path() const { return m_path; }
     // The file name without its extension ("ostrel" for ".../ostrel.arx").
-    const std::string &name() const { return m_name; }
+    const std::string& name() const { return m_name; }
     // What the module gets as application id with every message.
-    void *appId() const { return m_handle; }
-    void *handle() const { return m_handle; }
+    void* appId() const { return m_handle; }
+    void* handle() const { return m_handle; }
     // True when `address` lies inside this module's mapped library.
-    bool contains(const void *address) const;
+    bool contains(const void* address) const;
     // Called just before the library is closed (while its code is still mapped), so the
     // host can drop whatever the module left registered.
-    void setBeforeClose(std::function<void(const ModuleRecord &)> hook) { m_beforeClose = std::move(hook); }
+    void setBeforeClose(std::function<void(const ModuleRecord&)> hook)
+    {
+        m_beforeClose = std::move(hook);
+    }
 
 private:
-    bool fail(const std::string &cause);
+    bool fail(const std::string& cause);
     // The entry point's result; an exception escaping it is caught and kept for resultText.
     int sendMessage(int message);
     std::string resultText(int result);
@@ -66,9 +70,9 @@ private:
     std::string m_error;
     std::string m_thrown;
     ModuleState m_state = ModuleState::Invalid;
-    void *m_handle = nullptr;
-    void *m_entryPoint = nullptr;
-    std::function<void(const ModuleRecord &)> m_beforeClose;
+    void* m_handle = nullptr;
+    void* m_entryPoint = nullptr;
+    std::function<void(const ModuleRecord&)> m_beforeClose;
 };
 
 } // namespace cadhost

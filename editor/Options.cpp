@@ -5,18 +5,17 @@
 
 namespace cadhost {
 
-
-const char *usageText()
+const char* usageText()
 {
     return "usage: cadhost [--batch] [--script FILE] [--load MODULE]... [--profile DIR]\n"
            "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n";
 }
 
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &args)
+std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args)
 {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
+        const std::string& arg = args[i];
         auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size())
                 return std::nullopt;
@@ -26,8 +25,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &
             options.batch = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
-        } else if (arg == "--script" || arg == "--load" || arg == "--profile"
-                   || arg == "--windows-version") {
+        } else if (arg == "--script" || arg == "--load" || arg == "--profile" ||
+                   arg == "--windows-version") {
             const auto v = value();
             if (!v)
                 return OptionError{"option " + arg + " needs a value"};
@@ -39,8 +38,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &
                 options.profileDir = *v;
             } else {
                 if (!win32::parseWindowsVersion(*v))
-                    return OptionError{"--windows-version \"" + *v
-                                       + "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"};
+                    return OptionError{"--windows-version \"" + *v +
+                                       "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"};
                 options.windowsVersion = *v;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
@@ -52,8 +51,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &
                 ++i;
             }
             if (options.drawing)
-                return OptionError{"more than one drawing given (\"" + *options.drawing
-                                   + "\" and \"" + args[i] + "\")"};
+                return OptionError{"more than one drawing given (\"" + *options.drawing +
+                                   "\" and \"" + args[i] + "\")"};
             options.drawing = args[i];
         }
     }

@@ -11,8 +11,8 @@ namespace cadhost {
 struct Options
 {
     bool batch = false;
-    std::optional<std::string> script;  // batch input; standard input when absent
-    std::vector<std::string> modules;   // --load, in the order given
+    std::optional<std::string> script; // batch input; standard input when absent
+    std::vector<std::string> modules;  // --load, in the order given
     std::optional<std::string> profileDir;
     std::optional<std::string> windowsVersion; // "MAJOR.MINOR", optionally ",nt" / ",windows"
     std::optional<std::string> drawing;
@@ -25,9 +25,9 @@ struct OptionError
     std::string message;
 };
 
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string> &args);
+std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);
 
 // The usage text printed for --help and after an option error.
-const char *usageText();
+const char* usageText();
 
 } // namespace cadhost

@@ -7,13 +7,11 @@
 
 namespace cadhost {
 
-ScriptReader::ScriptReader(std::istream &in, std::string name)
-    : m_in(&in)
-    , m_name(std::move(name))
+ScriptReader::ScriptReader(std::istream& in, std::string name) : m_in(&in), m_name(std::move(name))
 {
 }
 
-std::unique_ptr<ScriptReader> ScriptReader::open(const std::string &path, std::string &error)
+std::unique_ptr<ScriptReader> ScriptReader::open(const std::string& path, std::string& error)
 {
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*file) {

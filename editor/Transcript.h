@@ -10,7 +10,7 @@ namespace cadhost {
 class Transcript
 {
 public:
-    explicit Transcript(std::FILE *out = stdout) : m_out(out) {}
+    explicit Transcript(std::FILE* out = stdout) : m_out(out) {}
 
     void write(std::string_view text);
     // Ends the current line if the last text written did not.
@@ -18,7 +18,7 @@ public:
     bool atLineStart() const { return m_atLineStart; }
 
 private:
-    std::FILE *m_out;
+    std::FILE* m_out;
     bool m_atLineStart = true;
 };
 

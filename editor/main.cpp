@@ -6,22 +6,20 @@
 #include "Transcript.h"
 #include "window/WindowMode.h"
 
-#include <cad/Host.h>
-#include <mfc/Operator.h>
-
 #include <QApplication>
-
+#include <cad/Host.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mfc/Operator.h>
 
 using namespace cadhost;
 
 namespace {
 
-std::string programDir(const char *argv0)
+std::string programDir(const char* argv0)
 {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -33,23 +31,23 @@ std::string programDir(const char *argv0)
 // Qt's notices about a missing XDG_RUNTIME_DIR and about size hints on the offscreen platform
 // say nothing about the run; the rest passes.
 QtMessageHandler g_qtHandler = nullptr;
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
-        || message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+        message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     if (g_qtHandler)
         g_qtHandler(type, context, message);
 }
 
-int fail(const std::string &message, int status)
+int fail(const std::string& message, int status)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "cadhost: %s\n", message.c_str());
     return status;
 }
 
-std::unique_ptr<ScriptReader> openScript(const Options &options, std::string &error)
+std::unique_ptr<ScriptReader> openScript(const Options& options, std::string& error)
 {
     if (options.script)
         return ScriptReader::open(*options.script, error);
@@ -58,14 +56,14 @@ std::unique_ptr<ScriptReader> openScript(const Options &options, std::string &er
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto *error = std::get_if<OptionError>(&parsed)) {
+    if (const auto* error = std::get_if<OptionError>(&parsed)) {
         std::fprintf(stderr, "cadhost: %s\n%s", error->message.c_str(), usageText());
         return 2;
     }
-    const Options &options = std::get<Options>(parsed);
+    const Options& options = std::get<Options>(parsed);
     if (options.help) {
         std::fputs(usageText(), stdout);
         return 0;

@@ -20,12 +20,24 @@ QRgb fromHsv(double hue, double saturation, double value)
     const double fall = max - (max - min) * (sector - std::floor(sector));
     double r = 0, g = 0, b = 0;
     switch (index) {
-    case 0: r = max, g = rise, b = min; break;
-    case 1: r = fall, g = max, b = min; break;
-    case 2: r = min, g = max, b = rise; break;
-    case 3: r = min, g = fall, b = max; break;
-    case 4: r = rise, g = min, b = max; break;
-    case 5: r = max, g = min, b = fall; break;
+    case 0:
+        r = max, g = rise, b = min;
+        break;
+    case 1:
+        r = fall, g = max, b = min;
+        break;
+    case 2:
+        r = min, g = max, b = rise;
+        break;
+    case 3:
+        r = min, g = fall, b = max;
+        break;
+    case 4:
+        r = rise, g = min, b = max;
+        break;
+    case 5:
+        r = max, g = min, b = fall;
+        break;
     }
     return qRgb(int(r), int(g), int(b));
 }
@@ -33,8 +45,8 @@ QRgb fromHsv(double hue, double saturation, double value)
 std::array<QRgb, 256> buildTable()
 {
     std::array<QRgb, 256> table{};
-    const QRgb named[10] = {qRgb(255, 255, 255), qRgb(255, 0, 0),   qRgb(255, 255, 0),
-                            qRgb(0, 255, 0),     qRgb(0, 255, 255), qRgb(0, 0, 255),
+    const QRgb named[10] = {qRgb(255, 255, 255), qRgb(255, 0, 0),     qRgb(255, 255, 0),
+                            qRgb(0, 255, 0),     qRgb(0, 255, 255),   qRgb(0, 0, 255),
                             qRgb(255, 0, 255),   qRgb(255, 255, 255), qRgb(128, 128, 128),
                             qRgb(192, 192, 192)};
     for (int i = 0; i < 10; ++i)

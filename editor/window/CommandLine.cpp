@@ -12,11 +12,9 @@
 
 namespace cadhost {
 
-CommandLine::CommandLine(QWidget *parent)
-    : QWidget(parent)
-    , m_history(new QPlainTextEdit(this))
-    , m_prompt(new QLabel(this))
-    , m_input(new QLineEdit(this))
+CommandLine::CommandLine(QWidget* parent)
+    : QWidget(parent), m_history(new QPlainTextEdit(this)), m_prompt(new QLabel(this)),
+      m_input(new QLineEdit(this))
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_history->setReadOnly(true);
@@ -31,11 +29,11 @@ CommandLine::CommandLine(QWidget *parent)
     m_input->setObjectName(QStringLiteral("commandInput"));
     m_history->setObjectName(QStringLiteral("commandHistory"));
 
-    auto *row = new QHBoxLayout;
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 2);
     row->addWidget(m_prompt);
     row->addWidget(m_input, 1);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_history, 1);
@@ -105,11 +103,11 @@ void CommandLine::recall(int step)
     m_input->setText(m_recall < m_typed.size() ? m_typed[m_recall] : QString());
 }
 
-bool CommandLine::eventFilter(QObject *watched, QEvent *event)
+bool CommandLine::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_input || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

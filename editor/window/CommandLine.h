@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QWidget>
-
 #include <string_view>
 
 class QLabel;
@@ -21,7 +20,7 @@ class CommandLine : public QWidget
 public:
     static constexpr int kHistoryLines = 5000;
 
-    explicit CommandLine(QWidget *parent = nullptr);
+    explicit CommandLine(QWidget* parent = nullptr);
 
     // Appends printed text to the history as it comes (line feeds end lines).
     void print(std::string_view text);
@@ -31,22 +30,22 @@ public:
     void setPrompt(std::string_view prompt);
     QString promptText() const;
     QString historyText() const;
-    QLineEdit *input() const { return m_input; }
+    QLineEdit* input() const { return m_input; }
 
 signals:
-    void lineEntered(const QString &line);
+    void lineEntered(const QString& line);
     void cancelled();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void enter();
     void recall(int step);
 
-    QPlainTextEdit *m_history;
-    QLabel *m_prompt;
-    QLineEdit *m_input;
+    QPlainTextEdit* m_history;
+    QLabel* m_prompt;
+    QLineEdit* m_input;
     QStringList m_typed;
     int m_recall = 0;
     bool m_atLineStart = true;

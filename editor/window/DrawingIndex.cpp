@@ -3,9 +3,8 @@
 
 #include "AciColors.h"
 
-#include <arxHeaders.h>
-
 #include <algorithm>
+#include <arxHeaders.h>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -26,7 +25,7 @@ struct LayerInfo
     int color = 7;
 };
 
-using Transform = std::function<AcGePoint3d(const AcGePoint3d &)>;
+using Transform = std::function<AcGePoint3d(const AcGePoint3d&)>;
 
 } // namespace
 
@@ -34,9 +33,9 @@ using Transform = std::function<AcGePoint3d(const AcGePoint3d &)>;
 class IndexBuilder
 {
 public:
-    IndexBuilder(const AcDbDatabase &db, DrawingIndex &index) : m_db(db), m_index(index) {}
+    IndexBuilder(const AcDbDatabase& db, DrawingIndex& index) : m_db(db), m_index(index) {}
 
-    void addEntity(const AcDbEntity &entity)
+    void addEntity(const AcDbEntity& entity)
     {
         const LayerInfo layer = layerInfo(entity.layerId());
         if (!layer.visible)
@@ -54,7 +53,7 @@ private:
         if (found != m_layers.end())
             return found->second;
         LayerInfo info;
-        if (const auto *record = AcDbLayerTableRecord::cast(m_db.cadObject(id))) {
+        if (const auto* record = AcDbLayerTableRecord::cast(m_db.cadObject(id))) {
             info.visible = !record->isOff() && !record->isFrozen();
             info.color = record->colorIndex();
         }
@@ -71,40 +70,40 @@ private:
         return color;
     }
 
-    void addShape(const AcDbEntity &entity, int color, const Transform *to, int depth)
+    void addShape(const AcDbEntity& entity, int color, const Transform* to, int depth)
     {
         const QRgb rgb = aciColor(color);
-        if (const auto *point = AcDbPoint::cast(&entity)) {
+        if (const auto* point = AcDbPoint::cast(&entity)) {
             addPoint(map(point->position(), to), rgb);
-        } else if (const auto *text = AcDbText::cast(&entity)) {
+        } else if (const auto* text = AcDbText::cast(&entity)) {
             AcGePoint3d corners[4];
             text->cadTextBox(corners);
             addText(corners, text->cadText(), to, rgb);
-        } else if (const auto *mtext = AcDbMText::cast(&entity)) {
+        } else if (const auto* mtext = AcDbMText::cast(&entity)) {
             AcGePoint3d corners[4];
             mtext->cadTextBox(corners);
             addText(corners, firstLine(mtext->contentsConst()), to, rgb);
-        } else if (const auto *curve = AcDbCurve::cast(&entity)) {
+        } else if (const auto* curve = AcDbCurve::cast(&entity)) {
             m_segments.clear();
             curve->cadSegments(m_segments);
             addPath(m_segments, to, rgb);
-        } else if (const auto *ref = AcDbBlockReference::cast(&entity)) {
+        } else if (const auto* ref = AcDbBlockReference::cast(&entity)) {
             addBlock(*ref, color, to, depth);
         }
     }
 
     // Block content is drawn through the reference's placement (and the outer ones').
-    void addBlock(const AcDbBlockReference &ref, int color, const Transform *to, int depth)
+    void addBlock(const AcDbBlockReference& ref, int color, const Transform* to, int depth)
     {
-        const auto *block = AcDbBlockTableRecord::cast(m_db.cadObject(ref.blockTableRecord()));
+        const auto* block = AcDbBlockTableRecord::cast(m_db.cadObject(ref.blockTableRecord()));
         if (!block || depth >= kMaxBlockDepth)
             return;
-        const Transform inner = [&ref, to](const AcGePoint3d &p) {
+        const Transform inner = [&ref, to](const AcGePoint3d& p) {
             const AcGePoint3d outer = ref.cadBlockToWorld(p);
             return to ? (*to)(outer) : outer;
         };
         for (std::size_t i = 0; i < block->cadEntityCount(); ++i) {
-            const AcDbEntity &content = *block->cadEntityAt(i);
+            const AcDbEntity& content = *block->cadEntityAt(i);
             const LayerInfo layer = layerInfo(content.layerId());
             if (!layer.visible)
                 continue;
@@ -114,16 +113,16 @@ private:
         }
     }
 
-    static AcGePoint3d map(const AcGePoint3d &p, const Transform *to) { return to ? (*to)(p) : p; }
+    static AcGePoint3d map(const AcGePoint3d& p, const Transform* to) { return to ? (*to)(p) : p; }
 
-    static std::string firstLine(const char *contents)
+    static std::string firstLine(const char* contents)
     {
         std::string_view text = contents ? contents : "";
         const auto end = std::min(text.find("\\P"), text.find('\n'));
         return std::string(text.substr(0, end));
     }
 
-    void addPoint(const AcGePoint3d &p, QRgb rgb)
+    void addPoint(const AcGePoint3d& p, QRgb rgb)
     {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return;
@@ -135,7 +134,8 @@ private:
         m_index.m_items.push_back(item);
     }
 
-    void addText(const AcGePoint3d corners[4], std::string_view string, const Transform *to, QRgb rgb)
+    void addText(const AcGePoint3d corners[4], std::string_view string, const Transform* to,
+                 QRgb rgb)
     {
         AcGePoint3d c[4];
         for (int i = 0; i < 4; ++i)
@@ -147,11 +147,12 @@ private:
         text.height = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
         text.rotation = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x);
         text.text = std::string(string);
-        if (!std::isfinite(text.x + text.y + text.width + text.height + text.rotation) || string.empty())
+        if (!std::isfinite(text.x + text.y + text.width + text.height + text.rotation) ||
+            string.empty())
             return;
         DrawingIndex::Item item;
         item.box = {c[0].x, c[0].y, c[0].x, c[0].y};
-        for (const auto &corner : c) {
+        for (const auto& corner : c) {
             item.box.minX = std::min(item.box.minX, corner.x);
             item.box.minY = std::min(item.box.minY, corner.y);
             item.box.maxX = std::max(item.box.maxX, corner.x);
@@ -165,14 +166,14 @@ private:
         m_index.m_items.push_back(item);
     }
 
-    void addPath(const std::vector<AcGePoint2d> &points, const Transform *to, QRgb rgb)
+    void addPath(const std::vector<AcGePoint2d>& points, const Transform* to, QRgb rgb)
     {
         if (points.empty())
             return;
         DrawingIndex::Item item;
         item.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
         DrawingIndex::Path path{std::uint32_t(m_index.m_vertices.size()), 0};
-        for (const auto &p2 : points) {
+        for (const auto& p2 : points) {
             const AcGePoint3d p = map(AcGePoint3d(p2.x, p2.y, 0.0), to);
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
                 continue;
@@ -193,8 +194,8 @@ private:
         m_index.m_items.push_back(item);
     }
 
-    const AcDbDatabase &m_db;
-    DrawingIndex &m_index;
+    const AcDbDatabase& m_db;
+    DrawingIndex& m_index;
     std::unordered_map<Adesk::UInt64, LayerInfo> m_layers;
     std::vector<AcGePoint2d> m_segments;
     std::uint32_t m_slot = 0;
@@ -205,16 +206,15 @@ void DrawingIndex::clear()
     *this = DrawingIndex();
 }
 
-void DrawingIndex::build(const AcDbDatabase &db)
+void DrawingIndex::build(const AcDbDatabase& db)
 {
     clear();
     m_items.reserve(db.cadEntityCount(cad::Space::Model));
     IndexBuilder builder(db, *this);
-    db.cadForEachEntity(cad::Space::Model, [&builder](const AcDbEntity &entity) {
-        builder.addEntity(entity);
-    });
+    db.cadForEachEntity(cad::Space::Model,
+                        [&builder](const AcDbEntity& entity) { builder.addEntity(entity); });
     for (std::uint32_t i = 0; i < m_items.size(); ++i) {
-        const Item &item = m_items[i];
+        const Item& item = m_items[i];
         m_byKind[int(item.kind)].push_back(i);
         if (item.kind == Kind::Text)
             m_maxTextHeight = std::max(m_maxTextHeight, m_texts[item.data].height);
@@ -259,7 +259,7 @@ void DrawingIndex::buildGrid()
 
     // Counting sort of the items into their cells: count, prefix sums, fill.
     std::vector<std::uint32_t> counts(std::size_t(m_columns) * m_rows + 1, 0);
-    auto forEachCell = [this](const Item &item, auto &&f) {
+    auto forEachCell = [this](const Item& item, auto&& f) {
         const int x0 = cellX(item.box.minX), x1 = cellX(item.box.maxX);
         const int y0 = cellY(item.box.minY), y1 = cellY(item.box.maxY);
         if (std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1) > kMaxCellsPerItem)
@@ -278,10 +278,11 @@ void DrawingIndex::buildGrid()
     m_cellStart = counts;
     m_cellItems.resize(counts.back());
     for (std::uint32_t i = 0; i < m_items.size(); ++i)
-        forEachCell(m_items[i], [this, &counts, i](std::size_t c) { m_cellItems[counts[c]++] = i; });
+        forEachCell(m_items[i],
+                    [this, &counts, i](std::size_t c) { m_cellItems[counts[c]++] = i; });
 }
 
-void DrawingIndex::query(const WorldRect &rect, std::vector<std::uint32_t> &out) const
+void DrawingIndex::query(const WorldRect& rect, std::vector<std::uint32_t>& out) const
 {
     out.clear();
     if (m_items.empty() || rect.isEmpty() || !rect.intersects(m_extents))
@@ -314,7 +315,8 @@ std::pair<std::uint32_t, std::uint32_t> DrawingIndex::itemsOfEntity(std::uint32_
     if (found == m_entityStarts.end() || found->first != slot)
         return {0, 0};
     const auto next = found + 1;
-    const std::uint32_t end = next == m_entityStarts.end() ? std::uint32_t(m_items.size()) : next->second;
+    const std::uint32_t end =
+        next == m_entityStarts.end() ? std::uint32_t(m_items.size()) : next->second;
     return {found->second, end};
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QRgb>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,11 +16,11 @@ struct WorldRect
 {
     double minX = 0, minY = 0, maxX = -1, maxY = -1;
     bool isEmpty() const { return minX > maxX || minY > maxY; }
-    bool intersects(const WorldRect &o) const
+    bool intersects(const WorldRect& o) const
     {
         return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
     }
-    bool contains(const WorldRect &o) const
+    bool contains(const WorldRect& o) const
     {
         return minX <= o.minX && o.maxX <= maxX && minY <= o.minY && o.maxY <= maxY;
     }
@@ -30,7 +29,12 @@ struct WorldRect
 class DrawingIndex
 {
 public:
-    enum class Kind : std::uint8_t { Point, Text, Path };
+    enum class Kind : std::uint8_t
+    {
+        Point,
+        Text,
+        Path
+    };
 
     // One drawable piece. Points hold their place in the box (min = max); texts and paths refer
     // to their data by `data`. `entity` is the object-table slot of the model-space entity it
@@ -62,23 +66,23 @@ public:
     };
 
     // Rebuilds from the model space of db: entities on layers that are off or frozen are left out.
-    void build(const AcDbDatabase &db);
+    void build(const AcDbDatabase& db);
     void clear();
 
     // Items whose box meets rect, each once; `out` is replaced. Not thread-safe (marks visits).
-    void query(const WorldRect &rect, std::vector<std::uint32_t> &out) const;
+    void query(const WorldRect& rect, std::vector<std::uint32_t>& out) const;
     // The items of the entity in that object-table slot (empty when it draws nothing).
     std::pair<std::uint32_t, std::uint32_t> itemsOfEntity(std::uint32_t slot) const;
 
-    const WorldRect &extents() const { return m_extents; }
+    const WorldRect& extents() const { return m_extents; }
     // Every item of one kind, in drawing order.
-    const std::vector<std::uint32_t> &itemsOfKind(Kind kind) const { return m_byKind[int(kind)]; }
+    const std::vector<std::uint32_t>& itemsOfKind(Kind kind) const { return m_byKind[int(kind)]; }
     // The height of the tallest text (0 without texts): views where it is unreadable skip texts.
     double maxTextHeight() const { return m_maxTextHeight; }
-    const std::vector<Item> &items() const { return m_items; }
-    const Text &text(const Item &item) const { return m_texts[item.data]; }
-    const Path &path(const Item &item) const { return m_paths[item.data]; }
-    const std::vector<Vertex> &vertices() const { return m_vertices; }
+    const std::vector<Item>& items() const { return m_items; }
+    const Text& text(const Item& item) const { return m_texts[item.data]; }
+    const Path& path(const Item& item) const { return m_paths[item.data]; }
+    const std::vector<Vertex>& vertices() const { return m_vertices; }
     std::size_t entityCount() const { return m_entityStarts.size(); }
 
 private:

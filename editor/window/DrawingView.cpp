@@ -1,18 +1,16 @@
 // Drawing, zooming, panning and picking in the drawing view.
 #include "DrawingView.h"
 
-#include <arxHeaders.h>
-#include <cad/Host.h>
-#include <cad/Pick.h>
-
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
-
 #include <algorithm>
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <cad/Pick.h>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -35,14 +33,15 @@ std::string number(double value, double scale)
 {
     const int decimals = std::clamp(int(std::ceil(std::log10(std::max(scale, 1e-300)))) + 1, 0, 12);
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     return std::string(buffer, result.ptr);
 }
 
 // The share of rect's area that lies in view.
-double coverage(const WorldRect &view, const WorldRect &rect)
+double coverage(const WorldRect& view, const WorldRect& rect)
 {
     const double w = std::min(view.maxX, rect.maxX) - std::max(view.minX, rect.minX);
     const double h = std::min(view.maxY, rect.maxY) - std::max(view.minY, rect.minY);
@@ -66,8 +65,7 @@ double fontPixelsFor(double height)
 
 } // namespace
 
-DrawingView::DrawingView(QWidget *parent)
-    : QWidget(parent)
+DrawingView::DrawingView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -77,7 +75,7 @@ DrawingView::DrawingView(QWidget *parent)
     m_view.size = size();
 }
 
-void DrawingView::setDatabase(const AcDbDatabase *db)
+void DrawingView::setDatabase(const AcDbDatabase* db)
 {
     m_db = db;
     m_highlighted.clear();
@@ -88,7 +86,7 @@ void DrawingView::setDatabase(const AcDbDatabase *db)
     zoomExtents();
 }
 
-void DrawingView::setTransform(const ViewTransform &view)
+void DrawingView::setTransform(const ViewTransform& view)
 {
     m_fitOnResize = false;
     m_view = view;
@@ -123,13 +121,13 @@ void DrawingView::setHighlighted(std::span<const AcDbObjectId> ids)
 {
     m_highlighted.clear();
     m_highlighted.reserve(ids.size());
-    for (const AcDbObjectId &id : ids)
+    for (const AcDbObjectId& id : ids)
         m_highlighted.push_back(id.index());
     std::sort(m_highlighted.begin(), m_highlighted.end());
     invalidate();
 }
 
-bool DrawingView::isHighlighted(const AcDbObjectId &id) const
+bool DrawingView::isHighlighted(const AcDbObjectId& id) const
 {
     return std::binary_search(m_highlighted.begin(), m_highlighted.end(), id.index());
 }
@@ -142,7 +140,7 @@ void DrawingView::invalidate()
 
 // --- Drawing -----------------------------------------------------------------------------------
 
-void DrawingView::render(QImage &image) const
+void DrawingView::render(QImage& image) const
 {
     image.fill(kBackground);
     if (m_index.items().empty())
@@ -153,7 +151,7 @@ void DrawingView::render(QImage &image) const
     // With the whole drawing in view the grid has nothing to leave out: walk the items in order.
     const bool all = visible.contains(m_index.extents());
     if (!all) {
-        for (auto &list : m_visibleOfKind)
+        for (auto& list : m_visibleOfKind)
             list.clear();
         if (coverage(visible, m_index.extents()) > 0.2) {
             // Most of the drawing is in view: a straight scan beats visiting the grid's cells.
@@ -179,23 +177,23 @@ void DrawingView::render(QImage &image) const
     drawHighlights(painter);
 }
 
-const std::vector<std::uint32_t> &DrawingView::visibleItems(DrawingIndex::Kind kind, bool all) const
+const std::vector<std::uint32_t>& DrawingView::visibleItems(DrawingIndex::Kind kind, bool all) const
 {
     return all ? m_index.itemsOfKind(kind) : m_visibleOfKind[int(kind)];
 }
 
 // Points are written straight into the image: a million of them cost a few milliseconds.
-void DrawingView::drawPoints(QImage &image, const std::vector<std::uint32_t> &items) const
+void DrawingView::drawPoints(QImage& image, const std::vector<std::uint32_t>& items) const
 {
     const int width = image.width();
     const int height = image.height();
-    auto *bits = reinterpret_cast<QRgb *>(image.bits());
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const double halfW = width / 2.0 - m_view.centerX * m_view.scale;
     const double halfH = height / 2.0 + m_view.centerY * m_view.scale;
     const double scale = m_view.scale;
     for (const std::uint32_t i : items) {
-        const DrawingIndex::Item &item = m_index.items()[i];
+        const DrawingIndex::Item& item = m_index.items()[i];
         if (item.kind != DrawingIndex::Kind::Point)
             continue;
         const int x = int(std::lround(halfW + item.box.minX * scale));
@@ -210,13 +208,13 @@ void DrawingView::drawPoints(QImage &image, const std::vector<std::uint32_t> &it
     }
 }
 
-void DrawingView::drawPaths(QPainter &painter, const std::vector<std::uint32_t> &items) const
+void DrawingView::drawPaths(QPainter& painter, const std::vector<std::uint32_t>& items) const
 {
     QPolygonF polygon;
     QRgb current = 0;
     bool penSet = false;
     for (const std::uint32_t i : items) {
-        const DrawingIndex::Item &item = m_index.items()[i];
+        const DrawingIndex::Item& item = m_index.items()[i];
         if (item.kind != DrawingIndex::Kind::Path)
             continue;
         if (!penSet || item.color != current) {
@@ -224,31 +222,31 @@ void DrawingView::drawPaths(QPainter &painter, const std::vector<std::uint32_t> 
             current = item.color;
             penSet = true;
         }
-        const DrawingIndex::Path &path = m_index.path(item);
+        const DrawingIndex::Path& path = m_index.path(item);
         // Paths smaller than a pixel are a dot.
-        if ((item.box.maxX - item.box.minX) * m_view.scale < 1.0
-            && (item.box.maxY - item.box.minY) * m_view.scale < 1.0) {
+        if ((item.box.maxX - item.box.minX) * m_view.scale < 1.0 &&
+            (item.box.maxY - item.box.minY) * m_view.scale < 1.0) {
             painter.drawPoint(m_view.toScreen(item.box.minX, item.box.minY));
             continue;
         }
         polygon.resize(path.count);
         for (std::uint32_t k = 0; k < path.count; ++k) {
-            const auto &v = m_index.vertices()[path.first + k];
+            const auto& v = m_index.vertices()[path.first + k];
             polygon[k] = m_view.toScreen(v.x, v.y);
         }
         painter.drawPolyline(polygon);
     }
 }
 
-void DrawingView::drawTexts(QPainter &painter, const std::vector<std::uint32_t> &items) const
+void DrawingView::drawTexts(QPainter& painter, const std::vector<std::uint32_t>& items) const
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const std::uint32_t i : items) {
-        const DrawingIndex::Item &item = m_index.items()[i];
+        const DrawingIndex::Item& item = m_index.items()[i];
         if (item.kind != DrawingIndex::Kind::Text)
             continue;
-        const DrawingIndex::Text &text = m_index.text(item);
+        const DrawingIndex::Text& text = m_index.text(item);
         const double pixels = text.height * m_view.scale;
         if (pixels < kMinTextPixels || pixels > 4000)
             continue;
@@ -268,7 +266,7 @@ void DrawingView::drawTexts(QPainter &painter, const std::vector<std::uint32_t> 
 }
 
 // Selected entities: dashed in the highlight colour, points with a square about them.
-void DrawingView::drawHighlights(QPainter &painter) const
+void DrawingView::drawHighlights(QPainter& painter) const
 {
     if (m_highlighted.empty())
         return;
@@ -280,14 +278,14 @@ void DrawingView::drawHighlights(QPainter &painter) const
     for (const std::uint32_t slot : m_highlighted) {
         const auto [first, last] = m_index.itemsOfEntity(slot);
         for (std::uint32_t i = first; i < last; ++i) {
-            const DrawingIndex::Item &item = m_index.items()[i];
+            const DrawingIndex::Item& item = m_index.items()[i];
             if (!item.box.intersects(visible))
                 continue;
             if (item.kind == DrawingIndex::Kind::Point) {
                 const QPointF at = m_view.toScreen(item.box.minX, item.box.minY);
                 painter.drawRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
             } else if (item.kind == DrawingIndex::Kind::Text) {
-                const DrawingIndex::Text &text = m_index.text(item);
+                const DrawingIndex::Text& text = m_index.text(item);
                 const double c = std::cos(text.rotation), s = std::sin(text.rotation);
                 const double w = text.width, h = text.height;
                 polygon = {m_view.toScreen(text.x, text.y),
@@ -297,10 +295,10 @@ void DrawingView::drawHighlights(QPainter &painter) const
                            m_view.toScreen(text.x, text.y)};
                 painter.drawPolyline(polygon);
             } else {
-                const DrawingIndex::Path &path = m_index.path(item);
+                const DrawingIndex::Path& path = m_index.path(item);
                 polygon.resize(path.count);
                 for (std::uint32_t k = 0; k < path.count; ++k) {
-                    const auto &v = m_index.vertices()[path.first + k];
+                    const auto& v = m_index.vertices()[path.first + k];
                     polygon[k] = m_view.toScreen(v.x, v.y);
                 }
                 painter.drawPolyline(polygon);
@@ -310,7 +308,7 @@ void DrawingView::drawHighlights(QPainter &painter) const
 }
 
 // The window (left to right: solid blue) or crossing (right to left: dashed green) being dragged.
-void DrawingView::drawBand(QPainter &painter) const
+void DrawingView::drawBand(QPainter& painter) const
 {
     if (!(m_pressed || m_boxPending) || !m_picking)
         return;
@@ -326,7 +324,7 @@ void DrawingView::drawBand(QPainter &painter) const
     painter.drawRect(band);
 }
 
-void DrawingView::paintEvent(QPaintEvent *)
+void DrawingView::paintEvent(QPaintEvent*)
 {
     if (m_frameDirty || m_frame.size() != size()) {
         m_view.size = size();
@@ -345,7 +343,7 @@ void DrawingView::paintEvent(QPaintEvent *)
     }
 }
 
-void DrawingView::resizeEvent(QResizeEvent *)
+void DrawingView::resizeEvent(QResizeEvent*)
 {
     if (m_fitOnResize) {
         zoomExtents();
@@ -357,13 +355,13 @@ void DrawingView::resizeEvent(QResizeEvent *)
 
 // --- Input -------------------------------------------------------------------------------------
 
-QString DrawingView::worldText(const QPointF &screen) const
+QString DrawingView::worldText(const QPointF& screen) const
 {
     const QPointF p = m_view.toWorld(screen);
     return QString::fromStdString(number(p.x(), m_view.scale) + "," + number(p.y(), m_view.scale));
 }
 
-void DrawingView::mousePressEvent(QMouseEvent *event)
+void DrawingView::mousePressEvent(QMouseEvent* event)
 {
     m_cursor = event->position();
     if (event->button() == Qt::MiddleButton) {
@@ -387,7 +385,7 @@ void DrawingView::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void DrawingView::mouseMoveEvent(QMouseEvent *event)
+void DrawingView::mouseMoveEvent(QMouseEvent* event)
 {
     m_cursor = event->position();
     m_cursorInside = true;
@@ -403,7 +401,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent *event)
     emit cursorMoved(world.x(), world.y());
 }
 
-void DrawingView::mouseReleaseEvent(QMouseEvent *event)
+void DrawingView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_cursor = event->position();
     if (event->button() == Qt::MiddleButton) {
@@ -430,7 +428,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent *event)
 
 // A click on an entity picks it; a click on empty space starts a box that the next click ends,
 // as the editor does.
-void DrawingView::clickAt(const QPointF &at)
+void DrawingView::clickAt(const QPointF& at)
 {
     const double halfSide = kPickBoxPixels / m_view.scale;
     cad::setPickBoxSize(halfSide);
@@ -444,15 +442,16 @@ void DrawingView::clickAt(const QPointF &at)
     emit pickLine(worldText(at));
 }
 
-void DrawingView::finishBox(const QPointF &corner)
+void DrawingView::finishBox(const QPointF& corner)
 {
     const bool window = corner.x() >= m_boxStart.x();
-    const QString line = QString(window ? "W " : "C ") + worldText(m_boxStart) + " " + worldText(corner);
+    const QString line =
+        QString(window ? "W " : "C ") + worldText(m_boxStart) + " " + worldText(corner);
     update();
     emit pickLine(line);
 }
 
-void DrawingView::mouseDoubleClickEvent(QMouseEvent *event)
+void DrawingView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton) {
         zoomExtents();
@@ -462,7 +461,7 @@ void DrawingView::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
 }
 
-void DrawingView::wheelEvent(QWheelEvent *event)
+void DrawingView::wheelEvent(QWheelEvent* event)
 {
     const double steps = event->angleDelta().y() / 120.0;
     if (steps == 0)
@@ -473,7 +472,7 @@ void DrawingView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void DrawingView::keyPressEvent(QKeyEvent *event)
+void DrawingView::keyPressEvent(QKeyEvent* event)
 {
     if (!m_keyTarget) {
         QWidget::keyPressEvent(event);
@@ -485,7 +484,7 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
     QCoreApplication::sendEvent(m_keyTarget, &copy);
 }
 
-void DrawingView::leaveEvent(QEvent *)
+void DrawingView::leaveEvent(QEvent*)
 {
     m_cursorInside = false;
     update();

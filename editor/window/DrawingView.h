@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
 #include <span>
 #include <vector>
 
@@ -27,13 +26,13 @@ public:
     // Texts lower than this (in pixels) are left out: too small to read.
     static constexpr double kMinTextPixels = 4.0;
 
-    explicit DrawingView(QWidget *parent = nullptr);
+    explicit DrawingView(QWidget* parent = nullptr);
 
     // Shows model space of db (null: nothing) and zooms to its extents.
-    void setDatabase(const AcDbDatabase *db);
-    const DrawingIndex &index() const { return m_index; }
-    const ViewTransform &transform() const { return m_view; }
-    void setTransform(const ViewTransform &view);
+    void setDatabase(const AcDbDatabase* db);
+    const DrawingIndex& index() const { return m_index; }
+    const ViewTransform& transform() const { return m_view; }
+    void setTransform(const ViewTransform& view);
     void zoomExtents();
 
     // While picking, clicks and drags become pick lines and a right click ends the pick.
@@ -41,47 +40,47 @@ public:
     bool picking() const { return m_picking; }
     // The entities drawn highlighted (the selection so far).
     void setHighlighted(std::span<const AcDbObjectId> ids);
-    bool isHighlighted(const AcDbObjectId &id) const;
+    bool isHighlighted(const AcDbObjectId& id) const;
     // Where keys typed in the view go (the command line's input).
-    void setKeyTarget(QWidget *target) { m_keyTarget = target; }
+    void setKeyTarget(QWidget* target) { m_keyTarget = target; }
 
     // Draws the current view into image (its size is the view's); what paintEvent shows.
-    void render(QImage &image) const;
+    void render(QImage& image) const;
 
 signals:
     // A pick in the grammar of the selection prompt: "x,y", "W x1,y1 x2,y2" or "C x1,y1 x2,y2".
-    void pickLine(const QString &line);
+    void pickLine(const QString& line);
     // A right click while picking: the pick ends (an empty line).
     void pickEnded();
     // A right click with no pick running: the default context menu is wanted.
-    void contextMenuWanted(const QPoint &globalPos);
+    void contextMenuWanted(const QPoint& globalPos);
     void cursorMoved(double x, double y);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void invalidate();
-    void finishBox(const QPointF &corner);
-    void clickAt(const QPointF &at);
+    void finishBox(const QPointF& corner);
+    void clickAt(const QPointF& at);
     // The items of one kind in view: all of them when the whole drawing is in view.
-    const std::vector<std::uint32_t> &visibleItems(DrawingIndex::Kind kind, bool all) const;
-    void drawPoints(QImage &image, const std::vector<std::uint32_t> &items) const;
-    void drawPaths(QPainter &painter, const std::vector<std::uint32_t> &items) const;
-    void drawTexts(QPainter &painter, const std::vector<std::uint32_t> &items) const;
-    void drawHighlights(QPainter &painter) const;
-    void drawBand(QPainter &painter) const;
-    QString worldText(const QPointF &screen) const;
+    const std::vector<std::uint32_t>& visibleItems(DrawingIndex::Kind kind, bool all) const;
+    void drawPoints(QImage& image, const std::vector<std::uint32_t>& items) const;
+    void drawPaths(QPainter& painter, const std::vector<std::uint32_t>& items) const;
+    void drawTexts(QPainter& painter, const std::vector<std::uint32_t>& items) const;
+    void drawHighlights(QPainter& painter) const;
+    void drawBand(QPainter& painter) const;
+    QString worldText(const QPointF& screen) const;
 
-    const AcDbDatabase *m_db = nullptr;
+    const AcDbDatabase* m_db = nullptr;
     DrawingIndex m_index;
     ViewTransform m_view;
     mutable std::vector<std::uint32_t> m_visible;
@@ -91,8 +90,8 @@ private:
     bool m_frameDirty = true;
     bool m_fitOnResize = true; // until the user zooms or pans, a new size fits the extents again
     bool m_picking = false;
-    bool m_pressed = false;     // left button down while picking
-    bool m_boxPending = false;  // a click on empty space started a box; the next click ends it
+    bool m_pressed = false;    // left button down while picking
+    bool m_boxPending = false; // a click on empty space started a box; the next click ends it
     QPointF m_boxStart;
     QPointF m_cursor;
     bool m_cursorInside = false;

@@ -8,14 +8,6 @@
 
 #include <CommandProcessor.h>
 #include <HostSession.h>
-
-#include <acui/EditorCommand.h>
-#include <arxHeaders.h>
-#include <cad/Host.h>
-#include <cad/RToS.h>
-#include <dxf/Reader.h>
-#include <mfc/HostWindow.h>
-
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -27,20 +19,22 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <acui/EditorCommand.h>
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <cad/RToS.h>
+#include <dxf/Reader.h>
+#include <mfc/HostWindow.h>
 
 namespace cadhost {
 
-MainWindow::MainWindow(HostSession &session, const QString &recentIni, QWidget *parent)
-    : QMainWindow(parent)
-    , m_session(session)
-    , m_view(new DrawingView(this))
-    , m_commandLine(new CommandLine)
-    , m_position(new QLabel(this))
-    , m_recent(recentIni)
+MainWindow::MainWindow(HostSession& session, const QString& recentIni, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_view(new DrawingView(this)),
+      m_commandLine(new CommandLine), m_position(new QLabel(this)), m_recent(recentIni)
 {
     m_prompts = std::make_unique<PromptInput>(*m_commandLine);
     setCentralWidget(m_view);
-    auto *dock = new QDockWidget(QStringLiteral("Command line"), this);
+    auto* dock = new QDockWidget(QStringLiteral("Command line"), this);
     dock->setObjectName(QStringLiteral("commandLineDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     dock->setWidget(m_commandLine);
@@ -56,15 +50,15 @@ MainWindow::MainWindow(HostSession &session, const QString &recentIni, QWidget *
     connect(m_commandLine, &CommandLine::cancelled, this, [this] { m_prompts->cancel(); });
     connect(m_view, &DrawingView::pickLine, this, &MainWindow::onPick);
     connect(m_view, &DrawingView::pickEnded, this, [this] { m_prompts->deliver(std::string()); });
-    connect(m_view, &DrawingView::contextMenuWanted, this, [this] {
-        QTimer::singleShot(0, this, &MainWindow::showContextMenu);
-    });
+    connect(m_view, &DrawingView::contextMenuWanted, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::showContextMenu); });
     connect(m_view, &DrawingView::cursorMoved, this, &MainWindow::showCursor);
     connect(m_prompts.get(), &PromptInput::waitingChanged, this, &MainWindow::updatePicking);
 
     cad::setPrintSink([this](std::string_view text) { print(text); });
     cad::setInputSource(m_prompts.get());
-    cad::setSelectionObserver([this](std::span<const AcDbObjectId> ids) { m_view->setHighlighted(ids); });
+    cad::setSelectionObserver(
+        [this](std::span<const AcDbObjectId> ids) { m_view->setHighlighted(ids); });
     m_session.processor().setPrompter(m_prompts.get());
     cad::setDialogParents(mfc::wrapWidget(m_view), mfc::wrapWidget(this));
     installEditorCommandHooks();
@@ -88,14 +82,14 @@ MainWindow::~MainWindow()
 void MainWindow::installEditorCommandHooks()
 {
     acui::EditorCommandHooks hooks;
-    hooks.begin = [this](CWnd *dialog) {
-        if (QWidget *widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr)
+    hooks.begin = [this](CWnd* dialog) {
+        if (QWidget* widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr)
             m_dialogPlaces[widget] = widget->pos();
         activateWindow();
         m_commandLine->setFocus();
     };
-    hooks.complete = [this](CWnd *dialog) {
-        QWidget *widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr;
+    hooks.complete = [this](CWnd* dialog) {
+        QWidget* widget = dialog ? mfc::widgetOf(dialog->GetSafeHwnd()) : nullptr;
         const auto place = m_dialogPlaces.find(widget);
         if (place == m_dialogPlaces.end())
             return;
@@ -112,13 +106,14 @@ void MainWindow::print(std::string_view text)
 
 void MainWindow::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &MainWindow::chooseDrawing);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this,
+                    &MainWindow::chooseDrawing);
     m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(QStringLiteral("Zoom &Extents"), m_view, &DrawingView::zoomExtents);
 }
 
@@ -139,13 +134,14 @@ void MainWindow::fillRecentMenu()
 
 void MainWindow::chooseDrawing()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open drawing"), QString(),
-                                                      QStringLiteral("Drawings (*.dxf *.DXF);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open drawing"), QString(),
+                                     QStringLiteral("Drawings (*.dxf *.DXF);;All files (*)"));
     if (!path.isEmpty())
         openDrawing(path);
 }
 
-bool MainWindow::openDrawing(const QString &path)
+bool MainWindow::openDrawing(const QString& path)
 {
     if (commandRunning() || m_loading) {
         QMessageBox::information(this, QStringLiteral("Open drawing"),
@@ -174,15 +170,15 @@ bool MainWindow::openDrawing(const QString &path)
         return false;
     }
     if (!drawing.database) {
-        const std::string message = drawing.error ? drawing.error->message()
-                                                  : path.toStdString() + ": cannot be read";
+        const std::string message =
+            drawing.error ? drawing.error->message() : path.toStdString() + ": cannot be read";
         print("\n" + message + "\n");
         QMessageBox::warning(this, QStringLiteral("Open drawing"), QString::fromStdString(message));
         return false;
     }
     m_view->setDatabase(nullptr);
     cad::setWorkingDatabase(std::move(drawing.database));
-    for (const std::string &line : drawing.warnings.summary())
+    for (const std::string& line : drawing.warnings.summary())
         print("\n" + line);
     m_recent.add(path);
     showWorkingDrawing();
@@ -198,7 +194,7 @@ void MainWindow::showWorkingDrawing()
 
 void MainWindow::updateTitle()
 {
-    const AcDbDatabase *db = cad::workingDatabase();
+    const AcDbDatabase* db = cad::workingDatabase();
     QString name = QStringLiteral("Drawing1.dxf");
     if (db && !db->cadFileName().empty())
         name = QFileInfo(QString::fromStdString(db->cadFileName())).fileName();
@@ -210,7 +206,7 @@ bool MainWindow::commandRunning() const
     return m_session.processor().commandRunning() || m_prompts->waiting();
 }
 
-void MainWindow::onLineEntered(const QString &line)
+void MainWindow::onLineEntered(const QString& line)
 {
     if (m_prompts->deliver(line.toStdString()))
         return;
@@ -220,14 +216,14 @@ void MainWindow::onLineEntered(const QString &line)
     QTimer::singleShot(0, this, [this, line] { runCommand(line); });
 }
 
-void MainWindow::onPick(const QString &line)
+void MainWindow::onPick(const QString& line)
 {
     m_prompts->deliver(line.toStdString());
 }
 
-void MainWindow::runCommand(const QString &typed)
+void MainWindow::runCommand(const QString& typed)
 {
-    CommandProcessor &processor = m_session.processor();
+    CommandProcessor& processor = m_session.processor();
     std::string line = typed.trimmed().toStdString();
     if (line.empty())
         line = processor.lastCommand();
@@ -282,7 +278,7 @@ void MainWindow::showCursor(double x, double y)
     m_position->setText(QStringLiteral("%1, %2").arg(QString::fromUtf8(bx), QString::fromUtf8(by)));
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (commandRunning()) {
         // The running command unwinds first (its prompts see Esc); then the window closes.
@@ -294,13 +290,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
         event->acceptProposedAction();
 }
 
-void MainWindow::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QString path = event->mimeData()->urls().first().toLocalFile();
     event->acceptProposedAction();

@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QPoint>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -28,51 +27,51 @@ class MainWindow final : public QMainWindow
 
 public:
     // recentIni: where the recent-files list is kept.
-    MainWindow(HostSession &session, const QString &recentIni, QWidget *parent = nullptr);
+    MainWindow(HostSession& session, const QString& recentIni, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Reads a drawing with progress and makes it the working drawing; on failure the reader's
     // message is shown in a message box and the current drawing stays. False when not opened.
-    bool openDrawing(const QString &path);
+    bool openDrawing(const QString& path);
     // Shows the working database (after it was set from outside).
     void showWorkingDrawing();
 
     // Runs a line as typed at the command prompt (empty: the last command again), then every
     // line modules queued meanwhile. Returns when the command has ended.
-    void runCommand(const QString &line);
+    void runCommand(const QString& line);
     // The default context menu (as a right click in the view with nothing running).
     void showContextMenu();
 
-    DrawingView *view() const { return m_view; }
-    CommandLine *commandLine() const { return m_commandLine; }
-    PromptInput *prompts() const { return m_prompts.get(); }
+    DrawingView* view() const { return m_view; }
+    CommandLine* commandLine() const { return m_commandLine; }
+    PromptInput* prompts() const { return m_prompts.get(); }
     bool commandRunning() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
     void installEditorCommandHooks();
     void fillRecentMenu();
     void chooseDrawing();
-    void onLineEntered(const QString &line);
-    void onPick(const QString &line);
+    void onLineEntered(const QString& line);
+    void onPick(const QString& line);
     void showCursor(double x, double y);
     void updateTitle();
     void updatePicking();
     void print(std::string_view text);
 
-    HostSession &m_session;
-    DrawingView *m_view;
-    CommandLine *m_commandLine;
-    QLabel *m_position;
-    QMenu *m_recentMenu = nullptr;
+    HostSession& m_session;
+    DrawingView* m_view;
+    CommandLine* m_commandLine;
+    QLabel* m_position;
+    QMenu* m_recentMenu = nullptr;
     std::unique_ptr<PromptInput> m_prompts;
     RecentFiles m_recent;
-    std::map<QWidget *, QPoint> m_dialogPlaces; // dialogs hidden for a pick, and where they were
+    std::map<QWidget*, QPoint> m_dialogPlaces; // dialogs hidden for a pick, and where they were
     bool m_loading = false;
     bool m_closePending = false;
 };

@@ -20,9 +20,8 @@ QString byteSize(std::uint64_t bytes)
     return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
-OpenProgress::OpenProgress(QWidget *parent, const QString &fileName)
-    : m_dialog(new QProgressDialog(parent))
-    , m_fileName(fileName)
+OpenProgress::OpenProgress(QWidget* parent, const QString& fileName)
+    : m_dialog(new QProgressDialog(parent)), m_fileName(fileName)
 {
     m_dialog->setWindowTitle(QStringLiteral("Open drawing"));
     m_dialog->setLabelText(QStringLiteral("Reading %1 ...").arg(fileName));
@@ -53,8 +52,8 @@ bool OpenProgress::update(std::uint64_t done, std::uint64_t total)
         return true;
     m_sinceUpdate.restart();
     const int value = total > 0 ? int(double(done) / double(total) * kSteps) : 0;
-    m_dialog->setLabelText(QStringLiteral("Reading %1\n%2 of %3")
-                               .arg(m_fileName, byteSize(done), byteSize(total)));
+    m_dialog->setLabelText(
+        QStringLiteral("Reading %1\n%2 of %3").arg(m_fileName, byteSize(done), byteSize(total)));
     m_dialog->setValue(std::min(value, kSteps));
     QCoreApplication::processEvents();
     m_cancelled = m_dialog->wasCanceled();

@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -16,10 +15,10 @@ class OpenProgress
 {
 public:
     // Appears only when reading takes longer than a moment.
-    OpenProgress(QWidget *parent, const QString &fileName);
+    OpenProgress(QWidget* parent, const QString& fileName);
     ~OpenProgress();
-    OpenProgress(const OpenProgress &) = delete;
-    OpenProgress &operator=(const OpenProgress &) = delete;
+    OpenProgress(const OpenProgress&) = delete;
+    OpenProgress& operator=(const OpenProgress&) = delete;
 
     // The reader's progress callback: false once the user cancelled.
     std::function<bool(std::uint64_t, std::uint64_t)> callback();
@@ -28,7 +27,7 @@ public:
 private:
     bool update(std::uint64_t done, std::uint64_t total);
 
-    QProgressDialog *m_dialog;
+    QProgressDialog* m_dialog;
     QString m_fileName;
     QElapsedTimer m_sinceUpdate;
     bool m_cancelled = false;

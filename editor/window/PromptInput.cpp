@@ -8,9 +8,8 @@
 
 namespace cadhost {
 
-PromptInput::PromptInput(CommandLine &commandLine, QObject *parent)
-    : QObject(parent)
-    , m_commandLine(commandLine)
+PromptInput::PromptInput(CommandLine& commandLine, QObject* parent)
+    : QObject(parent), m_commandLine(commandLine)
 {
 }
 
@@ -48,7 +47,7 @@ bool PromptInput::finish(std::optional<std::string> answer)
 {
     if (m_waits.empty())
         return false;
-    Wait *wait = m_waits.back();
+    Wait* wait = m_waits.back();
     if (wait->done)
         return false;
     wait->done = true;
@@ -57,7 +56,7 @@ bool PromptInput::finish(std::optional<std::string> answer)
     return true;
 }
 
-bool PromptInput::deliver(const std::string &line)
+bool PromptInput::deliver(const std::string& line)
 {
     return finish(line);
 }
@@ -70,7 +69,7 @@ bool PromptInput::cancel()
 void PromptInput::cancelAll()
 {
     m_closing = true;
-    for (Wait *wait : m_waits) {
+    for (Wait* wait : m_waits) {
         if (wait->done)
             continue;
         wait->done = true;

@@ -2,10 +2,8 @@
 // for a line typed at the command line or made by a pick in the view, or for Esc.
 #pragma once
 
-#include <cad/Host.h>
-
 #include <QObject>
-
+#include <cad/Host.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +19,7 @@ class PromptInput final : public QObject, public cad::InputSource
     Q_OBJECT
 
 public:
-    explicit PromptInput(CommandLine &commandLine, QObject *parent = nullptr);
+    explicit PromptInput(CommandLine& commandLine, QObject* parent = nullptr);
     ~PromptInput() override;
 
     // cad::InputSource: shows the prompt and waits; nullopt for Esc or when the window closes.
@@ -32,7 +30,7 @@ public:
     // How many prompts have been shown so far.
     int promptsShown() const { return m_shown; }
     // Answers the innermost waiting prompt; false when none waits.
-    bool deliver(const std::string &line);
+    bool deliver(const std::string& line);
     // Esc for the innermost waiting prompt; false when none waits.
     bool cancel();
     // Cancels every waiting prompt and every later one (the window is closing).
@@ -47,12 +45,12 @@ private:
     {
         bool done = false;
         std::optional<std::string> answer;
-        QEventLoop *loop = nullptr;
+        QEventLoop* loop = nullptr;
     };
     bool finish(std::optional<std::string> answer);
 
-    CommandLine &m_commandLine;
-    std::vector<Wait *> m_waits;
+    CommandLine& m_commandLine;
+    std::vector<Wait*> m_waits;
     bool m_closing = false;
     int m_shown = 0;
 };

@@ -10,10 +10,7 @@ namespace {
 const QString kKey = QStringLiteral("window/recentFiles");
 }
 
-RecentFiles::RecentFiles(QString iniPath)
-    : m_iniPath(std::move(iniPath))
-{
-}
+RecentFiles::RecentFiles(QString iniPath) : m_iniPath(std::move(iniPath)) {}
 
 QStringList RecentFiles::files() const
 {
@@ -23,7 +20,7 @@ QStringList RecentFiles::files() const
     return files.mid(0, kMaxFiles);
 }
 
-void RecentFiles::add(const QString &path)
+void RecentFiles::add(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList list = files();
@@ -32,14 +29,14 @@ void RecentFiles::add(const QString &path)
     store(list.mid(0, kMaxFiles));
 }
 
-void RecentFiles::remove(const QString &path)
+void RecentFiles::remove(const QString& path)
 {
     QStringList list = files();
     list.removeAll(QFileInfo(path).absoluteFilePath());
     store(list);
 }
 
-void RecentFiles::store(const QStringList &files)
+void RecentFiles::store(const QStringList& files)
 {
     QSettings settings(m_iniPath, QSettings::IniFormat);
     settings.setValue(kKey, files);

@@ -16,11 +16,11 @@ public:
 
     QStringList files() const;
     // Moves path to the front (absolute, each path once).
-    void add(const QString &path);
-    void remove(const QString &path);
+    void add(const QString& path);
+    void remove(const QString& path);
 
 private:
-    void store(const QStringList &files);
+    void store(const QStringList& files);
     QString m_iniPath;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QPointF>
 #include <QSize>
-
 #include <algorithm>
 
 namespace cadhost {
@@ -19,9 +18,10 @@ struct ViewTransform
 
     QPointF toScreen(double x, double y) const
     {
-        return {size.width() / 2.0 + (x - centerX) * scale, size.height() / 2.0 - (y - centerY) * scale};
+        return {size.width() / 2.0 + (x - centerX) * scale,
+                size.height() / 2.0 - (y - centerY) * scale};
     }
-    QPointF toWorld(const QPointF &p) const
+    QPointF toWorld(const QPointF& p) const
     {
         return {centerX + (p.x() - size.width() / 2.0) / scale,
                 centerY - (p.y() - size.height() / 2.0) / scale};
@@ -34,7 +34,7 @@ struct ViewTransform
         return {a.x(), a.y(), b.x(), b.y()};
     }
     // Fits rect into the view with a small margin; an empty or degenerate rect keeps the scale.
-    void fit(const WorldRect &rect)
+    void fit(const WorldRect& rect)
     {
         if (rect.isEmpty())
             return;
@@ -49,7 +49,7 @@ struct ViewTransform
         scale = 0.95 * std::min(sx, sy);
     }
     // Scales by factor keeping the drawing point under `anchor` (pixels) where it is.
-    void zoomAt(const QPointF &anchor, double factor)
+    void zoomAt(const QPointF& anchor, double factor)
     {
         const QPointF before = toWorld(anchor);
         scale *= factor;
@@ -57,7 +57,7 @@ struct ViewTransform
         centerX += before.x() - after.x();
         centerY += before.y() - after.y();
     }
-    void panBy(const QPointF &pixels)
+    void panBy(const QPointF& pixels)
     {
         centerX -= pixels.x() / scale;
         centerY += pixels.y() / scale;

@@ -5,13 +5,11 @@
 
 #include <HostSession.h>
 #include <Options.h>
-
-#include <acui/DialogData.h>
-#include <cad/Host.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <acui/DialogData.h>
+#include <cad/Host.h>
 
 namespace cadhost {
 
@@ -26,7 +24,7 @@ QString recentFilesIni()
 
 } // namespace
 
-int runWindowMode(const Options &options, int argc, char **argv, const std::string &programDir)
+int runWindowMode(const Options& options, int argc, char** argv, const std::string& programDir)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cadhost"));

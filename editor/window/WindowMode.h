@@ -8,6 +8,6 @@ namespace cadhost {
 struct Options;
 
 // Runs the window until it is closed; returns the exit status.
-int runWindowMode(const Options &options, int argc, char **argv, const std::string &programDir);
+int runWindowMode(const Options& options, int argc, char** argv, const std::string& programDir);
 
 } // namespace cadhost

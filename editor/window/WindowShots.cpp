@@ -6,19 +6,17 @@
 #include "PromptInput.h"
 
 #include <HostSession.h>
-#include <acui/DialogData.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
-
+#include <acui/DialogData.h>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace cadhost;
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 5) {
         std::fputs("usage: cadhost_shots MODULE DRAWING PROFILE_DIR OUTPUT_DIR\n", stderr);
@@ -41,12 +39,12 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     window.grab().save(outDir + "/window.png");
 
-    DrawingView *view = window.view();
+    DrawingView* view = window.view();
     int step = 0;
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        PromptInput *prompts = window.prompts();
+        PromptInput* prompts = window.prompts();
         if (!prompts->waiting() || prompts->promptsShown() <= step)
             return;
         ++step;

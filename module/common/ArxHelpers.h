@@ -1,8 +1,8 @@
 // Shared helpers that report host failures on the command line or in a warning box.
 #pragma once
 
-#include <arxHeaders.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 
 // Prints "\nARX FEHLER: <status text>" on the command line; does nothing for eOk.
 void PrintArxError(Acad::ErrorStatus es);

@@ -2,11 +2,7 @@
 // a mail link, the product line and the legal notice.
 #include "AboutDlg.h"
 
-CAboutDlg::CAboutDlg(CWnd* pParent)
-    : CAcUiDialog(CAboutDlg::IDD, pParent)
-    , m_contactLink(FALSE)
-{
-}
+CAboutDlg::CAboutDlg(CWnd* pParent) : CAcUiDialog(CAboutDlg::IDD, pParent), m_contactLink(FALSE) {}
 
 CAboutDlg::~CAboutDlg() = default;
 
@@ -30,7 +26,8 @@ BOOL CAboutDlg::OnInitDialog()
     // Room for the icon at twice its size, the frame and the shadow, whatever the template says.
     const int width = 2 * ::GetSystemMetrics(SM_CXICON) + 8;
     const int height = 2 * ::GetSystemMetrics(SM_CYICON) + 8;
-    m_iconButton.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_iconButton.SetWindowPos(nullptr, 0, 0, width, height,
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     CenterWindow();
     return TRUE;

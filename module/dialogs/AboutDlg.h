@@ -2,9 +2,9 @@
 // a mail link, the product line and the legal notice.
 #pragma once
 
+#include "../resources/resource.h"
 #include "IconButton.h"
 #include "StaticLink.h"
-#include "../resources/resource.h"
 
 #include <acui.h>
 
@@ -13,7 +13,10 @@
 class CAboutDlg : public CAcUiDialog
 {
 public:
-    enum { IDD = IDD_ABOUT };
+    enum
+    {
+        IDD = IDD_ABOUT
+    };
 
     explicit CAboutDlg(CWnd* pParent = nullptr);
     ~CAboutDlg() override;

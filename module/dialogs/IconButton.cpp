@@ -24,7 +24,7 @@ CIconButton::CIconButton() = default;
 CIconButton::~CIconButton() = default;
 
 BEGIN_MESSAGE_MAP(CIconButton, CButton)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 void CIconButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

@@ -27,7 +27,8 @@ const int kHeaderLeft = HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
 const int kHeaderRight = kHeaderLeft | HDF_RIGHT;
 
 // Inserts a column as wide as its heading in the list's font, plus 15 pixels.
-int InsertColumnAutoWidth(CListCtrl& list, LPCTSTR heading, int column, int subItem, int mask, int format)
+int InsertColumnAutoWidth(CListCtrl& list, LPCTSTR heading, int column, int subItem, int mask,
+                          int format)
 {
     LVCOLUMN lvColumn = {};
     lvColumn.mask = mask;
@@ -41,14 +42,9 @@ int InsertColumnAutoWidth(CListCtrl& list, LPCTSTR heading, int column, int subI
 } // namespace
 
 CPointListDlg::CPointListDlg(CWnd* pParent, AcDbObjectIdArray objectIds)
-    : CAcUiDialog(CPointListDlg::IDD, pParent)
-    , m_pHeaderImages(new CImageList)
-    , m_objectIds(std::move(objectIds))
-    , m_delimiter(_T(";"))
-    , m_hasRows(FALSE)
-    , m_columnDirection(0)
-    , m_columnRightEdges{}
-    , m_activeColumn(0)
+    : CAcUiDialog(CPointListDlg::IDD, pParent), m_pHeaderImages(new CImageList),
+      m_objectIds(std::move(objectIds)), m_delimiter(_T(";")), m_hasRows(FALSE),
+      m_columnDirection(0), m_columnRightEdges{}, m_activeColumn(0)
 {
     SetDialogName(kDialogName);
 }
@@ -68,12 +64,12 @@ void CPointListDlg::DoDataExchange(CDataExchange* pDX)
 }
 
 BEGIN_MESSAGE_MAP(CPointListDlg, CAcUiDialog)
-    ON_NOTIFY(NM_RCLICK, IDC_POINTLIST, OnListRightClick)
-    ON_COMMAND(ID_ADD_POINTS, OnAddPoints)
-    ON_COMMAND(ID_REMOVE_POINT, OnRemovePoints)
-    ON_BN_CLICKED(IDC_EXPORT, OnExport)
-    ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
-    ON_NOTIFY(LVN_COLUMNCLICK, IDC_POINTLIST, OnColumnClick)
+ON_NOTIFY(NM_RCLICK, IDC_POINTLIST, OnListRightClick)
+ON_COMMAND(ID_ADD_POINTS, OnAddPoints)
+ON_COMMAND(ID_REMOVE_POINT, OnRemovePoints)
+ON_BN_CLICKED(IDC_EXPORT, OnExport)
+ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
+ON_NOTIFY(LVN_COLUMNCLICK, IDC_POINTLIST, OnColumnClick)
 END_MESSAGE_MAP()
 
 BOOL CPointListDlg::OnInitDialog()
@@ -107,7 +103,8 @@ void CPointListDlg::OnExport()
     ShowWarning(message);
 }
 
-CFileDialogEx* CPointListDlg::CreateExportFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszFilter, CWnd*)
+CFileDialogEx* CPointListDlg::CreateExportFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszFilter,
+                                                     CWnd*)
 {
     return new CFileDialogEx(bOpenFileDialog, _T(""), _T(""), 0, lpszFilter, nullptr);
 }
@@ -119,13 +116,14 @@ void CPointListDlg::SetupList()
     const CString headings(kHeadings);
     int column = 0;
     int start = 0;
-    for (int comma = headings.Find(_T(','), start); comma >= 0; comma = headings.Find(_T(','), start)) {
+    for (int comma = headings.Find(_T(','), start); comma >= 0;
+         comma = headings.Find(_T(','), start)) {
         const CString piece = headings.Mid(start, comma - start);
         if (piece == _T("Punktnummer"))
             m_list.InsertColumn(column, piece, LVCFMT_CENTER, 75, column);
         else
-            InsertColumnAutoWidth(m_list, piece, column, -1, LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
-                                  LVCFMT_LEFT);
+            InsertColumnAutoWidth(m_list, piece, column, -1,
+                                  LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_LEFT);
         ++column;
         start = comma + 1;
     }
@@ -133,8 +131,8 @@ void CPointListDlg::SetupList()
     if (last.Find(_T("Punkthöhe")) >= 0)
         m_list.InsertColumn(column, last, LVCFMT_RIGHT, 70, column);
     else
-        InsertColumnAutoWidth(m_list, last, column, -1, LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
-                              LVCFMT_LEFT);
+        InsertColumnAutoWidth(m_list, last, column, -1,
+                              LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_LEFT);
 
     CHeaderCtrl* pHeader = m_list.GetHeaderCtrl();
     for (int i = 0; i <= kLastColumn; ++i) {
@@ -207,7 +205,8 @@ void CPointListDlg::StoreSettings()
 bool CPointListDlg::ChooseExportFile(CString& path)
 {
     if (!IsWin2000OrLater())
-        return HostGetFileName(true, _T("Ausgabedatei wählen"), nullptr, _T("txt"), _T(""), path, true, false) == 0;
+        return HostGetFileName(true, _T("Ausgabedatei wählen"), nullptr, _T("txt"), _T(""), path,
+                               true, false) == 0;
 
     std::unique_ptr<CFileDialogEx> pDialog(
         CreateExportFileDialog(FALSE, _T("Text - Dateien (*.txt)|*.txt|"), nullptr));

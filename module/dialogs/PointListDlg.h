@@ -16,7 +16,10 @@ class CFileDialogEx;
 class CPointListDlg : public CAcUiDialog, public CPointCollection
 {
 public:
-    enum { IDD = IDD_POINTLIST };
+    enum
+    {
+        IDD = IDD_POINTLIST
+    };
 
     CPointListDlg(CWnd* pParent, AcDbObjectIdArray objectIds);
     ~CPointListDlg() override;
@@ -26,7 +29,8 @@ protected:
     BOOL OnInitDialog() override;
 
     // Makes the save dialog of the export; the caller deletes it. pParentWnd is not used.
-    virtual CFileDialogEx* CreateExportFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszFilter, CWnd* pParentWnd);
+    virtual CFileDialogEx* CreateExportFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszFilter,
+                                                  CWnd* pParentWnd);
 
     void SetupList();
     void FillList();

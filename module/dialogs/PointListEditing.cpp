@@ -1,10 +1,9 @@
 // Editing the point list dialog's list: its context menu, adding picked objects, removing the
 // selected row, the direction mark on the headings, and opening the settings.
-#include "PointListDlg.h"
-
-#include "SettingsDlg.h"
 #include "../points/PointEx.h"
 #include "../selection/PointPick.h"
+#include "PointListDlg.h"
+#include "SettingsDlg.h"
 
 #include <unordered_set>
 

@@ -26,10 +26,8 @@ void TakeSelectedLayer(const CComboBox& list, int index, CString& name)
 } // namespace
 
 CSettingsDlg::CSettingsDlg(CWnd* pParent)
-    : CAcUiDialog(CSettingsDlg::IDD, pParent)
-    , m_layerHeightIndex(0)
-    , m_layerPointIndex(0)
-    , m_layerNumberIndex(0)
+    : CAcUiDialog(CSettingsDlg::IDD, pParent), m_layerHeightIndex(0), m_layerPointIndex(0),
+      m_layerNumberIndex(0)
 {
 }
 
@@ -54,7 +52,8 @@ BOOL CSettingsDlg::OnInitDialog()
     // A table that cannot be opened leaves the lists empty, without a message.
     AcDbDatabase* pDatabase = acdbHostApplicationServices()->workingDatabase();
     AcDbLayerTable* pLayerTable = nullptr;
-    if (pDatabase && pDatabase->getSymbolTable(pLayerTable, AcDb::kForRead) == Acad::eOk && pLayerTable) {
+    if (pDatabase && pDatabase->getSymbolTable(pLayerTable, AcDb::kForRead) == Acad::eOk &&
+        pLayerTable) {
         FillLayerLists(pLayerTable);
         pLayerTable->close();
     }

@@ -13,7 +13,10 @@
 class CSettingsDlg : public CAcUiDialog
 {
 public:
-    enum { IDD = IDD_SETTINGS };
+    enum
+    {
+        IDD = IDD_SETTINGS
+    };
 
     explicit CSettingsDlg(CWnd* pParent = nullptr);
     ~CSettingsDlg() override;

@@ -21,8 +21,7 @@ const DWORD kLastTextStyle = SS_RIGHT;
 } // namespace
 
 CStaticLink::CStaticLink(BOOL bAutoDelete)
-    : m_textColor(s_unvisitedColor)
-    , m_autoDelete(bAutoDelete)
+    : m_textColor(s_unvisitedColor), m_autoDelete(bAutoDelete)
 {
 }
 
@@ -32,11 +31,11 @@ CStaticLink::~CStaticLink()
 }
 
 BEGIN_MESSAGE_MAP(CStaticLink, CStatic)
-    ON_WM_CREATE()
-    ON_WM_NCHITTEST()
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_SETCURSOR()
+ON_WM_CREATE()
+ON_WM_NCHITTEST()
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_LBUTTONDOWN()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 void CStaticLink::PreSubclassWindow()
@@ -103,7 +102,8 @@ BOOL CStaticLink::OnSetCursor(CWnd*, UINT, UINT)
     if (!s_linkCursor) {
         if (s_cursorLoadTried)
             return FALSE;
-        HINSTANCE hResources = AfxFindResourceHandle(MAKEINTRESOURCE(IDC_LINK_CURSOR), RT_GROUP_CURSOR);
+        HINSTANCE hResources =
+            AfxFindResourceHandle(MAKEINTRESOURCE(IDC_LINK_CURSOR), RT_GROUP_CURSOR);
         s_linkCursor = ::LoadCursor(hResources, MAKEINTRESOURCE(IDC_LINK_CURSOR));
         s_cursorLoadTried = TRUE;
         if (!s_linkCursor)
@@ -142,7 +142,8 @@ BOOL CStaticLink::OpenTarget()
     if (m_target.IsEmpty())
         return FALSE;
     // The opener gets the target as one argument of its own; no shell reads it.
-    HINSTANCE hResult = ::ShellExecuteA(nullptr, _T("open"), m_target, nullptr, nullptr, SW_SHOWNORMAL);
+    HINSTANCE hResult =
+        ::ShellExecuteA(nullptr, _T("open"), m_target, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<UINT_PTR>(hResult) <= 32)
         return FALSE;
     m_textColor = s_visitedColor;

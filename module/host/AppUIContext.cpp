@@ -22,9 +22,7 @@ const ACHAR* CommandForItem(Adesk::UInt32 cmdId)
 
 } // namespace
 
-CAppUIContext::CAppUIContext()
-    : m_menu(new CMenu)
-    , m_subMenu(nullptr)
+CAppUIContext::CAppUIContext() : m_menu(new CMenu), m_subMenu(nullptr)
 {
     HINSTANCE hResources = AfxFindResourceHandle(MAKEINTRESOURCE(IDR_CONTEXT_MENU), RT_MENU);
     if (!m_menu->Attach(::LoadMenu(hResources, MAKEINTRESOURCE(IDR_CONTEXT_MENU)))) {
@@ -56,9 +54,7 @@ void CAppUIContext::onCommand(Adesk::UInt32 cmdId)
     pDocManager->sendStringToExecute(pDocManager->curDocument(), command, false, false, true);
 }
 
-void CAppUIContext::OnUpdateMenu()
-{
-}
+void CAppUIContext::OnUpdateMenu() {}
 
 BOOL CAppUIContext::Register(const void* appId)
 {

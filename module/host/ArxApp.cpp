@@ -21,11 +21,8 @@ AcRxDynamicLinker* DynamicLinker()
 } // namespace
 
 CArxApp::CArxApp()
-    : m_appName(_T("ostrel"))
-    , m_appId(nullptr)
-    , m_service(nullptr)
-    , m_initialized(false)
-    , m_uiContext(nullptr)
+    : m_appName(_T("ostrel")), m_appId(nullptr), m_service(nullptr), m_initialized(false),
+      m_uiContext(nullptr)
 {
 }
 

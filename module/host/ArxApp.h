@@ -2,8 +2,8 @@
 // module's commands and service.
 #pragma once
 
-#include <arxHeaders.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 
 class CAppUIContext;
 class CCommandGroupBase;

@@ -23,9 +23,7 @@ const CommandEntry kCommands[] = {
 
 CCommandGroupBase::~CCommandGroupBase() = default;
 
-void CCommandGroupBase::RegisterCommands(AcEdCommandStack*, const ACHAR*)
-{
-}
+void CCommandGroupBase::RegisterCommands(AcEdCommandStack*, const ACHAR*) {}
 
 void CCommandGroup::RegisterCommands(AcEdCommandStack* pCommandStack, const ACHAR* groupName)
 {

@@ -5,7 +5,6 @@
 #include "../selection/PointPick.h"
 
 #include <arxHeaders.h>
-
 #include <utility>
 
 void ExportCommand()

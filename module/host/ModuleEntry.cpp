@@ -1,8 +1,7 @@
 // The module's entry points: process attach and detach as an extension module of the framework,
 // and acrxEntryPoint, which hands the host's application messages to the application object.
-#include "ArxApp.h"
-
 #include "../resources/ModuleResources.h"
+#include "ArxApp.h"
 
 #include <afxdllx.h>
 #include <arxHeaders.h>
@@ -43,7 +42,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
     }
 }
 
-extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Adesk::Int32 message, void* pPacket)
+extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Adesk::Int32 message,
+                                                                              void* pPacket)
 {
     if (!s_pApp)
         return AcRx::kRetOK;

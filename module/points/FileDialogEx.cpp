@@ -6,8 +6,8 @@
 
 IMPLEMENT_DYNAMIC(CFileDialogEx, CFileDialog)
 
-CFileDialogEx::CFileDialogEx(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
-                             LPCTSTR lpszFilter, CWnd* pParentWnd)
+CFileDialogEx::CFileDialogEx(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                             DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
     : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd)
 {
     std::memset(&m_ofnExtended, 0, sizeof(m_ofnExtended));
@@ -47,7 +47,8 @@ INT_PTR CFileDialogEx::DoModal()
     if (IsWin2000OrLater())
         m_ofnExtended.lStructSize = OPENFILENAME_SIZE_VERSION_500A;
 
-    const BOOL result = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofnExtended) : ::GetSaveFileNameA(&m_ofnExtended);
+    const BOOL result =
+        m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofnExtended) : ::GetSaveFileNameA(&m_ofnExtended);
 
     CopyExtendedToOfn();
     pThreadState->m_pAlternateWndInit = nullptr;

@@ -13,9 +13,10 @@ class CFileDialogEx : public CFileDialog
     DECLARE_DYNAMIC(CFileDialogEx)
 
 public:
-    CFileDialogEx(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
-                  DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
-                  CWnd* pParentWnd = nullptr);
+    CFileDialogEx(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr,
+                  LPCTSTR lpszFileName = nullptr,
+                  DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  LPCTSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
     ~CFileDialogEx() override;
 
     INT_PTR DoModal() override;

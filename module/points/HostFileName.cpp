@@ -3,10 +3,11 @@
 
 #include <arxHeaders.h>
 
-int HostGetFileName(bool newFile, LPCTSTR title, LPCTSTR defaultName, LPCTSTR extension, LPCTSTR dialogName,
-                    CString& path, bool defaultIsFolder, bool anyExtension)
+int HostGetFileName(bool newFile, LPCTSTR title, LPCTSTR defaultName, LPCTSTR extension,
+                    LPCTSTR dialogName, CString& path, bool defaultIsFolder, bool anyExtension)
 {
-    // 1 new file (warn before replacing), 2 no typing button, 16 default is a folder, 4 any extension.
+    // 1 new file (warn before replacing), 2 no typing button, 16 default is a folder, 4 any
+    // extension.
     int flags = 2;
     if (newFile)
         flags += 1;
@@ -19,8 +20,9 @@ int HostGetFileName(bool newFile, LPCTSTR title, LPCTSTR defaultName, LPCTSTR ex
     if (pResult)
         pResult->resval.rstring = nullptr;
     int status = 3;
-    if (acedGetFileNavDialog(title, defaultName, extension, dialogName, flags, &pResult) == RTNORM && pResult
-        && pResult->restype == RTSTR && pResult->resval.rstring) {
+    if (acedGetFileNavDialog(title, defaultName, extension, dialogName, flags, &pResult) ==
+            RTNORM &&
+        pResult && pResult->restype == RTSTR && pResult->resval.rstring) {
         path = pResult->resval.rstring;
         status = 0;
     }

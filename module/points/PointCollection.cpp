@@ -56,10 +56,7 @@ void CutCoordinates(const CString& position, CString& x, CString& y)
 
 } // namespace
 
-CPointCollection::CPointCollection()
-    : m_pCurrentPoint(nullptr)
-{
-}
+CPointCollection::CPointCollection() : m_pCurrentPoint(nullptr) {}
 
 CPointCollection::~CPointCollection()
 {

@@ -3,8 +3,8 @@
 
 #include "PointIndex.h"
 
-#include <arxHeaders.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 
 class CPointEx;
 class AcDbPoint;

@@ -3,10 +3,7 @@
 
 IMPLEMENT_DYNCREATE(CPointEx, CObject)
 
-CPointEx::CPointEx()
-    : m_position(0.0, 0.0, 0.0)
-{
-}
+CPointEx::CPointEx() : m_position(0.0, 0.0, 0.0) {}
 
 CPointEx::~CPointEx() = default;
 

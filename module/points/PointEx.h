@@ -1,8 +1,8 @@
 // The point record: one surveyed point per location, with the texts and objects that supplied it.
 #pragma once
 
-#include <arxHeaders.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 
 // The five strings, in declaration order, are the list's columns and the export line's fields.
 // m_position keys the record and never changes after creation.

@@ -12,4 +12,5 @@ CString FormatPointLine(const CPointEx& point, const CString& delimiter);
 // Creates (or empties) the file at path and writes one line per record of table, in table order,
 // the bytes as held; an empty table gives an empty file. FALSE when the file cannot be opened,
 // with the cause in error. A failing write or close throws the framework's CFileException.
-BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimiter, CFileException& error);
+BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimiter,
+                    CFileException& error);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;    // end of a chain; a slot whose cell lost its records
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu; // end of a chain; a slot whose cell lost its records
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFEu; // a slot never used
 
 // The grid coordinate is a monotonic function of the coordinate (a product, then floor), so a
@@ -40,15 +40,8 @@ std::uint64_t Mix(std::uint64_t h)
 } // namespace
 
 CPointIndex::CPointIndex()
-    : m_nodeCount(0)
-    , m_freeNodes(kNoNode)
-    , m_usedSlots(0)
-    , m_size(0)
-    , m_nextSequence(0)
-    , m_hasTolerance(false)
-    , m_rawTolerance(0.0)
-    , m_margin(0.0)
-    , m_cellsPerUnit(1.0)
+    : m_nodeCount(0), m_freeNodes(kNoNode), m_usedSlots(0), m_size(0), m_nextSequence(0),
+      m_hasTolerance(false), m_rawTolerance(0.0), m_margin(0.0), m_cellsPerUnit(1.0)
 {
 }
 
@@ -103,8 +96,10 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
         return nullptr;
     UpdateTolerance();
     const double margin = m_margin;
-    const Cell low = CellOf(AcGePoint3d(location.x - margin, location.y - margin, location.z - margin));
-    const Cell high = CellOf(AcGePoint3d(location.x + margin, location.y + margin, location.z + margin));
+    const Cell low =
+        CellOf(AcGePoint3d(location.x - margin, location.y - margin, location.z - margin));
+    const Cell high =
+        CellOf(AcGePoint3d(location.x + margin, location.y + margin, location.z + margin));
 
     CPointEx* pFirst = nullptr;
     std::uint32_t firstSequence = 0;
@@ -142,7 +137,8 @@ void CPointIndex::Insert(CPointEx* pPoint, std::uint32_t sequence)
 void CPointIndex::UpdateTolerance()
 {
     const double tolerance = AcGeContext::gTol.equalPoint();
-    if (m_hasTolerance && std::bit_cast<std::uint64_t>(tolerance) == std::bit_cast<std::uint64_t>(m_rawTolerance))
+    if (m_hasTolerance &&
+        std::bit_cast<std::uint64_t>(tolerance) == std::bit_cast<std::uint64_t>(m_rawTolerance))
         return;
     m_hasTolerance = true;
     m_rawTolerance = tolerance;
@@ -169,7 +165,8 @@ void CPointIndex::Rebuild()
         if (NodeAt(n).pPoint)
             live.push_back(NodeAt(n));
     }
-    std::sort(live.begin(), live.end(), [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
+    std::sort(live.begin(), live.end(),
+              [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
     m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
     m_chunks.clear();
     m_nodeCount = 0;
@@ -217,7 +214,8 @@ std::size_t CPointIndex::Hash(const Cell& cell)
 {
     const std::uint64_t x = Mix(static_cast<std::uint64_t>(cell.x));
     const std::uint64_t y = Mix(static_cast<std::uint64_t>(cell.y) + 0x9E3779B97F4A7C15ull);
-    return static_cast<std::size_t>(Mix(x ^ (y << 1) ^ (y >> 63) ^ static_cast<std::uint64_t>(cell.z)));
+    return static_cast<std::size_t>(
+        Mix(x ^ (y << 1) ^ (y >> 63) ^ static_cast<std::uint64_t>(cell.z)));
 }
 
 std::size_t CPointIndex::FindSlot(const Cell& cell) const

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <arxHeaders.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,7 +66,10 @@ private:
     static constexpr std::uint32_t kChunkSize = 4096;
     static constexpr std::uint32_t kChunkMask = kChunkSize - 1;
     Node& NodeAt(std::uint32_t index) { return m_chunks[index / kChunkSize][index & kChunkMask]; }
-    const Node& NodeAt(std::uint32_t index) const { return m_chunks[index / kChunkSize][index & kChunkMask]; }
+    const Node& NodeAt(std::uint32_t index) const
+    {
+        return m_chunks[index / kChunkSize][index & kChunkMask];
+    }
 
     std::vector<std::unique_ptr<Node[]>> m_chunks;
     std::uint32_t m_nodeCount;

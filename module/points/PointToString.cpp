@@ -2,13 +2,13 @@
 #include "PointToString.h"
 
 #include <cad/RToS.h>
-
 #include <string>
 #include <string_view>
 
 // The host's conversion takes no buffer length, but its longest text is bounded (huge values
 // come out in scientific form), so a buffer of the documented size holds every text whole.
-static_assert(cad::kRToSBufferSize > cad::kRToSMaxLength, "the buffer holds the longest text and its end");
+static_assert(cad::kRToSBufferSize > cad::kRToSMaxLength,
+              "the buffer holds the longest text and its end");
 
 // Appends the text of one coordinate; the buffer holds the longest text the conversion writes.
 static void AppendCoordinate(std::string& text, double value, int unit, int precision)

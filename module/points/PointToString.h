@@ -1,8 +1,8 @@
 // The position text "(x, y, z)" of a location, each coordinate as the host's conversion writes it.
 #pragma once
 
-#include <arxHeaders.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 
 // One coordinate through acdbRToS; the text is whole for any value, huge, tiny or negative.
 CString CoordinateToString(double value, int unit, int precision);

@@ -1,7 +1,6 @@
 // The module's resource table: dialog templates, menus, the string, icons and the cursor.
-#include "resource.h"
-
 #include "ModuleResources.h"
+#include "resource.h"
 
 #include <commctrl.h>
 #include <ostrel_images.h>
@@ -11,8 +10,9 @@ namespace {
 constexpr mfc::DialogControl kPointListControls[] = {
     mfc::groupBox("gewählte Punkte:", IDC_POINTS_GROUP, 4, 4, 380, 212),
     mfc::control("", IDC_POINTLIST, mfc::ControlClass::ListView,
-                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOLABELWRAP | WS_BORDER | WS_TABSTOP, 10, 16,
-                 367, 172),
+                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOLABELWRAP | WS_BORDER |
+                     WS_TABSTOP,
+                 10, 16, 367, 172),
     mfc::pushButton("In Datei exportieren", IDC_EXPORT, 243, 196, 76, 14),
     mfc::pushButton("Schließen", IDCANCEL, 327, 196, 50, 14),
     mfc::pushButton("Einstellungen", IDC_SETTINGS, 10, 196, 50, 14),
@@ -27,9 +27,12 @@ constexpr mfc::DialogControl kSettingsControls[] = {
     mfc::groupBox("spezielle Einstellungen", IDC_STATIC, 4, 4, 224, 92),
     mfc::editText(IDC_DELIMITER, 100, 20, 120, 12, ES_AUTOHSCROLL),
     mfc::ltext("Trennzeichen für Werte:", IDC_STATIC, 12, 24, 78, 8),
-    mfc::control("", IDC_LAYER_NUMBER, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 36, 120, 64),
-    mfc::control("", IDC_LAYER_POINT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 52, 120, 64),
-    mfc::control("", IDC_LAYER_HEIGHT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 68, 120, 64),
+    mfc::control("", IDC_LAYER_NUMBER, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 36, 120,
+                 64),
+    mfc::control("", IDC_LAYER_POINT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 52, 120,
+                 64),
+    mfc::control("", IDC_LAYER_HEIGHT, mfc::ControlClass::ComboBox, kLayerListStyle, 100, 68, 120,
+                 64),
     mfc::ltext("Layer für Punkt Nummer:", IDC_STATIC, 12, 40, 78, 8),
     mfc::ltext("Layer für Punkt:", IDC_STATIC, 12, 54, 78, 8),
     mfc::ltext("Layer für Punkthöhe:", IDC_STATIC, 12, 70, 78, 8),
@@ -46,9 +49,10 @@ constexpr mfc::DialogControl kAboutControls[] = {
     mfc::ltext("AutoCAD Datenexport - Erweiterung", IDC_STATIC, 24, 69, 186, 8),
     mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKRECT, 12, 86, 236, 2),
     mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKFRAME, 12, 62, 236, 20),
-    mfc::control("", IDC_ICON_BUTTON, mfc::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 13, 8, 50, 50),
-    mfc::ltext("Version 1.0.0.1\n(c) 2026\nostrel project\nAlle Rechte vorbehalten.", IDC_STATIC, 78, 10, 102,
-               34),
+    mfc::control("", IDC_ICON_BUTTON, mfc::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 13, 8,
+                 50, 50),
+    mfc::ltext("Version 1.0.0.1\n(c) 2026\nostrel project\nAlle Rechte vorbehalten.", IDC_STATIC,
+               78, 10, 102, 34),
     mfc::ltext("ostrel@example.org", IDC_CONTACT_LINK, 78, 44, 100, 8),
 };
 

@@ -8,7 +8,8 @@
 // Only these class names are kept: classes derived from them under another name stay out.
 static bool IsKeptClassName(const ACHAR* name)
 {
-    return name && (std::strcmp(name, _T("AcDbPoint")) == 0 || std::strcmp(name, _T("AcDbText")) == 0);
+    return name &&
+           (std::strcmp(name, _T("AcDbPoint")) == 0 || std::strcmp(name, _T("AcDbText")) == 0);
 }
 
 static struct resbuf* NewStringBuffer(short code, const ACHAR* text)
@@ -50,7 +51,8 @@ void BuildEntityFilter(CResbufList& filter)
 
 void CollectDerivedClasses(AcRxClass* pBase, CRxClassArray& classes)
 {
-    AcRxDictionary* pDictionary = AcRxDictionary::cast(acrxSysRegistry()->at(ACRX_CLASS_DICTIONARY));
+    AcRxDictionary* pDictionary =
+        AcRxDictionary::cast(acrxSysRegistry()->at(ACRX_CLASS_DICTIONARY));
     if (!pDictionary)
         return;
     AcRxDictionaryIterator* pIterator = pDictionary->newIterator(AcRx::kDictSorted);

@@ -1,11 +1,7 @@
 // An owned chain of host result buffers, used as the selection filter of a pick.
 #include "ResbufList.h"
 
-CResbufList::CResbufList()
-    : m_head(nullptr)
-    , m_tail(nullptr)
-{
-}
+CResbufList::CResbufList() : m_head(nullptr), m_tail(nullptr) {}
 
 CResbufList::~CResbufList()
 {

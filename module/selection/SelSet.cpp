@@ -14,7 +14,8 @@ CSelSet::~CSelSet()
     Release();
 }
 
-bool CSelSet::Pick(const ACHAR* selectPrompt, const ACHAR* removePrompt, const struct resbuf* pFilter)
+bool CSelSet::Pick(const ACHAR* selectPrompt, const ACHAR* removePrompt,
+                   const struct resbuf* pFilter)
 {
     // A second pick on the same object must not leave the first set behind in the host.
     Release();

@@ -1,9 +1,9 @@
 // ostrel_settings PROFILE [KEY VALUE]...: stores the module's settings (dialog name "ostrel") in a
 // cadhost profile folder and checks that the three layer settings are there. Used by
 // `./ostrel export`, which seeds a temporary profile so that the user's stored settings stay as
-// they are. Exit 0 when the layers are set; 3 with the missing keys on standard output; 2 on misuse.
+// they are. Exit 0 when the layers are set; 3 with the missing keys on standard output; 2 on
+// misuse.
 #include <acui/DialogData.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -2,10 +2,8 @@
 #include <arxHeaders.h>
 #include <cad/CompactString.h>
 #include <cad/Host.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <unordered_set>
 
 namespace {
@@ -178,7 +176,8 @@ TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
     const AcDbObjectId second = addPoint(db, {3, 3, 0}, layer);
 
     std::vector<AcDbObjectId> model;
-    db.cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& e) { model.push_back(e.objectId()); });
+    db.cadForEachEntity(cad::Space::Model,
+                        [&](const AcDbEntity& e) { model.push_back(e.objectId()); });
     EXPECT_EQ(model, (std::vector<AcDbObjectId>{first, second}));
     EXPECT_EQ(db.cadEntityCount(cad::Space::Paper), 1u);
 
@@ -232,7 +231,8 @@ TEST(Database, TextAlignmentPointFollowsTheJustification)
 // boundary, copies, moves and assignment from the string's own bytes keep the text exactly.
 TEST(Database, TextStringsOfEveryLengthRoundTrip)
 {
-    const std::string texts[] = {"", "7", "123456789012345", "1234567890123456", "Höhe " + std::string(300, 'x')};
+    const std::string texts[] = {"", "7", "123456789012345", "1234567890123456",
+                                 "Höhe " + std::string(300, 'x')};
     for (const std::string& s : texts) {
         SCOPED_TRACE(s.size());
         AcDbText text;

@@ -2,16 +2,15 @@
 #include <arxHeaders.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
-
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
 
-struct Case {
+struct Case
+{
     double value;
     int unit;
     int prec;
@@ -33,8 +32,8 @@ std::string format(const Case& c)
 void runTable(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " unit " << c.unit << " prec " << c.prec << " dimzin "
-                                        << c.dimzin << " unitmode " << c.unitmode);
+        SCOPED_TRACE(testing::Message() << c.value << " unit " << c.unit << " prec " << c.prec
+                                        << " dimzin " << c.dimzin << " unitmode " << c.unitmode);
         EXPECT_EQ(format(c), c.expected);
     }
 }
@@ -46,9 +45,9 @@ TEST(RToS, Scientific)
         {1234.5, 1, 4, 0, 0, "1.2345E+03"},
         {0.0, 1, 4, 0, 0, "0.0000E+00"},
         {-0.00123, 1, 2, 0, 0, "-1.23E-03"},
-        {1.25, 1, 1, 0, 0, "1.3E+00"},    // exact tie: away from zero
+        {1.25, 1, 1, 0, 0, "1.3E+00"}, // exact tie: away from zero
         {-1.25, 1, 1, 0, 0, "-1.3E+00"},
-        {9.96, 1, 1, 0, 0, "1.0E+01"},    // rounding carries into the exponent
+        {9.96, 1, 1, 0, 0, "1.0E+01"}, // rounding carries into the exponent
         {1e300, 1, 2, 0, 0, "1.00E+300"},
         {17.5, 1, 0, 0, 0, "2E+01"},
     });
@@ -71,13 +70,13 @@ TEST(RToS, Decimal)
         {0.0, 2, 4, 8, 0, "0"},
         {0.0, 2, 4, 12, 0, "0"},
         {0.0, 2, 4, 4, 0, ".0000"},
-        {8.6375, 2, 3, 0, 0, "8.637"},   // 8.63749999... in binary
-        {7.6375, 2, 3, 0, 0, "7.638"},   // 7.63750000...01 in binary
-        {16.5, 2, 0, 0, 0, "17"},        // exact ties go away from zero, unlike printf
+        {8.6375, 2, 3, 0, 0, "8.637"}, // 8.63749999... in binary
+        {7.6375, 2, 3, 0, 0, "7.638"}, // 7.63750000...01 in binary
+        {16.5, 2, 0, 0, 0, "17"},      // exact ties go away from zero, unlike printf
         {0.125, 2, 2, 0, 0, "0.13"},
         {-0.125, 2, 2, 0, 0, "-0.13"},
         {2.5, 2, 0, 0, 0, "3"},
-        {-0.0001, 2, 2, 0, 0, "0.00"},   // no "-0.00"
+        {-0.0001, 2, 2, 0, 0, "0.00"}, // no "-0.00"
         {-0.0, 2, 2, 0, 0, "0.00"},
         {1234.56789, 2, 4, 0, 0, "1234.5679"},
         {-17.5, 2, 2, 0, 0, "-17.50"},
@@ -97,13 +96,13 @@ TEST(RToS, Engineering)
         {17.5, 3, 2, 0, 1, "1'5.50\""},
         {1234.5, 3, 4, 0, 0, "102'-10.5000\""},
         {1234.5, 3, 4, 0, 1, "102'10.5000\""},
-        {6.0, 3, 2, 0, 0, "6.00\""},       // zero feet suppressed
-        {6.0, 3, 2, 1, 0, "0'-6.00\""},    // zero feet shown
-        {12.0, 3, 2, 0, 0, "1'"},          // zero inches suppressed
+        {6.0, 3, 2, 0, 0, "6.00\""},    // zero feet suppressed
+        {6.0, 3, 2, 1, 0, "0'-6.00\""}, // zero feet shown
+        {12.0, 3, 2, 0, 0, "1'"},       // zero inches suppressed
         {12.0, 3, 2, 1, 0, "1'-0.00\""},
         {12.0, 3, 2, 3, 0, "1'-0.00\""},
         {6.0, 3, 2, 2, 0, "0'-6.00\""},
-        {11.999, 3, 2, 0, 0, "1'"},        // inches rounding to 12 carry into the feet
+        {11.999, 3, 2, 0, 0, "1'"}, // inches rounding to 12 carry into the feet
         {11.999, 3, 2, 1, 0, "1'-0.00\""},
         {0.0, 3, 2, 0, 0, "0.00\""},
         {-17.5, 3, 2, 0, 0, "-1'-5.50\""},
@@ -125,10 +124,10 @@ TEST(RToS, Architectural)
         {6.0, 4, 0, 0, 0, "6\""},
         {6.0, 4, 0, 1, 0, "0'-6\""},
         {0.0, 4, 2, 0, 0, "0\""},
-        {11.9, 4, 2, 0, 0, "1'"},          // 11 7/8 rounds to the next quarter: 12"
+        {11.9, 4, 2, 0, 0, "1'"}, // 11 7/8 rounds to the next quarter: 12"
         {1.0 / 3.0, 4, 8, 0, 0, "85/256\""},
-        {0.125, 4, 2, 0, 0, "1/4\""},      // exact tie of quarters: away from zero
-        {3.75, 4, 12, 0, 0, "3 3/4\""},    // precision above 8 is 1/256
+        {0.125, 4, 2, 0, 0, "1/4\""},   // exact tie of quarters: away from zero
+        {3.75, 4, 12, 0, 0, "3 3/4\""}, // precision above 8 is 1/256
     });
 }
 
@@ -171,8 +170,12 @@ TEST(RToS, SpanFormTruncatesSafely)
 
 TEST(RToS, LongestTextsFitTheDocumentedLimit)
 {
-    const double values[] = {-std::numeric_limits<double>::max(), -9999999999999998.0, -999999999999999.9,
-                             -0.000123456789, -1.0 / 3.0, -123456789012.345};
+    const double values[] = {-std::numeric_limits<double>::max(),
+                             -9999999999999998.0,
+                             -999999999999999.9,
+                             -0.000123456789,
+                             -1.0 / 3.0,
+                             -123456789012.345};
     for (double v : values) {
         for (int unit = 1; unit <= 5; ++unit) {
             for (int prec : {0, 8, 20, 100}) {

@@ -2,9 +2,7 @@
 // editor hooks the host installs.
 #include <arxHeaders.h>
 #include <cad/Host.h>
-
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
@@ -25,8 +23,9 @@ TEST(Registry, ClassDictionaryHoldsTheEntityClassesWithTheirDxfNames)
             derived[cls->name()] = cls->dxfName();
     }
     delete it;
-    EXPECT_EQ(derived, (std::map<std::string, std::string>{
-                           {"AcDbAttribute", "ATTRIB"}, {"AcDbAttributeDefinition", "ATTDEF"}, {"AcDbText", "TEXT"}}));
+    EXPECT_EQ(derived, (std::map<std::string, std::string>{{"AcDbAttribute", "ATTRIB"},
+                                                           {"AcDbAttributeDefinition", "ATTDEF"},
+                                                           {"AcDbText", "TEXT"}}));
     EXPECT_STREQ(AcDbPoint::desc()->dxfName(), "POINT");
     EXPECT_EQ(AcDbPoint::desc()->myParent(), AcDbEntity::desc());
     EXPECT_FALSE(AcDbMText::desc()->isDerivedFrom(AcDbText::desc()));
@@ -78,18 +77,23 @@ TEST(Registry, CommandStackFindsByEitherNameAndRemovesGroups)
 {
     AcEdCommandStack* stack = acedRegCmds;
     ASSERT_NE(stack, nullptr);
-    EXPECT_EQ(stack->addCommand("testgroup", "TESTEXPORT", "tx", ACRX_CMD_MODAL, commandA), Acad::eOk);
-    EXPECT_EQ(stack->addCommand("testgroup", "TESTABOUT", "Info", ACRX_CMD_MODAL, commandB), Acad::eOk);
-    EXPECT_EQ(stack->addCommand("testgroup", "testexport", "other", 0, commandB), Acad::eDuplicateKey);
+    EXPECT_EQ(stack->addCommand("testgroup", "TESTEXPORT", "tx", ACRX_CMD_MODAL, commandA),
+              Acad::eOk);
+    EXPECT_EQ(stack->addCommand("testgroup", "TESTABOUT", "Info", ACRX_CMD_MODAL, commandB),
+              Acad::eOk);
+    EXPECT_EQ(stack->addCommand("testgroup", "testexport", "other", 0, commandB),
+              Acad::eDuplicateKey);
     EXPECT_EQ(stack->addCommand("testgroup", "", "x", 0, commandB), Acad::eInvalidInput);
     EXPECT_EQ(stack->addCommand("testgroup", "NOFUNC", "nf", 0, nullptr), Acad::eInvalidInput);
 
-    struct Case {
+    struct Case
+    {
         const char* typed;
         AcRxFunctionPtr expected;
     };
-    const Case cases[] = {{"TESTEXPORT", commandA}, {"testexport", commandA}, {"_TestExport", commandA},
-                          {"TX", commandA},         {"info", commandB},       {"_info", nullptr},
+    const Case cases[] = {{"TESTEXPORT", commandA},  {"testexport", commandA},
+                          {"_TestExport", commandA}, {"TX", commandA},
+                          {"info", commandB},        {"_info", nullptr},
                           {"unknown", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,20 +148,37 @@ TEST(CommandLine, ResultBuffersOwnTheirStrings)
 
 TEST(CommandLine, WildcardsFollowTheHostRules)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* pattern;
         bool match;
     };
     const Case cases[] = {
-        {"POINT", "POINT", true},   {"POINT", "point", false}, {"TEXT", "*TEXT", true},
-        {"MTEXT", "TEXT", false},   {"MTEXT", "*TEXT", true},  {"A1", "@#", true},
-        {"AB", "@#", false},        {"a-b", "a.b", true},      {"axb", "a.b", false},
-        {"LINE", "POINT,LINE", true}, {"ARC", "POINT,LINE", false}, {"ARC", "~POINT", true},
-        {"POINT", "~POINT", false}, {"B", "[A-C]", true},     {"D", "[A-C]", false},
-        {"D", "[~A-C]", true},      {"*U2", "`*U2", true},     {"XU2", "`*U2", false},
-        {"", "*", true},            {"abc", "a*b*c*", true},   {"ab", "a?", true},
-        {"a,b", "a`,b", true},      {"-", "[-x]", true},       {"]", "[]]", true},
+        {"POINT", "POINT", true},
+        {"POINT", "point", false},
+        {"TEXT", "*TEXT", true},
+        {"MTEXT", "TEXT", false},
+        {"MTEXT", "*TEXT", true},
+        {"A1", "@#", true},
+        {"AB", "@#", false},
+        {"a-b", "a.b", true},
+        {"axb", "a.b", false},
+        {"LINE", "POINT,LINE", true},
+        {"ARC", "POINT,LINE", false},
+        {"ARC", "~POINT", true},
+        {"POINT", "~POINT", false},
+        {"B", "[A-C]", true},
+        {"D", "[A-C]", false},
+        {"D", "[~A-C]", true},
+        {"*U2", "`*U2", true},
+        {"XU2", "`*U2", false},
+        {"", "*", true},
+        {"abc", "a*b*c*", true},
+        {"ab", "a?", true},
+        {"a,b", "a`,b", true},
+        {"-", "[-x]", true},
+        {"]", "[]]", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " ~ " + c.pattern);
@@ -165,10 +186,12 @@ TEST(CommandLine, WildcardsFollowTheHostRules)
     }
     EXPECT_EQ(acutWcMatch(nullptr, "*"), RTERROR);
     const std::string stars(400, '*');
-    EXPECT_EQ(acutWcMatch(std::string(400, 'a').c_str(), (stars + "b").c_str()), RTERROR); // no blow-up
+    EXPECT_EQ(acutWcMatch(std::string(400, 'a').c_str(), (stars + "b").c_str()),
+              RTERROR); // no blow-up
 }
 
-struct TestContext : AcEdUIContext {
+struct TestContext : AcEdUIContext
+{
     void* getMenuContext(const AcRxClass*, const AcDbObjectIdArray&) override { return &menu; }
     void onCommand(Adesk::UInt32 id) override { chosen = id; }
     HMENU menu = nullptr;
@@ -191,7 +214,8 @@ TEST(Editor, ContextMenusPendingInputAndTheFileChooser)
     EXPECT_TRUE(cad::defaultContextMenus().empty());
 
     AcApDocument* doc = acDocManagerPtr()->curDocument();
-    EXPECT_EQ(acDocManagerPtr()->sendStringToExecute(doc, "OSTREL\n", false, false, true), Acad::eOk);
+    EXPECT_EQ(acDocManagerPtr()->sendStringToExecute(doc, "OSTREL\n", false, false, true),
+              Acad::eOk);
     auto pending = cad::takePendingInput();
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->text, "OSTREL\n");

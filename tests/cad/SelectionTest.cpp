@@ -1,10 +1,8 @@
 // acedSSGet: the typed grammar, the prompts and messages, filters, and the selection-set table.
 #include <arxHeaders.h>
 #include <cad/Host.h>
-
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,7 +27,8 @@ private:
     std::deque<std::string> m_lines;
 };
 
-struct Resbufs {
+struct Resbufs
+{
     resbuf* head = nullptr;
     resbuf* tail = nullptr;
     ~Resbufs() { acutRelRb(head); }
@@ -69,7 +68,8 @@ protected:
         // 6: point on a layer that is off, 7: attribute (a text under another class name)
         ids.push_back(append(*db, point({10, 10, 0}), punkte));
         ids.push_back(append(*db, text({10, 10, 0}, "12r"), nummer));
-        ids.push_back(append(*db, std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 20, 0)), linien));
+        ids.push_back(append(
+            *db, std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 20, 0)), linien));
         ids.push_back(append(*db, point({100, 100, 0}), punkte));
         auto mtext = std::make_unique<AcDbMText>();
         mtext->setLocation({50, 50, 0});
@@ -94,7 +94,10 @@ protected:
         cad::setWorkingDatabase(nullptr);
     }
 
-    static std::unique_ptr<AcDbEntity> point(const AcGePoint3d& p) { return std::make_unique<AcDbPoint>(p); }
+    static std::unique_ptr<AcDbEntity> point(const AcGePoint3d& p)
+    {
+        return std::make_unique<AcDbPoint>(p);
+    }
     static std::unique_ptr<AcDbEntity> text(const AcGePoint3d& p, const char* s)
     {
         auto t = std::make_unique<AcDbText>();
@@ -110,8 +113,8 @@ protected:
     }
 
     // Runs one pick; returns the result and the picked entities as indices into ids.
-    int pick(std::deque<std::string> lines, std::vector<int>& picked, const resbuf* filter = nullptr,
-             const char* mode = "_:$", const void* pt1 = nullptr)
+    int pick(std::deque<std::string> lines, std::vector<int>& picked,
+             const resbuf* filter = nullptr, const char* mode = "_:$", const void* pt1 = nullptr)
     {
         ScriptInput input(std::move(lines));
         cad::setInputSource(&input);
@@ -146,7 +149,8 @@ protected:
 
 TEST_F(Selection, TypedGrammar)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::deque<std::string> lines;
         int result;
@@ -162,14 +166,20 @@ TEST_F(Selection, TypedGrammar)
         {"point pick: the nearest", {"10.3,10", ""}, RTNORM, {1}},
         {"point pick on empty space", {"70,0", ""}, RTERROR, {}},
         {"last visible entity", {"L", ""}, RTNORM, {7}},
-        {"remove and add back", {"ALL", "R", "W 5,5 15,15", "A", "100,100", ""}, RTNORM, {2, 3, 4, 6, 7}},
+        {"remove and add back",
+         {"ALL", "R", "W 5,5 15,15", "A", "100,100", ""},
+         RTNORM,
+         {2, 3, 4, 6, 7}},
         {"undo the last step", {"W 5,5 15,15", "100,100", "U", ""}, RTNORM, {0, 1}},
         {"undo a removal", {"W 5,5 15,15", "R", "10,10,0", "U", ""}, RTNORM, {0, 1}},
         {"duplicates are kept once", {"W 5,5 15,15", "C 5,5 15,15", ""}, RTNORM, {0, 1, 2}},
         {"nothing picked", {""}, RTERROR, {}},
         {"cancel", {"ALL", "*Cancel*"}, RTCAN, {}},
         {"end of input cancels", {"ALL"}, RTCAN, {}},
-        {"bad input re-prompts", {"W 5,5", "nonsense", "1,2,3,4", "3,x", "ALL", ""}, RTNORM, {0, 1, 2, 3, 4, 6, 7}},
+        {"bad input re-prompts",
+         {"W 5,5", "nonsense", "1,2,3,4", "3,x", "ALL", ""},
+         RTNORM,
+         {0, 1, 2, 3, 4, 6, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,22 +216,36 @@ TEST_F(Selection, PromptsAndMessages)
 
 TEST_F(Selection, Filters)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<std::pair<short, const char*>> items;
         std::vector<int> picked;
     };
     const std::vector<Case> cases = {
-        {"the module's filter", {{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}, {0, 1, 3, 6}},
-        {"operators without regard to case", {{-4, "<OR"}, {0, "point"}, {0, "Text"}, {-4, "OR>"}}, {0, 1, 3, 6}},
+        {"the module's filter",
+         {{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}},
+         {0, 1, 3, 6}},
+        {"operators without regard to case",
+         {{-4, "<OR"}, {0, "point"}, {0, "Text"}, {-4, "OR>"}},
+         {0, 1, 3, 6}},
         {"TEXT is not MTEXT nor ATTRIB", {{0, "TEXT"}}, {1}},
         {"wildcards", {{0, "*TEXT"}}, {1, 4}},
         {"layer", {{8, "punkte"}}, {0, 3}},
         {"implied and", {{0, "POINT"}, {8, "Aus"}}, {6}},
         {"not", {{-4, "<not"}, {0, "POINT"}, {-4, "not>"}}, {1, 2, 4, 7}},
         {"xor", {{-4, "<xor"}, {0, "POINT"}, {8, "Punkte"}, {-4, "xor>"}}, {6}},
-        {"nested", {{-4, "<and"}, {-4, "<or"}, {8, "Nummer"}, {8, "Linien"}, {-4, "or>"}, {-4, "<not"},
-                    {0, "MTEXT"}, {-4, "not>"}, {-4, "and>"}}, {1, 2, 7}},
+        {"nested",
+         {{-4, "<and"},
+          {-4, "<or"},
+          {8, "Nummer"},
+          {8, "Linien"},
+          {-4, "or>"},
+          {-4, "<not"},
+          {0, "MTEXT"},
+          {-4, "not>"},
+          {-4, "and>"}},
+         {1, 2, 7}},
         {"not equal", {{-4, "!="}, {8, "Nummer"}}, {0, 2, 3, 6}},
         {"text string: entities without one fail", {{1, "12r"}}, {1}},
     };
@@ -245,17 +269,26 @@ TEST_F(Selection, Filters)
 
 TEST_F(Selection, BadFiltersAreRejectedWithAMessage)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<std::pair<short, const char*>> items;
         const char* message;
     };
     const std::vector<Case> cases = {
         {"unclosed", {{-4, "<or"}, {0, "POINT"}}, "selection filter: a group is not closed"},
-        {"close without open", {{0, "POINT"}, {-4, "or>"}}, "item 2 (-4 \"or>\"): closes a group that is not open"},
-        {"mismatched", {{-4, "<or"}, {0, "POINT"}, {-4, "and>"}}, "item 3 (-4 \"and>\"): closes a group"},
-        {"unknown operator", {{-4, "<nand"}, {0, "POINT"}}, "item 1 (-4 \"<nand\"): unknown operator"},
-        {"xor with one operand", {{-4, "<xor"}, {0, "POINT"}, {-4, "xor>"}}, "XOR needs exactly two operands"},
+        {"close without open",
+         {{0, "POINT"}, {-4, "or>"}},
+         "item 2 (-4 \"or>\"): closes a group that is not open"},
+        {"mismatched",
+         {{-4, "<or"}, {0, "POINT"}, {-4, "and>"}},
+         "item 3 (-4 \"and>\"): closes a group"},
+        {"unknown operator",
+         {{-4, "<nand"}, {0, "POINT"}},
+         "item 1 (-4 \"<nand\"): unknown operator"},
+        {"xor with one operand",
+         {{-4, "<xor"}, {0, "POINT"}, {-4, "xor>"}},
+         "XOR needs exactly two operands"},
         {"empty or", {{-4, "<or"}, {-4, "or>"}}, "group without operands"},
         {"dangling operator", {{0, "POINT"}, {-4, ">"}}, "an operator must be followed by a value"},
         {"ordering on a string", {{-4, "<"}, {8, "A"}}, "only =, != and * compare strings"},

@@ -2,10 +2,9 @@
 // message where its MANIFEST says it is broken, and its entity counts match the MANIFEST.
 #include "dxf/Reader.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 

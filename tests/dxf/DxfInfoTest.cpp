@@ -2,11 +2,10 @@
 // with escaped strings, and exit status 2 with the reader's message for a bad drawing.
 #include "DxfText.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +31,8 @@ std::string slurp(const std::string& path)
 ToolRun dxfinfo(const std::string& arguments, const std::string& errPath)
 {
     ToolRun run;
-    const std::string command = std::string(OSTREL_BIN_DIR) + "/dxfinfo " + arguments + " 2>" + errPath;
+    const std::string command =
+        std::string(OSTREL_BIN_DIR) + "/dxfinfo " + arguments + " 2>" + errPath;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -56,7 +56,10 @@ protected:
         rmdir(m_folder);
     }
     std::string path() const { return std::string(m_folder) + "/t.dxf"; }
-    ToolRun run(const std::string& arguments) const { return dxfinfo(arguments, std::string(m_folder) + "/err"); }
+    ToolRun run(const std::string& arguments) const
+    {
+        return dxfinfo(arguments, std::string(m_folder) + "/err");
+    }
     void write(const std::string& bytes) const { std::ofstream(path(), std::ios::binary) << bytes; }
 
 private:
@@ -66,32 +69,34 @@ private:
 TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
 {
     const Groups entities = {
-        {0, "POINT"}, {5, "2A"},  {8, "Punkte"}, {10, "2600000.125"}, {20, "0.1"}, {30, "-5"},
-        {0, "TEXT"},  {5, "2B"},  {8, "Nummer"}, {10, "1"},  {20, "2"},  {1, "a\\b\tc"}, {72, "1"},
-        {11, "3"},    {21, "4"},  {31, "0"},
-        {0, "TEXT"},  {8, "Nummer"}, {67, "1"}, {10, "0"}, {20, "0"}, {1, "paper"},
-        {0, "CIRCLE"}, {8, "0"},  {10, "0"}, {20, "0"}, {40, "1"},
+        {0, "POINT"}, {5, "2A"}, {8, "Punkte"}, {10, "2600000.125"}, {20, "0.1"},   {30, "-5"},
+        {0, "TEXT"},  {5, "2B"}, {8, "Nummer"}, {10, "1"},           {20, "2"},     {1, "a\\b\tc"},
+        {72, "1"},    {11, "3"}, {21, "4"},     {31, "0"},           {0, "TEXT"},   {8, "Nummer"},
+        {67, "1"},    {10, "0"}, {20, "0"},     {1, "paper"},        {0, "CIRCLE"}, {8, "0"},
+        {10, "0"},    {20, "0"}, {40, "1"},
     };
     Groups groups = drawing("AC1015", entities, {{0, "LAYER"}, {2, "Punkte"}, {70, "0"}});
     write(encode(groups, Form::Crlf));
     const ToolRun result = run("--entities " + path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, path() + ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
-                              path() + ": warning: 1 layers used by entities but missing from the LAYER "
-                                       "table, added (first at line 55)\n");
+    EXPECT_EQ(result.err, path() +
+                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
+                              path() +
+                              ": warning: 1 layers used by entities but missing from the LAYER "
+                              "table, added (first at line 55)\n");
     EXPECT_EQ(result.out, "version AC1015\n"
-                       "codepage ANSI_1252\n"
-                       "lunits 2\n"
-                       "luprec 3\n"
-                       "layer 0\n"
-                       "layer Punkte\n"
-                       "layer Nummer\n"
-                       "count CIRCLE 0 1\n"
-                       "count POINT Punkte 1\n"
-                       "count TEXT Nummer 2\n"
-                       "POINT\tPunkte\t2A\t2600000.125\t0.1\t-5\n"
-                       "TEXT\tNummer\t2B\t1\t2\t0\t3\t4\t0\ta\\\\b\\tc\n"
-                       "CIRCLE\t0\t\n");
+                          "codepage ANSI_1252\n"
+                          "lunits 2\n"
+                          "luprec 3\n"
+                          "layer 0\n"
+                          "layer Punkte\n"
+                          "layer Nummer\n"
+                          "count CIRCLE 0 1\n"
+                          "count POINT Punkte 1\n"
+                          "count TEXT Nummer 2\n"
+                          "POINT\tPunkte\t2A\t2600000.125\t0.1\t-5\n"
+                          "TEXT\tNummer\t2B\t1\t2\t0\t3\t4\t0\ta\\\\b\\tc\n"
+                          "CIRCLE\t0\t\n");
 }
 
 TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
@@ -100,7 +105,8 @@ TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
     const ToolRun result = run(path());
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("t.dxf:5: group code \"1O\" is not a number\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("t.dxf:5: group code \"1O\" is not a number\n"), std::string::npos)
+        << result.err;
     EXPECT_EQ(run("").status, 1);
 }
 

@@ -13,16 +13,19 @@ namespace dxftest {
 const char* formName(Form form)
 {
     switch (form) {
-    case Form::Lf: return "LF";
-    case Form::Crlf: return "CRLF";
-    case Form::Binary: return "binary";
-    case Form::BinaryR12: return "binary R12";
+    case Form::Lf:
+        return "LF";
+    case Form::Crlf:
+        return "CRLF";
+    case Form::Binary:
+        return "binary";
+    case Form::BinaryR12:
+        return "binary R12";
     }
     return "?";
 }
 
-template <typename T>
-static void put(std::string& out, T value)
+template <typename T> static void put(std::string& out, T value)
 {
     char bytes[sizeof value];
     std::memcpy(bytes, &value, sizeof value);
@@ -57,10 +60,18 @@ static void putBinary(std::string& out, const G& group, bool r12)
         if (!dxf::parseInteger(group.value, integer))
             throw std::invalid_argument("not an integer: " + group.value);
         switch (dxf::binaryType(group.code)) {
-        case dxf::BinaryType::Int16: put(out, static_cast<std::int16_t>(integer)); break;
-        case dxf::BinaryType::Int32: put(out, static_cast<std::int32_t>(integer)); break;
-        case dxf::BinaryType::Int64: put(out, integer); break;
-        default: out += static_cast<char>(integer); break;
+        case dxf::BinaryType::Int16:
+            put(out, static_cast<std::int16_t>(integer));
+            break;
+        case dxf::BinaryType::Int32:
+            put(out, static_cast<std::int32_t>(integer));
+            break;
+        case dxf::BinaryType::Int64:
+            put(out, integer);
+            break;
+        default:
+            out += static_cast<char>(integer);
+            break;
         }
         return;
     case dxf::BinaryType::Chunk:
@@ -96,7 +107,7 @@ std::string encode(const Groups& groups, Form form)
 
 Groups drawing(std::string_view acadver, const Groups& entities, const Groups& layers)
 {
-    Groups all = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, std::string(acadver)},
+    Groups all = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, std::string(acadver)},
                   {9, "$LUNITS"}, {70, "2"},      {9, "$LUPREC"},  {70, "3"},
                   {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},
                   {2, "LAYER"},   {70, "2"}};

@@ -8,7 +8,13 @@
 
 namespace dxftest {
 
-enum class Form { Lf, Crlf, Binary, BinaryR12 };
+enum class Form
+{
+    Lf,
+    Crlf,
+    Binary,
+    BinaryR12
+};
 inline constexpr Form kAllForms[] = {Form::Lf, Form::Crlf, Form::Binary, Form::BinaryR12};
 inline constexpr Form kAsciiForms[] = {Form::Lf, Form::Crlf};
 

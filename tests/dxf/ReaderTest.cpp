@@ -1,19 +1,17 @@
 // Reading drawings into the cad database: header, layers, texts and points in every encoding,
 // text conversion, and damaged drawings with their exact messages.
-#include "DxfText.h"
-
 #include "dxf/Reader.h"
 
-#include <dbcurves.h>
-#include <dbents.h>
-
-#include <gtest/gtest.h>
+#include "DxfText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <dbcurves.h>
+#include <dbents.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <unistd.h>
 
@@ -24,7 +22,8 @@ namespace {
 std::vector<const AcDbEntity*> modelSpace(const AcDbDatabase& database)
 {
     std::vector<const AcDbEntity*> entities;
-    database.cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& e) { entities.push_back(&e); });
+    database.cadForEachEntity(cad::Space::Model,
+                              [&](const AcDbEntity& e) { entities.push_back(&e); });
     return entities;
 }
 
@@ -46,14 +45,16 @@ std::vector<std::string> layerNames(AcDbDatabase& database)
     return names;
 }
 
-Groups pointGroups(const std::string& layer, const std::string& x, const std::string& y, const std::string& z)
+Groups pointGroups(const std::string& layer, const std::string& x, const std::string& y,
+                   const std::string& z)
 {
     return {{0, "POINT"}, {5, "1A"}, {8, layer}, {10, x}, {20, y}, {30, z}};
 }
 
 Groups textGroups(const std::string& layer, const std::string& text, Groups extra)
 {
-    Groups groups = {{0, "TEXT"}, {8, layer}, {10, "10"}, {20, "20"}, {30, "0"}, {40, "0.5"}, {1, text}};
+    Groups groups = {{0, "TEXT"}, {8, layer},  {10, "10"}, {20, "20"},
+                     {30, "0"},   {40, "0.5"}, {1, text}};
     groups.insert(groups.end(), extra.begin(), extra.end());
     return groups;
 }
@@ -72,15 +73,17 @@ TEST(Reader, SurveyDrawingInEveryForm)
                            {0, "LAYER"}, {2, "Nummer"}, {70, "4"}, {62, "-2"}};
     const Groups entities = concat({
         pointGroups("Punkte", "2600000.125", "1200000.25", "455.5"),
-        textGroups("Nummer", "12r", {{72, "2"}, {11, "2600000.125"}, {21, "1200000.25"}, {31, "0"}}),
+        textGroups("Nummer", "12r",
+                   {{72, "2"}, {11, "2600000.125"}, {21, "1200000.25"}, {31, "0"}}),
         textGroups("Hoehe", "455.50", {}),
         {{0, "LINE"}, {8, "Punkte"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}},
     });
-    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "Mark"}, {10, "0"},
-                           {20, "0"},      {0, "POINT"},  {8, "Punkte"}, {10, "1"}, {20, "1"},
-                           {0, "ENDBLK"},  {0, "ENDSEC"}};
+    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "Mark"},
+                           {10, "0"},      {20, "0"},     {0, "POINT"},  {8, "Punkte"},
+                           {10, "1"},      {20, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"}};
     Groups all = drawing("AC1015", entities, layers);
-    const auto tablesEnd = std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
+    const auto tablesEnd =
+        std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
     all.insert(tablesEnd, blocks.begin(), blocks.end());
 
     for (const Form form : kAllForms) {
@@ -145,8 +148,10 @@ TEST(Reader, TextAlignmentPoint)
         {"top left (73 only)", {{73, "3"}, {11, "5"}, {21, "6"}}, {5, 6, 0}, 0},
         {"group 11 before 10 and 72 last", {{11, "5"}, {21, "6"}, {72, "4"}}, {5, 6, 0}, 0},
         {"justified without 11", {{72, "2"}}, {10, 20, 0}, 1},
-        {"mirrored extrusion", {{72, "1"}, {11, "5"}, {21, "6"}, {31, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
-         {-5, 6, -1}, 0},
+        {"mirrored extrusion",
+         {{72, "1"}, {11, "5"}, {21, "6"}, {31, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
+         {-5, 6, -1},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +168,8 @@ TEST(Reader, TextAlignmentPoint)
 TEST(Reader, ArbitraryAxisExtrusion)
 {
     // Normal along +X: the object X axis is world +Y, object Y is world +Z.
-    const Groups groups = drawing("AC1015", textGroups("0", "1", {{210, "1"}, {220, "0"}, {230, "0"}}));
+    const Groups groups =
+        drawing("AC1015", textGroups("0", "1", {{210, "1"}, {220, "0"}, {230, "0"}}));
     dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf");
     ASSERT_TRUE(result.ok());
     const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
@@ -187,18 +193,28 @@ TEST(Reader, TextEncoding)
     } cases[] = {
         {"cp1252 umlaut", "AC1015", "ANSI_1252", "H\xF6he", "H\xC3\xB6he", 0},
         {"lower-case code page name", "AC1009", "ansi_1252", "\xB0", "\xC2\xB0", 0},
-        {"undeclared is cp1252", "AC1009", nullptr, "Stra\xDF" "e", "Stra\xC3\x9F" "e", 0},
+        {"undeclared is cp1252", "AC1009", nullptr,
+         "Stra\xDF"
+         "e",
+         "Stra\xC3\x9F"
+         "e",
+         0},
         {"byte undefined in cp1252", "AC1015", "ANSI_1252", "a\x81z", "a\xEF\xBF\xBDz", 1},
         {"cp1250", "AC1015", "ANSI_1250", "\x8A", "\xC5\xA0", 0},
         {"dos850", "AC1012", "dos850", "\x81", "\xC3\xBC", 0},
-        {"UTF-8 from AC1021 whatever is declared", "AC1021", "ANSI_1256", "Tsch\xC3\xBCss", "Tsch\xC3\xBCss", 0},
+        {"UTF-8 from AC1021 whatever is declared", "AC1021", "ANSI_1256", "Tsch\xC3\xBCss",
+         "Tsch\xC3\xBCss", 0},
         {"bad UTF-8", "AC1027", "ANSI_1252", "a\xFF\xC3z", "a\xEF\xBF\xBD\xEF\xBF\xBDz", 2},
         {"escape in UTF-8 era", "AC1027", "ANSI_1252", "Tsch\\U+00FCss", "Tsch\xC3\xBCss", 0},
-        {"escape in R12, lower-case hex", "AC1009", nullptr, "\\U+039b\\U+00e2", "\xCE\x9B\xC3\xA2", 0},
+        {"escape in R12, lower-case hex", "AC1009", nullptr, "\\U+039b\\U+00e2", "\xCE\x9B\xC3\xA2",
+         0},
         {"surrogate pair escape", "AC1027", nullptr, "\\U+D83D\\U+DE00", "\xF0\x9F\x98\x80", 0},
         {"lone surrogate escape", "AC1027", nullptr, "\\U+D83D!", "\xEF\xBF\xBD!", 1},
         {"not an escape", "AC1015", nullptr, "\\P\\U+12 x", "\\P\\U+12 x", 0},
-        {"Shift-JIS trail byte 0x5C", "AC1014", "ANSI_932", "\x95\x5C\\U+0041", "\xE8\xA1\xA8" "A", 0},
+        {"Shift-JIS trail byte 0x5C", "AC1014", "ANSI_932", "\x95\x5C\\U+0041",
+         "\xE8\xA1\xA8"
+         "A",
+         0},
         {"double-byte escape", "AC1015", nullptr, "\\M+1955C", "\xE8\xA1\xA8", 0},
         {"unknown code page", "AC1015", "KLINGON", "\xE4", "\xC3\xA4", 0},
         {"ASCII declared, Western bytes written", "AC1015", "ASCII", "\xE9", "\xC3\xA9", 0},
@@ -218,20 +234,27 @@ TEST(Reader, TextEncoding)
 
 TEST(Reader, CurvesBlocksAndMultilineText)
 {
-    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "Box"}, {10, "0"}, {20, "0"},
-                           {0, "LINE"},    {8, "0"},      {10, "0"},   {20, "0"},   {11, "2"}, {21, "1"},
-                           {0, "ENDBLK"},  {0, "ENDSEC"}};
+    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "Box"},   {10, "0"},
+                           {20, "0"},      {0, "LINE"},   {8, "0"},      {10, "0"},    {20, "0"},
+                           {11, "2"},      {21, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"}};
     const Groups entities = {
-        {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "4"},
-        {20, "0"},         {10, "4"}, {20, "3"},
-        {0, "POLYLINE"},   {8, "0"}, {66, "1"}, {70, "8"}, {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "1"},
-        {30, "1"},         {0, "VERTEX"}, {8, "0"}, {10, "2"}, {20, "2"}, {30, "2"}, {0, "SEQEND"}, {8, "0"},
-        {0, "ARC"},        {8, "0"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "0"}, {51, "90"}, {230, "-1"},
-        {0, "INSERT"},     {8, "0"}, {2, "Box"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"},
-        {0, "MTEXT"},      {8, "0"}, {10, "5"}, {20, "6"}, {40, "1"}, {3, "first part, "}, {1, "last"},
+        {0, "LWPOLYLINE"}, {8, "0"},      {90, "3"},    {70, "1"},
+        {10, "0"},         {20, "0"},     {42, "1"},    {10, "4"},
+        {20, "0"},         {10, "4"},     {20, "3"},    {0, "POLYLINE"},
+        {8, "0"},          {66, "1"},     {70, "8"},    {0, "VERTEX"},
+        {8, "0"},          {10, "1"},     {20, "1"},    {30, "1"},
+        {0, "VERTEX"},     {8, "0"},      {10, "2"},    {20, "2"},
+        {30, "2"},         {0, "SEQEND"}, {8, "0"},     {0, "ARC"},
+        {8, "0"},          {10, "1"},     {20, "2"},    {40, "3"},
+        {50, "0"},         {51, "90"},    {230, "-1"},  {0, "INSERT"},
+        {8, "0"},          {2, "Box"},    {10, "10"},   {20, "20"},
+        {41, "2"},         {42, "2"},     {0, "MTEXT"}, {8, "0"},
+        {10, "5"},         {20, "6"},     {40, "1"},    {3, "first part, "},
+        {1, "last"},
     };
     Groups all = drawing("AC1015", entities);
-    const auto tablesEnd = std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
+    const auto tablesEnd =
+        std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
     all.insert(tablesEnd, blocks.begin(), blocks.end());
     for (const Form form : kAllForms) {
         SCOPED_TRACE(formName(form));
@@ -282,8 +305,8 @@ TEST(Reader, CallerNamesTheCodePageOfUndeclaredDrawings)
 // A valid drawing broken at a known place gives the exact message, and no database.
 TEST(Reader, DamagedDrawings)
 {
-    const Groups groups = drawing("AC1015", concat({pointGroups("Punkte", "1", "2", "3"),
-                                                    textGroups("Nummer", "7", {})}));
+    const Groups groups = drawing(
+        "AC1015", concat({pointGroups("Punkte", "1", "2", "3"), textGroups("Nummer", "7", {})}));
     const std::string lf = encode(groups, Form::Lf);
     const std::string binary = encode(groups, Form::Binary);
     const std::string kOne("\x0a\x00\x00\x00\x00\x00\x00\x00\xf0\x3f", 10); // group 10, 1.0
@@ -324,7 +347,8 @@ TEST(Reader, DamagedDrawings)
          "survey.dxf: byte " + std::to_string(binary.size() - 15) +
              ": the file ends inside the ENTITIES section (truncated?)"},
         {"binary coordinate that is not a number", replaced(binary, kOne, kNan),
-         "survey.dxf: byte " + std::to_string(binary.find(kOne)) + ": value of group 10 is not a finite number"},
+         "survey.dxf: byte " + std::to_string(binary.find(kOne)) +
+             ": value of group 10 is not a finite number"},
         {"binary sentinel's CR stripped", replaced(binary, "DXF\r\n", "DXF\n"),
          "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
          "\"AutoCAD Binary DXF\" (was the file converted as text?)"},
@@ -361,7 +385,8 @@ TEST(Reader, DuplicateHandlesAreCounted)
             point[1].value = handle;
             entities.insert(entities.end(), point.begin(), point.end());
         }
-        const dxf::Drawing result = dxf::readDrawing(encode(drawing("AC1015", entities), Form::Lf), "t.dxf");
+        const dxf::Drawing result =
+            dxf::readDrawing(encode(drawing("AC1015", entities), Form::Lf), "t.dxf");
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.warnings.count(dxf::Warning::DuplicateHandle), c.duplicates);
         EXPECT_EQ(modelSpace(*result.database).size(), c.handles.size()); // all are kept
@@ -371,8 +396,14 @@ TEST(Reader, DuplicateHandlesAreCounted)
 // CloudCompare's dxflib output has entities without group 8 (ezdxf-cc_dxflib).
 TEST(Reader, EntityWithoutLayerGoesOnLayerZero)
 {
-    const Groups groups = drawing("AC1009", {{0, "POINT"}, {10, "1"}, {20, "2"}, {0, "LINE"}, {10, "1"},
-                                             {20, "2"}, {11, "3"}, {21, "4"}});
+    const Groups groups = drawing("AC1009", {{0, "POINT"},
+                                             {10, "1"},
+                                             {20, "2"},
+                                             {0, "LINE"},
+                                             {10, "1"},
+                                             {20, "2"},
+                                             {11, "3"},
+                                             {21, "4"}});
     const dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf");
     ASSERT_TRUE(result.ok());
     for (const AcDbEntity* entity : modelSpace(*result.database))
@@ -389,8 +420,9 @@ TEST(Reader, EofRemovedReadsEverythingWithAWarning)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(modelSpace(*result.database).size(), 1u);
     const std::vector<std::string> summary = result.warnings.summary();
-    EXPECT_NE(std::find(summary.begin(), summary.end(), "1 no \"0 EOF\" at the end (first at line 50)"),
-              summary.end());
+    EXPECT_NE(
+        std::find(summary.begin(), summary.end(), "1 no \"0 EOF\" at the end (first at line 50)"),
+        summary.end());
 }
 
 TEST(Reader, CancelledReadHandsNothingOn)
@@ -403,7 +435,9 @@ TEST(Reader, CancelledReadHandsNothingOn)
     const std::string bytes = encode(drawing("AC1015", entities), Form::Crlf);
     ASSERT_GT(bytes.size(), dxf::InputBuffer::kChunk);
     dxf::ReadOptions options;
-    options.progress = [](std::uint64_t done, std::uint64_t) { return done <= dxf::InputBuffer::kChunk; };
+    options.progress = [](std::uint64_t done, std::uint64_t) {
+        return done <= dxf::InputBuffer::kChunk;
+    };
     const dxf::Drawing result = dxf::readDrawing(bytes, "big.dxf", options);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error->message(), "big.dxf: reading cancelled");
@@ -412,7 +446,8 @@ TEST(Reader, CancelledReadHandsNothingOn)
 // Inputs the fuzzer found or seeded (fuzz-regressions/): each reads or fails cleanly.
 TEST(Reader, FuzzRegressions)
 {
-    const std::filesystem::path folder = std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/dxf/fuzz-regressions";
+    const std::filesystem::path folder =
+        std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/dxf/fuzz-regressions";
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
@@ -431,7 +466,8 @@ TEST(Reader, OpenDrawingFromFile)
     char folder[] = "/tmp/dxf-reader-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string path = std::string(folder) + "/survey.dxf";
-    const std::string bytes = encode(drawing("AC1015", pointGroups("P", "1", "2", "3")), Form::Crlf);
+    const std::string bytes =
+        encode(drawing("AC1015", pointGroups("P", "1", "2", "3")), Form::Crlf);
     std::ofstream(path, std::ios::binary) << bytes;
 
     dxf::Drawing result = dxf::openDrawing(path);

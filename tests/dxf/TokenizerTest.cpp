@@ -1,14 +1,13 @@
 // The tokenizer and the structure layer, on drawings written in every encoding by one helper.
-#include "DxfText.h"
-
-#include "dxf/Structure.h"
 #include "dxf/Tokenizer.h"
 
-#include <gtest/gtest.h>
+#include "DxfText.h"
+#include "dxf/Structure.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace dxftest;
 
@@ -43,9 +42,13 @@ std::string show(const dxf::Group& group)
         value.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, group.real).ptr);
         break;
     }
-    case dxf::ValueKind::Integer: value = std::to_string(group.integer); break;
+    case dxf::ValueKind::Integer:
+        value = std::to_string(group.integer);
+        break;
     case dxf::ValueKind::Text:
-    case dxf::ValueKind::Chunk: value.assign(group.text); break;
+    case dxf::ValueKind::Chunk:
+        value.assign(group.text);
+        break;
     }
     return std::to_string(group.code) + ":" + value;
 }
@@ -97,14 +100,28 @@ struct PairCase
 
 const PairCase kPairCases[] = {
     {"section markers and typed values",
-     {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "Punkte"}, {10, "2600000.125"},
-      {20, "-1200000.5"}, {70, "3"}, {90, "70000"}, {290, "1"}, {0, "ENDSEC"}, {0, "EOF"}}},
+     {{0, "SECTION"},
+      {2, "ENTITIES"},
+      {0, "POINT"},
+      {8, "Punkte"},
+      {10, "2600000.125"},
+      {20, "-1200000.5"},
+      {70, "3"},
+      {90, "70000"},
+      {290, "1"},
+      {0, "ENDSEC"},
+      {0, "EOF"}}},
     {"comments are skipped",
      {{999, "written by a test"}, {0, "SECTION"}, {999, "inside"}, {2, "HEADER"}, {0, "EOF"}}},
     {"empty strings and blanks inside values are kept",
      {{0, "SECTION"}, {1, ""}, {1, " two  words "}, {5, ""}, {0, "EOF"}}},
     {"codes above 255 and extended data",
-     {{0, "SECTION"}, {330, "1F"}, {1001, "APP"}, {1000, "x"}, {1071, "123456"}, {1040, "0.25"},
+     {{0, "SECTION"},
+      {330, "1F"},
+      {1001, "APP"},
+      {1000, "x"},
+      {1071, "123456"},
+      {1040, "0.25"},
       {0, "EOF"}}},
 };
 
@@ -179,13 +196,26 @@ struct RawCase
 TEST(Tokenizer, UntidyAsciiIsReadWithAWarning)
 {
     const RawCase cases[] = {
-        {"trailing blanks after codes (Inkscape R12)", " 0 \nSECTION\n  2 \nHEADER\n",
-         {"0:SECTION", "2:HEADER"}, dxf::Warning::BlanksAroundCode, 2},
-        {"tabs around a code", "\t9\t\n$ACADVER\n", {"9:$ACADVER"}, dxf::Warning::BlanksAroundCode, 1},
-        {"no line end after EOF", "0\nSECTION\n0\nEOF", {"0:SECTION", "0:EOF"},
-         dxf::Warning::MissingFinalNewline, 1},
-        {"no line end, CRLF file", "0\r\nSECTION\r\n0\r\nEOF", {"0:SECTION", "0:EOF"},
-         dxf::Warning::MissingFinalNewline, 1},
+        {"trailing blanks after codes (Inkscape R12)",
+         " 0 \nSECTION\n  2 \nHEADER\n",
+         {"0:SECTION", "2:HEADER"},
+         dxf::Warning::BlanksAroundCode,
+         2},
+        {"tabs around a code",
+         "\t9\t\n$ACADVER\n",
+         {"9:$ACADVER"},
+         dxf::Warning::BlanksAroundCode,
+         1},
+        {"no line end after EOF",
+         "0\nSECTION\n0\nEOF",
+         {"0:SECTION", "0:EOF"},
+         dxf::Warning::MissingFinalNewline,
+         1},
+        {"no line end, CRLF file",
+         "0\r\nSECTION\r\n0\r\nEOF",
+         {"0:SECTION", "0:EOF"},
+         dxf::Warning::MissingFinalNewline,
+         1},
     };
     for (const RawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +230,8 @@ TEST(Tokenizer, OtherLineEndsAndByteOrderMark)
 {
     EXPECT_EQ(tokenize("0\rSECTION\r2\rHEADER\r").pairs,
               (std::vector<std::string>{"0:SECTION", "2:HEADER"}));
-    EXPECT_EQ(tokenize("\xEF\xBB\xBF  0\nSECTION\n").pairs, (std::vector<std::string>{"0:SECTION"}));
+    EXPECT_EQ(tokenize("\xEF\xBB\xBF  0\nSECTION\n").pairs,
+              (std::vector<std::string>{"0:SECTION"}));
 }
 
 struct ErrorCase
@@ -214,18 +245,21 @@ TEST(Tokenizer, BadInputGivesAPlacedError)
 {
     const std::string binaryHead = encode({{0, "SECTION"}, {2, "ENTITIES"}}, Form::Binary);
     const ErrorCase cases[] = {
-        {"letter O for zero", "  0\nSECTION\n 1O\nx\n", "t.dxf:3: group code \"1O\" is not a number"},
+        {"letter O for zero", "  0\nSECTION\n 1O\nx\n",
+         "t.dxf:3: group code \"1O\" is not a number"},
         {"hex-looking code", "0\nSECTION\n0x\nx\n", "t.dxf:3: group code \"0x\" is not a number"},
         {"signed code", "0\nSECTION\n+2x\nx\n", "t.dxf:3: group code \"+2x\" is not a number"},
         {"empty code line", "0\nSECTION\n\nx\n", "t.dxf:3: group code \"\" is not a number"},
-        {"code out of range", "0\nSECTION\n99999\nx\n", "t.dxf:3: group code \"99999\" is not a number"},
+        {"code out of range", "0\nSECTION\n99999\nx\n",
+         "t.dxf:3: group code \"99999\" is not a number"},
         {"value missing at the end", "0\nSECTION\n  2\n",
          "t.dxf:3: the file ends after group code 2, before its value (truncated?)"},
         {"empty file", "", "t.dxf: the file is empty"},
         {"only blank lines", "\n\n  \r\n", "t.dxf: the file is empty"},
         {"not DXF", "hello\nworld\n",
          "t.dxf:1: not a DXF file: the first line \"hello\" is not a group code"},
-        {"DWG", std::string("AC1015\0\0\0\0\0\x01\x02", 13), "t.dxf: this is a DWG drawing, not DXF"},
+        {"DWG", std::string("AC1015\0\0\0\0\0\x01\x02", 13),
+         "t.dxf: this is a DWG drawing, not DXF"},
         {"binary sentinel without CR", std::string("AutoCAD Binary DXF\n\x1a\0\0\0SECTION\0", 30),
          "t.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after \"AutoCAD "
          "Binary DXF\" (was the file converted as text?)"},
@@ -273,9 +307,8 @@ TEST(Tokenizer, ProgressIsReportedAndCanCancel)
     EXPECT_EQ(done.back(), bytes.size());
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
 
-    dxf::InputBuffer cancelled(bytes, [](std::uint64_t part, std::uint64_t) {
-        return part < dxf::InputBuffer::kChunk;
-    });
+    dxf::InputBuffer cancelled(
+        bytes, [](std::uint64_t part, std::uint64_t) { return part < dxf::InputBuffer::kChunk; });
     EXPECT_EQ(tokenize(cancelled).error, "t.dxf: reading cancelled");
 }
 
@@ -285,7 +318,10 @@ class EventSink final : public dxf::StructureSink
 public:
     std::vector<std::string> events;
 
-    void sectionBegin(std::string_view name) override { events.push_back("section " + std::string(name)); }
+    void sectionBegin(std::string_view name) override
+    {
+        events.push_back("section " + std::string(name));
+    }
     void headerVariable(const dxf::Record& record) override { add("header", record); }
     void tableRecord(std::string_view table, const dxf::Record& record) override
     {
@@ -325,19 +361,20 @@ Structured structure(std::string_view bytes)
 TEST(Structure, SectionsTablesBlocksAndEntities)
 {
     const Groups groups = {
-        {0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},   {9, "$EXTMIN"},
-        {10, "1"},      {20, "2"},       {0, "ENDSEC"},   {0, "SECTION"},  {2, "CLASSES"},
-        {0, "CLASS"},   {1, "X"},        {0, "ENDSEC"},   {0, "SECTION"},  {2, "TABLES"},
-        {0, "TABLE"},   {2, "LAYER"},    {70, "1"},       {0, "LAYER"},    {2, "Punkte"},
-        {70, "0"},      {0, "ENDTAB"},   {0, "ENDSEC"},   {0, "SECTION"},  {2, "BLOCKS"},
-        {0, "BLOCK"},   {2, "B"},        {0, "LINE"},     {8, "0"},        {0, "ENDBLK"},
-        {0, "ENDSEC"},  {0, "SECTION"},  {2, "ENTITIES"}, {0, "POINT"},    {8, "Punkte"},
-        {0, "ENDSEC"},  {0, "SECTION"},  {2, "OBJECTS"},  {0, "DICTIONARY"}, {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1015"},     {9, "$EXTMIN"},
+        {10, "1"},      {20, "2"},      {0, "ENDSEC"},   {0, "SECTION"},    {2, "CLASSES"},
+        {0, "CLASS"},   {1, "X"},       {0, "ENDSEC"},   {0, "SECTION"},    {2, "TABLES"},
+        {0, "TABLE"},   {2, "LAYER"},   {70, "1"},       {0, "LAYER"},      {2, "Punkte"},
+        {70, "0"},      {0, "ENDTAB"},  {0, "ENDSEC"},   {0, "SECTION"},    {2, "BLOCKS"},
+        {0, "BLOCK"},   {2, "B"},       {0, "LINE"},     {8, "0"},          {0, "ENDBLK"},
+        {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},      {8, "Punkte"},
+        {0, "ENDSEC"},  {0, "SECTION"}, {2, "OBJECTS"},  {0, "DICTIONARY"}, {0, "ENDSEC"},
         {0, "EOF"}};
     const std::vector<std::string> expected = {
-        "section HEADER", "header $ACADVER 1=AC1015", "header $EXTMIN 10=1 20=2", "section CLASSES",
-        "section TABLES", "table LAYER LAYER 2=Punkte 70=0", "section BLOCKS", "block BLOCK 2=B",
-        "block entity LINE 8=0", "end block", "section ENTITIES", "entity POINT 8=Punkte",
+        "section HEADER",  "header $ACADVER 1=AC1015", "header $EXTMIN 10=1 20=2",
+        "section CLASSES", "section TABLES",           "table LAYER LAYER 2=Punkte 70=0",
+        "section BLOCKS",  "block BLOCK 2=B",          "block entity LINE 8=0",
+        "end block",       "section ENTITIES",         "entity POINT 8=Punkte",
         "section OBJECTS"};
     for (const Form form : kAllForms) {
         SCOPED_TRACE(formName(form));
@@ -365,10 +402,12 @@ TEST(Structure, UntidyStructureIsReadWithAWarning)
          dxf::Warning::JunkAfterEof, 1},
         {"no EOF", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n", dxf::Warning::MissingEof, 1},
         {"two ENTITIES sections",
-         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n0\nENDSEC\n0\nEOF\n",
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n0\nENDSEC"
+         "\n0\nEOF\n",
          dxf::Warning::SeveralEntitySections, 2},
         {"header variables between sections",
-         "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n9\n$EXTMIN\n10\n0\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nEOF\n",
+         "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n9\n$"
+         "EXTMIN\n10\n0\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nEOF\n",
          dxf::Warning::GroupsOutsideSection, 1},
         {"no HEADER", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", dxf::Warning::NoHeader, 0},
     };

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part)
+bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -21,16 +21,15 @@ TEST(CadhostBatch, CommandsByGlobalAndLocalNameAndUnknownOnes)
     const auto run = runCadhost(dir, "TESTHELLO\nhallo\n_testhello\n\nnosuch\nTESTHELLO extra\n",
                                 {"--load", testModule("testmodule.arx")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "\ntest module: process attach\n"
-              "\ntest module: message 1\n"
-              "Command: TESTHELLO\n\nHello from the test module.\n"
-              "Command: hallo\n\nHello from the test module.\n"
-              "Command: _testhello\n\nHello from the test module.\n"
-              "Command: nosuch\n\nUnknown command \"NOSUCH\".\n"
-              "Command: TESTHELLO extra\n\nUnknown command \"TESTHELLO EXTRA\".\n"
-              "\ntest module: message 2\n"
-              "\ntest module: process detach\n");
+    EXPECT_EQ(run.out, "\ntest module: process attach\n"
+                       "\ntest module: message 1\n"
+                       "Command: TESTHELLO\n\nHello from the test module.\n"
+                       "Command: hallo\n\nHello from the test module.\n"
+                       "Command: _testhello\n\nHello from the test module.\n"
+                       "Command: nosuch\n\nUnknown command \"NOSUCH\".\n"
+                       "Command: TESTHELLO extra\n\nUnknown command \"TESTHELLO EXTRA\".\n"
+                       "\ntest module: message 2\n"
+                       "\ntest module: process detach\n");
 }
 
 TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
@@ -38,16 +37,18 @@ TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
     const auto dir = testFolder("arxload");
     const std::string module = testModule("testmodule.arx");
     const auto run = runCadhost(dir,
-                                "ARXLOAD " + module + "\nARXLOAD " + module
-                                    + "\nTESTHELLO\nARXUNLOAD TestModule\nTESTHELLO\n"
-                                      "ARXUNLOAD testmodule\n",
+                                "ARXLOAD " + module + "\nARXLOAD " + module +
+                                    "\nTESTHELLO\nARXUNLOAD TestModule\nTESTHELLO\n"
+                                    "ARXUNLOAD testmodule\n",
                                 {"--load", testModule("noentry.arx")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_CONTAINS(run.out, "Cannot load " + testModule("noentry.arx")
-                                 + ": not a module: it exports no acrxEntryPoint\n");
+    EXPECT_CONTAINS(run.out, "Cannot load " + testModule("noentry.arx") +
+                                 ": not a module: it exports no acrxEntryPoint\n");
     EXPECT_CONTAINS(run.out, "\ntest module: message 1\n\n" + module + " loaded.\n");
-    EXPECT_CONTAINS(run.out, "\nARXLOAD failed: " + module + ": a module named \"testmodule\" is "
-                                 "already loaded (" + module + ")\n");
+    EXPECT_CONTAINS(run.out, "\nARXLOAD failed: " + module +
+                                 ": a module named \"testmodule\" is "
+                                 "already loaded (" +
+                                 module + ")\n");
     EXPECT_CONTAINS(run.out, "Command: ARXUNLOAD TestModule\n\ntest module: message 2\n"
                              "\ntest module: process detach\n\nTestModule unloaded.\n"
                              "Command: TESTHELLO\n\nUnknown command \"TESTHELLO\".\n");
@@ -59,7 +60,8 @@ TEST(CadhostBatch, StringsSentByAModuleRunAsTyped)
     const auto dir = testFolder("send");
     const auto run = runCadhost(dir, "TESTSEND\n", {"--load", testModule("testmodule.arx")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_CONTAINS(run.out, "Command: TESTSEND\nCommand: TESTHELLO\n\nHello from the test module.\n");
+    EXPECT_CONTAINS(run.out,
+                    "Command: TESTSEND\nCommand: TESTHELLO\n\nHello from the test module.\n");
 }
 
 TEST(CadhostBatch, EndOfInputCancelsThePrompt)
@@ -73,8 +75,9 @@ TEST(CadhostBatch, EndOfInputCancelsThePrompt)
 
 TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
 {
-    const struct {
-        const char *name;
+    const struct
+    {
+        const char* name;
         std::string script;
         std::string message; // on standard error, after "cadhost: <script>:"
         std::string notRun;  // must not appear in the transcript
@@ -82,9 +85,10 @@ TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
         {"operator-at-prompt", "TESTPICK\n@click 1\nTESTHELLO\n",
          "2: \"@click 1\" is an operator line, but a prompt waits for input\n", "Hello"},
         {"nothing-open", "\n@click 201\nTESTHELLO\n", "2: cannot apply \"@click 201\": ", "Hello"},
-        {"command-throws", "TESTTHROW\nTESTHELLO\n", "1: the command \"TESTTHROW\" failed\n", "Hello"},
+        {"command-throws", "TESTTHROW\nTESTHELLO\n", "1: the command \"TESTTHROW\" failed\n",
+         "Hello"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto dir = testFolder(std::string("stop-") + c.name);
         const auto run = runCadhost(dir, c.script, {"--load", testModule("testmodule.arx")});
@@ -112,8 +116,8 @@ TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
     EXPECT_EQ(run.status, 3);
     const std::string report = "\ncadhost: the command \"TESTCRASH\" crashed (SIGSEGV, invalid "
                                "memory access); cadhost stops.\n";
-    EXPECT_CONTAINS(run.out, "Command: TESTHELLO\n\nHello from the test module.\nCommand: absturz\n"
-                                 + report);
+    EXPECT_CONTAINS(
+        run.out, "Command: TESTHELLO\n\nHello from the test module.\nCommand: absturz\n" + report);
     EXPECT_CONTAINS(run.err, report);
 }
 
@@ -121,8 +125,8 @@ TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)
 {
     const auto dir = testFolder("baddrawing");
     writeFile(dir + "/bad.dxf", "  0\nSECTION\n  2\nENTITIES\n1O\nPOINT\n");
-    auto run = runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"),
-                                                dir + "/bad.dxf"});
+    auto run =
+        runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"), dir + "/bad.dxf"});
     EXPECT_EQ(run.status, 2);
     EXPECT_CONTAINS(run.err, "bad.dxf:5: ");
     EXPECT_FALSE(contains(run.out, "Command:"));

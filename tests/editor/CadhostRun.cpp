@@ -2,12 +2,11 @@
 #include "CadhostRun.h"
 
 #include <ProcessRun.h>
-
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
-std::string testFolder(const std::string &name)
+std::string testFolder(const std::string& name)
 {
     const fs::path folder = fs::path(CADHOST_TEST_WORK_DIR) / name;
     fs::remove_all(folder);
@@ -15,23 +14,23 @@ std::string testFolder(const std::string &name)
     return folder.string();
 }
 
-void writeFile(const std::string &path, const std::string &text)
+void writeFile(const std::string& path, const std::string& text)
 {
     testsupport::writeFile(path, text);
 }
 
-std::string readFile(const std::string &path)
+std::string readFile(const std::string& path)
 {
     return testsupport::readFile(path);
 }
 
-std::string testModule(const std::string &file)
+std::string testModule(const std::string& file)
 {
     return std::string(CADHOST_TEST_MODULE_DIR) + "/" + file;
 }
 
-CadhostRun runCadhost(const std::string &folder, const std::string &script,
-                      const std::vector<std::string> &args)
+CadhostRun runCadhost(const std::string& folder, const std::string& script,
+                      const std::vector<std::string>& args)
 {
     const std::string scriptPath = folder + "/script.scr";
     writeFile(scriptPath, script);

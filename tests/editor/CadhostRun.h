@@ -12,14 +12,14 @@ struct CadhostRun
 };
 
 // A fresh folder for one test's files, under the build's test folder.
-std::string testFolder(const std::string &name);
+std::string testFolder(const std::string& name);
 // Writes `text` to `path` as it is.
-void writeFile(const std::string &path, const std::string &text);
-std::string readFile(const std::string &path);
+void writeFile(const std::string& path, const std::string& text);
+std::string readFile(const std::string& path);
 
 // Runs `cadhost --batch --script <folder>/script.scr args...` with the script text.
-CadhostRun runCadhost(const std::string &folder, const std::string &script,
-                      const std::vector<std::string> &args);
+CadhostRun runCadhost(const std::string& folder, const std::string& script,
+                      const std::vector<std::string>& args);
 
 // Where the test modules were built.
-std::string testModule(const std::string &file);
+std::string testModule(const std::string& file);

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part)
+bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -15,9 +15,10 @@ bool contains(const std::string &text, const std::string &part)
 #define EXPECT_CONTAINS(text, part) EXPECT_TRUE(contains(text, part)) << "in:\n" << (text)
 
 // Both test modules, with a profile folder of the test's own.
-std::vector<std::string> withModules(const std::string &dir)
+std::vector<std::string> withModules(const std::string& dir)
 {
-    return {"--load", testModule("testmodule.arx"), "--load", testModule("dialogmodule.arx"),
+    return {"--load",    testModule("testmodule.arx"),
+            "--load",    testModule("dialogmodule.arx"),
             "--profile", dir + "/profile"};
 }
 
@@ -51,14 +52,19 @@ TEST(CadhostDialogs, OperatorLinesDriveTheDialogAndUnloadClosesTheModule)
 
 TEST(CadhostDialogs, DialogDataRoundTripsAcrossTwoRuns)
 {
-    const struct {
-        const char *name;
+    const struct
+    {
+        const char* name;
         std::string value;
     } cases[] = {
-        {"empty", ""}, {"blank", " "}, {"semicolon", ";"}, {"tab", "\t"},
-        {"non-ascii", "Höhe ß € 測"}, {"mixed", " a;b\tc "},
+        {"empty", ""},
+        {"blank", " "},
+        {"semicolon", ";"},
+        {"tab", "\t"},
+        {"non-ascii", "Höhe ß € 測"},
+        {"mixed", " a;b\tc "},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto dir = testFolder(std::string("data-") + c.name);
         auto run = runCadhost(dir, "DLGSET\n" + c.value + "\n", withModules(dir));
@@ -76,8 +82,8 @@ TEST(CadhostDialogs, DialogDataRoundTripsAcrossTwoRuns)
 TEST(CadhostDialogs, TypedValuesGoThroughTheEditControl)
 {
     const auto dir = testFolder("typed");
-    const auto run = runCadhost(dir, "DLGTEST\n@type 1001 a;b\tÄ\n@click OK\nDLGSHOW\n",
-                                withModules(dir));
+    const auto run =
+        runCadhost(dir, "DLGTEST\n@type 1001 a;b\tÄ\n@click OK\nDLGSHOW\n", withModules(dir));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_CONTAINS(run.out, "\nDialog result 1, value [a;b\tÄ]\n");
     EXPECT_CONTAINS(run.out, "\nStored yes [a;b\tÄ]\n");
@@ -86,8 +92,8 @@ TEST(CadhostDialogs, TypedValuesGoThroughTheEditControl)
 TEST(CadhostDialogs, PickWhileTheDialogStepsAside)
 {
     const auto dir = testFolder("aside");
-    const auto run = runCadhost(dir, "DLGTEST\n@click 1003\n\n@click Abbrechen\n",
-                                withModules(dir));
+    const auto run =
+        runCadhost(dir, "DLGTEST\n@click 1003\n\n@click Abbrechen\n", withModules(dir));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_CONTAINS(run.out, "@click 1003\n\nSelect objects: \n");
     EXPECT_CONTAINS(run.out, "\nPicked while aside: -5001\n");
@@ -108,8 +114,9 @@ TEST(CadhostDialogs, ACommandLineWhileTheDialogWaitsStopsTheRun)
     const auto dir = testFolder("dialog-stop");
     const auto run = runCadhost(dir, "DLGTEST\n\nTESTHELLO\n@click OK\n", withModules(dir));
     EXPECT_EQ(run.status, 1);
-    EXPECT_CONTAINS(run.err, "cadhost: " + dir + "/script.scr:3: a dialog waits for an operator "
-                             "line, \"TESTHELLO\" is none\n");
+    EXPECT_CONTAINS(run.err, "cadhost: " + dir +
+                                 "/script.scr:3: a dialog waits for an operator "
+                                 "line, \"TESTHELLO\" is none\n");
     EXPECT_CONTAINS(run.out, "\nDialog result 2, value []\n");
     EXPECT_FALSE(contains(run.out, "Hello"));
 }
@@ -117,8 +124,8 @@ TEST(CadhostDialogs, ACommandLineWhileTheDialogWaitsStopsTheRun)
 TEST(CadhostDialogs, DefaultContextMenuRunsTheModuleItem)
 {
     const auto dir = testFolder("context");
-    const auto run = runCadhost(dir, "@context\n@menu Testeintrag\n@menu Wert zeigen\n",
-                                withModules(dir));
+    const auto run =
+        runCadhost(dir, "@context\n@menu Testeintrag\n@menu Wert zeigen\n", withModules(dir));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Command: @context\n@menu Testeintrag\n@menu Wert zeigen\n"
                              "Command: DLGSHOW\n\nStored no []\n");
@@ -127,8 +134,7 @@ TEST(CadhostDialogs, DefaultContextMenuRunsTheModuleItem)
 TEST(CadhostDialogs, FileNavigationIsAnsweredByFileLines)
 {
     const auto dir = testFolder("filenav");
-    const auto run = runCadhost(dir,
-                                "TESTFILE\n@file " + dir + "/out\nTESTFILE\n@file cancel\n",
+    const auto run = runCadhost(dir, "TESTFILE\n@file " + dir + "/out\nTESTFILE\n@file cancel\n",
                                 withModules(dir));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_CONTAINS(run.out, "\nChosen: " + dir + "/out.txt\n");

@@ -1,19 +1,18 @@
 // The module record and the module list against real test modules and broken variants:
 // state and message after each step, and what the host keeps registered afterwards.
-#include "ModuleManager.h"
 #include "ModuleRecord.h"
 
+#include "ModuleManager.h"
+
 #include <cad/Host.h>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace cadhost;
 
 namespace {
 
-std::string modulePath(const std::string &file)
+std::string modulePath(const std::string& file)
 {
     return std::string(CADHOST_TEST_MODULE_DIR) + "/" + file;
 }
@@ -60,16 +59,17 @@ TEST_F(ModuleTest, GoodModuleRunsThroughEveryState)
 
 TEST_F(ModuleTest, BrokenModulesAreRefusedAndClosed)
 {
-    const struct {
-        const char *file;
-        const char *cause;
+    const struct
+    {
+        const char* file;
+        const char* cause;
         bool mapped; // its process attach and detach ran
     } cases[] = {
         {"noentry.arx", "not a module: it exports no acrxEntryPoint", true},
         {"oldversion.arx", "built for interface version 14.0, this host has interface version 15.0",
          true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ModuleRecord module(modulePath(c.file));
         EXPECT_FALSE(module.open());
@@ -84,13 +84,13 @@ TEST_F(ModuleTest, BrokenModulesAreRefusedAndClosed)
 
 TEST_F(ModuleTest, LoaderFailuresNameThePathOnce)
 {
-    for (const char *file : {"notalib.arx", "missing.arx"}) {
+    for (const char* file : {"notalib.arx", "missing.arx"}) {
         SCOPED_TRACE(file);
         const std::string path = modulePath(file);
         ModuleRecord module(path);
         EXPECT_FALSE(module.open());
         EXPECT_EQ(module.state(), ModuleState::Invalid);
-        const std::string &error = module.errorString();
+        const std::string& error = module.errorString();
         ASSERT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         const std::string cause = error.substr(path.size() + 2);
         EXPECT_FALSE(cause.empty());
@@ -102,7 +102,7 @@ TEST_F(ModuleTest, ModuleThatRefusesToStartIsClosedAndLeavesNothing)
 {
     ModuleRecord module(modulePath("refuses.arx"));
     // The manager installs this; the record alone would leave the commands behind.
-    module.setBeforeClose([](const ModuleRecord &m) { dropLeftovers(m); });
+    module.setBeforeClose([](const ModuleRecord& m) { dropLeftovers(m); });
     ASSERT_TRUE(module.open());
     EXPECT_FALSE(module.initialise());
     EXPECT_EQ(module.state(), ModuleState::Invalid);
@@ -130,13 +130,15 @@ TEST_F(ModuleTest, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
 {
     ModuleManager modules(CADHOST_TEST_MODULE_DIR);
     std::string error;
-    ModuleRecord *first = modules.load("testmodule", error); // bare name: beside the program
+    ModuleRecord* first = modules.load("testmodule", error); // bare name: beside the program
     ASSERT_NE(first, nullptr) << error;
     EXPECT_EQ(first->path(), modulePath("testmodule.arx"));
 
     EXPECT_EQ(modules.load(modulePath("testmodule.arx"), error), nullptr);
-    EXPECT_EQ(error, modulePath("testmodule.arx") + ": a module named \"testmodule\" is already "
-                                                    "loaded (" + modulePath("testmodule.arx") + ")");
+    EXPECT_EQ(error, modulePath("testmodule.arx") +
+                         ": a module named \"testmodule\" is already "
+                         "loaded (" +
+                         modulePath("testmodule.arx") + ")");
     EXPECT_EQ(modules.modules().size(), 1u);
 
     EXPECT_FALSE(modules.unload("other", error));

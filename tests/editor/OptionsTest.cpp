@@ -7,11 +7,11 @@ using namespace cadhost;
 
 TEST(Options, EveryOptionTogether)
 {
-    const auto result = parseOptions({"--batch", "--script", "s.scr", "--load", "a.arx", "--load",
-                                      "b", "--profile", "/tmp/p", "--windows-version", "4.10",
-                                      "drawing.dxf"});
+    const auto result =
+        parseOptions({"--batch", "--script", "s.scr", "--load", "a.arx", "--load", "b", "--profile",
+                      "/tmp/p", "--windows-version", "4.10", "drawing.dxf"});
     ASSERT_TRUE(std::holds_alternative<Options>(result));
-    const auto &o = std::get<Options>(result);
+    const auto& o = std::get<Options>(result);
     EXPECT_TRUE(o.batch);
     EXPECT_EQ(o.script, "s.scr");
     EXPECT_EQ(o.modules, (std::vector<std::string>{"a.arx", "b"}));
@@ -29,9 +29,10 @@ TEST(Options, DrawingAfterDoubleDashMayStartWithADash)
 
 TEST(Options, RefusalsNameTheArgument)
 {
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
-        const char *message;
+        const char* message;
     } cases[] = {
         {{"--script"}, "option --script needs a value"},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
@@ -39,7 +40,7 @@ TEST(Options, RefusalsNameTheArgument)
          "--windows-version \"5\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"},
         {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const auto result = parseOptions(c.args);
         ASSERT_TRUE(std::holds_alternative<OptionError>(result));

@@ -2,7 +2,6 @@
 #include "ScriptReader.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace cadhost;
@@ -11,9 +10,9 @@ TEST(ScriptReader, LineEndsAndNumbers)
 {
     std::istringstream in("OSTREL\r\n\r\n@type 204 ;\nlast");
     ScriptReader reader(in, "s.scr");
-    const std::pair<const char *, int> expected[] = {
+    const std::pair<const char*, int> expected[] = {
         {"OSTREL", 1}, {"", 2}, {"@type 204 ;", 3}, {"last", 4}};
-    for (const auto &[text, number] : expected) {
+    for (const auto& [text, number] : expected) {
         const auto line = reader.next();
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text, text);

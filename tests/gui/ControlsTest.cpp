@@ -62,19 +62,20 @@ TEST(Controls, ListSelectionRightClickAndRemoval)
 {
     testModule();
     ScriptDriver driver;
-    driver.add({"@rclick 213", "@dump", "@menu 32772", "@menu none", "@row 2", "@rclick 213", "@menu 32772",
-                "@dump", "@close"});
+    driver.add({"@rclick 213", "@dump", "@menu 32772", "@menu none", "@row 2", "@rclick 213",
+                "@menu 32772", "@dump", "@close"});
     CMainDlg dlg;
     dlg.DoModal();
     ASSERT_EQ(driver.errors.size(), 1u);
     EXPECT_EQ(driver.errors[0], "@menu 32772: menu item \"Punkt entfernen\" is disabled");
-    EXPECT_NE(driver.transcript.find("menu\n  item 32771 \"Punkte &hinzufügen\" enabled\n  separator\n"
-                                     "  item 32772 \"Punkt &entfernen\" grayed\n"),
-              std::string::npos);
+    EXPECT_NE(
+        driver.transcript.find("menu\n  item 32771 \"Punkte &hinzufügen\" enabled\n  separator\n"
+                               "  item 32772 \"Punkt &entfernen\" grayed\n"),
+        std::string::npos);
     // The command arrives after the popup has closed and its handler has returned.
-    EXPECT_EQ(dlg.m_events,
-              (std::vector<std::string>{"menu closed", "menu closed", "remove 2"}));
-    EXPECT_NE(driver.transcript.find("  control 213 list \"\" enabled rows=5 selected=2\n"), std::string::npos);
+    EXPECT_EQ(dlg.m_events, (std::vector<std::string>{"menu closed", "menu closed", "remove 2"}));
+    EXPECT_NE(driver.transcript.find("  control 213 list \"\" enabled rows=5 selected=2\n"),
+              std::string::npos);
 }
 
 TEST(Controls, ListMessagesAndHeaderFormats)
@@ -93,7 +94,8 @@ TEST(Controls, ListMessagesAndHeaderFormats)
         l.SetColumnWidth(0, 120);
         EXPECT_EQ(l.SendMessage(LVM_GETCOLUMNWIDTH, 0), 120);
         EXPECT_GT(l.GetStringWidth("Punktnummer"), l.GetStringWidth("Wert"));
-        EXPECT_EQ(l.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
+        EXPECT_EQ(l.GetExtendedStyle(),
+                  static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
 
         l.SendMessage(WM_SETREDRAW, FALSE);
         EXPECT_TRUE(l.SendMessage(LVM_DELETEITEM, 1));
@@ -103,7 +105,8 @@ TEST(Controls, ListMessagesAndHeaderFormats)
         EXPECT_FALSE(l.DeleteItem(10));
         l.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
         l.DeleteItem(3);
-        EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1); // another row's deletion keeps the selection
+        EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED),
+                  1); // another row's deletion keeps the selection
         l.DeleteItem(1);
         EXPECT_EQ(l.GetSelectedCount(), 0u); // the selection goes with its row
         EXPECT_EQ(l.GetItemCount(), 2);
@@ -125,7 +128,9 @@ TEST(Controls, ListMessagesAndHeaderFormats)
     };
     driver.add({"@dump", "@close"});
     dlg.DoModal();
-    EXPECT_NE(driver.transcript.find("    column 2 \"x-Koordinate\" width=80 format=0x5801 image=2\n"), std::string::npos);
+    EXPECT_NE(
+        driver.transcript.find("    column 2 \"x-Koordinate\" width=80 format=0x5801 image=2\n"),
+        std::string::npos);
     EXPECT_NE(driver.transcript.find("    row 0 \"P0\" \"KR\" \"\"\n"), std::string::npos);
 }
 

@@ -47,7 +47,8 @@ TEST(FileChooser, SaveAnswerCompletesTheExtensionAndCancelReturnsFalse)
     EXPECT_EQ(dlg.m_checks, 1);
     EXPECT_EQ(dlg.m_inits, 1);
     EXPECT_EQ(dlg.m_ofn.lStructSize, static_cast<DWORD>(OPENFILENAME_SIZE_VERSION_400A));
-    EXPECT_NE(driver.transcript.find("file chooser save \"\"\n  filter \"Text - Dateien (*.txt)\" \"*.txt\"\n"),
+    EXPECT_NE(driver.transcript.find(
+                  "file chooser save \"\"\n  filter \"Text - Dateien (*.txt)\" \"*.txt\"\n"),
               std::string::npos);
 
     CCountingDialog second;
@@ -74,7 +75,8 @@ TEST(FileChooser, AnExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(std::string(buffer), path);
     EXPECT_EQ(driver.pending(), 0u);
     EXPECT_EQ(std::count(driver.transcript.begin(), driver.transcript.end(), '?'), 2);
-    EXPECT_NE(driver.transcript.find(path + " already exists.\nDo you want to replace it?"), std::string::npos);
+    EXPECT_NE(driver.transcript.find(path + " already exists.\nDo you want to replace it?"),
+              std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
@@ -106,6 +108,7 @@ TEST(FileChooser, APathLongerThanTheBufferIsRefusedWithAMessage)
     ofn.nMaxFile = sizeof buffer;
     EXPECT_FALSE(GetSaveFileNameA(&ofn));
     EXPECT_TRUE(driver.errors.empty());
-    EXPECT_NE(driver.transcript.find("The file name is too long (at most 9 characters)."), std::string::npos);
+    EXPECT_NE(driver.transcript.find("The file name is too long (at most 9 characters)."),
+              std::string::npos);
     EXPECT_STREQ(buffer, "");
 }

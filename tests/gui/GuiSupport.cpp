@@ -41,8 +41,9 @@ void ScriptDriver::runModal()
 namespace {
 
 constexpr mfc::DialogControl kMainControls[] = {
-    mfc::control("", 213, mfc::ControlClass::ListView, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
-                 10, 16, 200, 100),
+    mfc::control("", 213, mfc::ControlClass::ListView,
+                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 10, 16,
+                 200, 100),
     mfc::comboBox(206, 220, 16, 100, 64, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
     mfc::editText(204, 220, 40, 100, 12, ES_AUTOHSCROLL),
     mfc::pushButton("&Inner", 201, 10, 120, 50, 14),
@@ -65,7 +66,13 @@ constexpr mfc::DialogControl kIconControls[] = {
 constexpr mfc::DialogResource kDialogs[] = {
     {.id = kMainDialog, .caption = "Haupt", .cx = 340, .cy = 140, .controls = kMainControls},
     {.id = kInnerDialog, .caption = "Innen", .cx = 140, .cy = 40, .controls = kInnerControls},
-    {.id = kIconDialog, .caption = "", .x = 75, .y = 60, .cx = 256, .cy = 116, .style = DS_MODALFRAME | WS_POPUP,
+    {.id = kIconDialog,
+     .caption = "",
+     .x = 75,
+     .y = 60,
+     .cx = 256,
+     .cy = 116,
+     .style = DS_MODALFRAME | WS_POPUP,
      .controls = kIconControls},
 };
 
@@ -73,7 +80,8 @@ constexpr mfc::MenuItem kTable0[] = {mfc::menuItem("Punkte &hinzufügen", 32771)
                                      mfc::menuItem("Punkt &entfernen", 32772)};
 constexpr mfc::MenuItem kListMenuItems[] = {mfc::popup("Table0", kTable0)};
 constexpr mfc::MenuResource kMenus[] = {{kListMenu, kListMenuItems}};
-constexpr mfc::StringResource kStrings[] = {{134, "Es konnten keine Voreinstellungen gefunden werden."}};
+constexpr mfc::StringResource kStrings[] = {
+    {134, "Es konnten keine Voreinstellungen gefunden werden."}};
 
 // A red icon with a transparent one-pixel border, as PNG bytes.
 const mfc::ImageData* iconImage(int size)
@@ -115,12 +123,12 @@ HINSTANCE testModule()
 namespace guitest {
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
-    ON_COMMAND(201, OnInner)
-    ON_COMMAND(203, OnFail)
-    ON_COMMAND(32771, OnAdd)
-    ON_COMMAND(32772, OnRemove)
-    ON_NOTIFY(NM_RCLICK, 213, OnRightClick)
-    ON_NOTIFY(LVN_COLUMNCLICK, 213, OnColumnClick)
+ON_COMMAND(201, OnInner)
+ON_COMMAND(203, OnFail)
+ON_COMMAND(32771, OnAdd)
+ON_COMMAND(32772, OnRemove)
+ON_NOTIFY(NM_RCLICK, 213, OnRightClick)
+ON_NOTIFY(LVN_COLUMNCLICK, 213, OnColumnClick)
 END_MESSAGE_MAP()
 
 void CMainDlg::DoDataExchange(CDataExchange* dx)
@@ -155,7 +163,8 @@ void CMainDlg::OnInner()
 {
     CInnerDlg inner(this);
     m_innerResult = static_cast<int>(inner.DoModal());
-    m_events.push_back("inner " + std::to_string(m_innerResult) + " box " + std::to_string(inner.m_boxResult));
+    m_events.push_back("inner " + std::to_string(m_innerResult) + " box " +
+                       std::to_string(inner.m_boxResult));
 }
 
 void CMainDlg::OnFail()
@@ -164,15 +173,22 @@ void CMainDlg::OnFail()
     AfxThrowFileException(CFileException::accessDenied, EACCES, "/daten/punkte.txt");
 }
 
-void CMainDlg::OnAdd() { m_events.push_back("add"); }
-void CMainDlg::OnRemove() { m_events.push_back("remove " + std::to_string(m_list.GetNextItem(-1, LVNI_SELECTED))); }
+void CMainDlg::OnAdd()
+{
+    m_events.push_back("add");
+}
+void CMainDlg::OnRemove()
+{
+    m_events.push_back("remove " + std::to_string(m_list.GetNextItem(-1, LVNI_SELECTED)));
+}
 
 void CMainDlg::OnRightClick(NMHDR*, LRESULT* result)
 {
     m_selectedAtRightClick = static_cast<UINT>(m_list.SendMessage(LVM_GETSELECTEDCOUNT));
     POINT p;
     GetCursorPos(&p);
-    HMENU menu = LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kListMenu), RT_MENU), MAKEINTRESOURCE(kListMenu));
+    HMENU menu = LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kListMenu), RT_MENU),
+                           MAKEINTRESOURCE(kListMenu));
     if (m_selectedAtRightClick == 0)
         EnableMenuItem(menu, 32772, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
     TrackPopupMenu(GetSubMenu(menu, 0), 0, p.x, p.y, 0, m_hWnd, nullptr);
@@ -204,9 +220,12 @@ void CMainDlg::OnColumnClick(NMHDR*, LRESULT* result)
 }
 
 BEGIN_MESSAGE_MAP(CInnerDlg, CDialog)
-    ON_COMMAND(301, OnWarn)
+ON_COMMAND(301, OnWarn)
 END_MESSAGE_MAP()
 
-void CInnerDlg::OnWarn() { m_boxResult = AfxMessageBox("Achtung: innen", MB_OK | MB_ICONWARNING); }
+void CInnerDlg::OnWarn()
+{
+    m_boxResult = AfxMessageBox("Achtung: innen", MB_OK | MB_ICONWARNING);
+}
 
 } // namespace guitest

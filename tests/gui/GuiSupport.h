@@ -3,19 +3,18 @@
 
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <deque>
+#include <gtest/gtest.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/Operator.h>
 #include <mfc/Resources.h>
-
-#include <gtest/gtest.h>
-
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace guitest {
 
-enum : UINT {
+enum : UINT
+{
     kMainDialog = 500,
     kInnerDialog = 501,
     kIconDialog = 502,

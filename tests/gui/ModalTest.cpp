@@ -3,12 +3,11 @@
 #include "GuiSupport.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-
+#include <QWidget>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -26,7 +25,8 @@ TEST(Modal, ADialogOpensADialogThatOpensAMessageBox)
     ASSERT_EQ(dlg.m_events.size(), 1u);
     EXPECT_EQ(dlg.m_events[0], "inner 1 box 1");
     EXPECT_NE(driver.transcript.find("Achtung: innen\n"), std::string::npos);
-    EXPECT_NE(driver.transcript.find("message box \"cadhost\" icon=warning buttons=ok\n  text \"Achtung: innen\"\n"),
+    EXPECT_NE(driver.transcript.find(
+                  "message box \"cadhost\" icon=warning buttons=ok\n  text \"Achtung: innen\"\n"),
               std::string::npos);
     EXPECT_EQ(mfc::modalDepth(), 0);
 }
@@ -54,7 +54,8 @@ TEST(Modal, OkExchangesDataAndEscCancels)
 TEST(Modal, EnterIsTheDefaultCommandAndEscapeCancels)
 {
     testModule();
-    struct Probe : mfc::ModalDriver {
+    struct Probe : mfc::ModalDriver
+    {
         int key = Qt::Key_Return;
         void runModal() override
         {
@@ -97,7 +98,8 @@ TEST(Modal, LinesThatCannotBeAppliedSayWhy)
     testModule();
     EXPECT_FALSE(mfc::applyOperatorLine("@click 1").ok);
     ScriptDriver driver;
-    driver.add({"@click 999", "@answer ok", "@select 206 Nichts", "@type 201 x", "@row 7", "@menu 1", "@close"});
+    driver.add({"@click 999", "@answer ok", "@select 206 Nichts", "@type 201 x", "@row 7",
+                "@menu 1", "@close"});
     CMainDlg dlg;
     dlg.DoModal();
     ASSERT_EQ(driver.errors.size(), 6u);
@@ -144,7 +146,8 @@ TEST(Modal, WindowModeRunsARealEventLoop)
             }
         });
     };
-    struct Inner : CMainDlg {
+    struct Inner : CMainDlg
+    {
         std::function<void()> m_onInit;
         BOOL OnInitDialog() override
         {

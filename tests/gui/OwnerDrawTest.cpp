@@ -2,9 +2,8 @@
 // the about dialog does, checked pixel by pixel on the button's surface.
 #include "GuiSupport.h"
 
-#include <mfc/HostWindow.h>
-
 #include <QImage>
+#include <mfc/HostWindow.h>
 
 using namespace guitest;
 
@@ -22,7 +21,8 @@ public:
         GetClientRect(&r);
         int w = r.Width(), h = r.Height();
         int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-        HICON icon = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(kIcon), RT_GROUP_ICON), MAKEINTRESOURCE(kIcon));
+        HICON icon = LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(kIcon), RT_GROUP_ICON),
+                               MAKEINTRESOURCE(kIcon));
         if (!icon)
             return;
         CBitmap bitmap;
@@ -49,7 +49,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestIconButton, CButton)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 class CIconDlg : public CDialog
@@ -63,14 +63,18 @@ public:
         CDialog::OnInitDialog();
         m_button.SubclassDlgItem(1008, this);
         int size = 2 * GetSystemMetrics(SM_CXICON) + 8;
-        m_button.SetWindowPos(nullptr, 0, 0, size, size, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_button.SetWindowPos(nullptr, 0, 0, size, size,
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_first = mfc::windowImage(m_button.GetSafeHwnd());
         m_second = mfc::windowImage(m_button.GetSafeHwnd());
         return TRUE;
     }
 };
 
-QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
+QRgb rgb(int r, int g, int b)
+{
+    return qRgb(r, g, b);
+}
 
 } // namespace
 
@@ -84,15 +88,16 @@ TEST(OwnerDraw, IconButtonPixels)
     const QImage& img = dlg.m_first;
     ASSERT_EQ(img.size(), QSize(72, 72));
     EXPECT_GE(dlg.m_button.m_paints, 2);
-    EXPECT_EQ(img.pixel(0, 0), rgb(0, 0, 0));     // frame from (0, 0) ...
-    EXPECT_EQ(img.pixel(67, 67), rgb(0, 0, 0));   // ... to (68, 68), exclusive
+    EXPECT_EQ(img.pixel(0, 0), rgb(0, 0, 0));   // frame from (0, 0) ...
+    EXPECT_EQ(img.pixel(67, 67), rgb(0, 0, 0)); // ... to (68, 68), exclusive
     EXPECT_EQ(img.pixel(67, 30), rgb(0, 0, 0));
     EXPECT_EQ(img.pixel(70, 30), rgb(64, 64, 64)); // right shadow, 4 wide
     EXPECT_EQ(img.pixel(30, 70), rgb(64, 64, 64)); // bottom shadow, 4 high
     EXPECT_NE(img.pixel(70, 2), rgb(64, 64, 64));  // the shadow starts 4 pixels in
     EXPECT_EQ(img.pixel(34, 34), rgb(255, 0, 0));  // the icon at 64 x 64 from (2, 2)
     EXPECT_EQ(img.pixel(60, 60), rgb(255, 0, 0));
-    EXPECT_NE(img.pixel(65, 65), rgb(255, 0, 0)); // the icon's transparent border shows the copied background
+    EXPECT_NE(img.pixel(65, 65),
+              rgb(255, 0, 0)); // the icon's transparent border shows the copied background
     // Repainting copies the previous picture under the icon again: the same picture.
     EXPECT_EQ(dlg.m_second, dlg.m_first);
 }

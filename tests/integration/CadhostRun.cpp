@@ -3,9 +3,8 @@
 
 #include <ProcessRun.h>
 #include <acui/DialogData.h>
-#include <gtest/gtest.h>
-
 #include <charconv>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace ostreltest {
@@ -53,7 +52,8 @@ Drawing& Drawing::Point(const std::string& layer, double x, double y, double z)
     return *this;
 }
 
-Drawing& Drawing::Text(const std::string& layer, double x, double y, double z, const std::string& text)
+Drawing& Drawing::Text(const std::string& layer, double x, double y, double z,
+                       const std::string& text)
 {
     Pair(m_entities, 0, "TEXT");
     Pair(m_entities, 8, layer);
@@ -120,8 +120,10 @@ std::string Drawing::Dxf() const
 Workspace::Workspace()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
-    m_dir = std::filesystem::temp_directory_path() / ("ostrel-it-" + std::to_string(::getpid()) + "-" + name);
+    const std::string name =
+        info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+    m_dir = std::filesystem::temp_directory_path() /
+            ("ostrel-it-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(ProfileDir());
 }
@@ -144,23 +146,26 @@ std::string Workspace::ReadFile(const std::filesystem::path& path)
     return testsupport::readFile(path);
 }
 
-RunResult Workspace::Run(const std::string& drawingPath, const std::vector<std::string>& scriptLines,
-                         const std::vector<std::string>& extraArgs, const std::vector<std::string>& env) const
+RunResult Workspace::Run(const std::string& drawingPath,
+                         const std::vector<std::string>& scriptLines,
+                         const std::vector<std::string>& extraArgs,
+                         const std::vector<std::string>& env) const
 {
     std::string script;
     for (const std::string& line : scriptLines)
         script += line + "\n";
     const std::string scriptPath = WriteFile("script.txt", script);
 
-    std::vector<std::string> args = {OSTREL_BIN_DIR "/cadhost", "--batch", "--profile", ProfileDir().string(),
-                                     "--script", scriptPath};
+    std::vector<std::string> args = {OSTREL_BIN_DIR "/cadhost", "--batch",  "--profile",
+                                     ProfileDir().string(),     "--script", scriptPath};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     if (!drawingPath.empty())
         args.push_back(drawingPath);
     return RunProgram(args, env);
 }
 
-RunResult Workspace::RunProgram(std::vector<std::string> args, const std::vector<std::string>& env) const
+RunResult Workspace::RunProgram(std::vector<std::string> args,
+                                const std::vector<std::string>& env) const
 {
     testsupport::ProcessOptions options;
     options.env = {"QT_QPA_PLATFORM=offscreen"};
@@ -204,7 +209,8 @@ std::map<std::string, std::string> Workspace::StoredSettings() const
 int Count(const std::string& text, const std::string& needle)
 {
     int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
         ++count;
     return count;
 }

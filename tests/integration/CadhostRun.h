@@ -62,7 +62,8 @@ public:
 
     // Any program with the environment added (an entry replaces one of the same name); standard
     // input is empty. Throws std::runtime_error when the program cannot be started.
-    RunResult RunProgram(std::vector<std::string> args, const std::vector<std::string>& env = {}) const;
+    RunResult RunProgram(std::vector<std::string> args,
+                         const std::vector<std::string>& env = {}) const;
 
     // Later runs drop to the unprivileged user nobody (the caller is root); the folder and the
     // profile become readable for that user, not writable.

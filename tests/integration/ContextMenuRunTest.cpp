@@ -30,9 +30,10 @@ TEST(ContextMenuRun, ExportItemRunsTheExportCommandAsIfTyped)
     const RunResult chosen =
         ws.Run(drawing, {"@context", "@menu Punkte exportieren", "@menu Punkte exportieren", ""});
     ASSERT_EQ(chosen.exitStatus, 0) << chosen.out << chosen.err;
-    EXPECT_NE(chosen.out.find("Command: @context\n@menu Punkte exportieren\n@menu Punkte exportieren\n"
-                              "Command: OSTREL\n\nObjekte wählen\n"),
-              std::string::npos)
+    EXPECT_NE(
+        chosen.out.find("Command: @context\n@menu Punkte exportieren\n@menu Punkte exportieren\n"
+                        "Command: OSTREL\n\nObjekte wählen\n"),
+        std::string::npos)
         << chosen.out;
     EXPECT_EQ(Count(chosen.out, "\nungültige Auswahl\n"), 1) << chosen.out;
     EXPECT_EQ(FromCommand(chosen.out, "OSTREL"), FromCommand(typed.out, "OSTREL"));
@@ -42,8 +43,8 @@ TEST(ContextMenuRun, InfoItemRunsTheAboutCommand)
 {
     Workspace ws;
     const std::string drawing = ws.WriteFile("drawing.dxf", EmptyDrawing());
-    const RunResult run =
-        ws.Run(drawing, {"@context", "@menu Punkte exportieren", "@menu Info...", "@dump", "@click OK"});
+    const RunResult run = ws.Run(
+        drawing, {"@context", "@menu Punkte exportieren", "@menu Info...", "@dump", "@click OK"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("@menu Info...\nCommand: OSTREL_ABOUT\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ostrel@example.org"), std::string::npos) << run.out;
@@ -54,9 +55,9 @@ TEST(ContextMenuRun, MenuCanBeOpenedAgainAndClosedWithoutAChoice)
 {
     Workspace ws;
     const std::string drawing = ws.WriteFile("drawing.dxf", EmptyDrawing());
-    const RunResult run = ws.Run(drawing, {"@context", "@menu none", "@context", "@menu Punkte exportieren",
-                                           "@menu none", "@context", "@menu Punkte exportieren",
-                                           "@menu Info...", "@click OK"});
+    const RunResult run = ws.Run(
+        drawing, {"@context", "@menu none", "@context", "@menu Punkte exportieren", "@menu none",
+                  "@context", "@menu Punkte exportieren", "@menu Info...", "@click OK"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(Count(run.out, "Command: OSTREL_ABOUT\n"), 1) << run.out;
     EXPECT_EQ(Count(run.out, "Command: OSTREL\n"), 0) << run.out;
@@ -66,9 +67,11 @@ TEST(ContextMenuRun, EntryIsGoneAfterUnload)
 {
     Workspace ws;
     const std::string drawing = ws.WriteFile("drawing.dxf", EmptyDrawing());
-    const RunResult run = ws.Run(drawing, {"ARXUNLOAD ostrel", "@context", "@menu Punkte exportieren"});
+    const RunResult run =
+        ws.Run(drawing, {"ARXUNLOAD ostrel", "@context", "@menu Punkte exportieren"});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("script.txt:3: cannot apply \"@menu Punkte exportieren\""), std::string::npos)
+    EXPECT_NE(run.err.find("script.txt:3: cannot apply \"@menu Punkte exportieren\""),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(Count(run.out, "\nostrel wurde entladen ... \n"), 1) << run.out;
     EXPECT_EQ(Count(run.out, "Command: OSTREL"), 0) << run.out;

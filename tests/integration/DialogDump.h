@@ -17,7 +17,8 @@ inline std::vector<std::string> Dumps(const std::string& transcript)
     std::string line;
     bool inDump = false;
     while (std::getline(in, line)) {
-        const bool dumpLine = line.rfind("dialog ", 0) == 0 || line == "menu" || line.rfind(" ", 0) == 0;
+        const bool dumpLine =
+            line.rfind("dialog ", 0) == 0 || line == "menu" || line.rfind(" ", 0) == 0;
         if (inDump && dumpLine) {
             dumps.back() += line + "\n";
             continue;

@@ -2,10 +2,9 @@
 #include "CadhostRun.h"
 
 #include <ProcessRun.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
 
@@ -13,8 +12,10 @@ using namespace ostreltest;
 
 namespace {
 
-const std::map<std::string, std::string> kLayers = {
-    {"Delimiter", ";"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummer"}, {"LayerHeight", "Hoehe"}};
+const std::map<std::string, std::string> kLayers = {{"Delimiter", ";"},
+                                                    {"LayerPoint", "Punkte"},
+                                                    {"LayerNumber", "Nummer"},
+                                                    {"LayerHeight", "Hoehe"}};
 
 // Points with their texts in every order, a text above a point (z differs), texts within and
 // beyond the tolerance of a point, a point on another layer, a text on another layer, and a line
@@ -25,12 +26,22 @@ std::string SurveyDrawing()
     d.Header("$ACADVER", 1, "AC1009").Header("$LUPREC", 70, "3").Header("$DIMZIN", 70, "0");
     for (const char* layer : {"Punkte", "Gebaeude", "Nummer", "Hoehe", "Sonst"})
         d.Layer(layer);
-    d.Point("Punkte", 100.5, 200.25).Text("Nummer", 100.5, 200.25, 0, "17r").Text("Hoehe", 100.5, 200.25, 0, "45.10");
-    d.Text("Hoehe", 110, 210, 0, " 45.55 ").Text("Nummer", 110, 210, 0, "18").Point("Punkte", 110, 210);
-    d.Text("Nummer", 120, 220, 0, "19S").Point("Punkte", 120, 220).Text("Hoehe", 120, 220, 0, "46.2");
+    d.Point("Punkte", 100.5, 200.25)
+        .Text("Nummer", 100.5, 200.25, 0, "17r")
+        .Text("Hoehe", 100.5, 200.25, 0, "45.10");
+    d.Text("Hoehe", 110, 210, 0, " 45.55 ")
+        .Text("Nummer", 110, 210, 0, "18")
+        .Point("Punkte", 110, 210);
+    d.Text("Nummer", 120, 220, 0, "19S")
+        .Point("Punkte", 120, 220)
+        .Text("Hoehe", 120, 220, 0, "46.2");
     d.Text("Nummer", 120, 220, 5, "19z");
-    d.Point("Punkte", 130, 230).Text("Hoehe", 130 + 5e-11, 230, 0, "47.0").Text("Nummer", 130 + 1e-9, 230, 0, "20");
-    d.Point("Gebaeude", 140, 240).Text("Sonst", 150, 250, 0, "Grenzstein").Line("Punkte", 0, 0, 10, 10);
+    d.Point("Punkte", 130, 230)
+        .Text("Hoehe", 130 + 5e-11, 230, 0, "47.0")
+        .Text("Nummer", 130 + 1e-9, 230, 0, "20");
+    d.Point("Gebaeude", 140, 240)
+        .Text("Sonst", 150, 250, 0, "Grenzstein")
+        .Line("Punkte", 0, 0, 10, 10);
     return d.Dxf();
 }
 
@@ -42,7 +53,8 @@ const std::string kSurveyExport = "17r;KR;100.500;200.250;45.10\r\n"
                                   "20;;;;\r\n"
                                   ";;;;\r\n";
 
-std::vector<std::string> ExportScript(const std::string& out, const std::vector<std::string>& afterFile = {})
+std::vector<std::string> ExportScript(const std::string& out,
+                                      const std::vector<std::string>& afterFile = {})
 {
     std::vector<std::string> lines = {"OSTREL", "ALL", "", "@click 201", "@file " + out};
     lines.insert(lines.end(), afterFile.begin(), afterFile.end());
@@ -141,7 +153,9 @@ TEST(ExportRun, FileThatCannotBeOpenedIsReportedWithItsCause)
         GTEST_SKIP() << "this user may write a read-only file";
     const RunResult run = ws.Run(drawing, ExportScript(readOnly, {"@answer yes", "@answer ok"}));
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find(readOnly + "\nkann nicht geöffnet werden,\nFehler: 5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(readOnly + "\nkann nicht geöffnet werden,\nFehler: 5"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(Workspace::ReadFile(readOnly), "kept");
 }
 
@@ -153,7 +167,8 @@ TEST(ExportRun, MissingFolderIsReportedAndNothingIsWritten)
     const std::string out = ws.Path("no-such-folder/punkte.txt").string();
     const RunResult run = ws.Run(drawing, ExportScript(out, {"@answer ok"}));
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find(out + "\nkann nicht geöffnet werden,\nFehler: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(out + "\nkann nicht geöffnet werden,\nFehler: "), std::string::npos)
+        << run.out;
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -205,11 +220,20 @@ TEST(ExportRun, WarnsWithoutSettingsAndStoresWhatItReadOnClose)
         {"one layer missing",
          {{"Delimiter", "|"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummer"}},
          {"OSTREL", "ALL", "", "@answer ok", "@dump", "@click 2"},
-         {{"Delimiter", "|"}, {"LayerPoint", "Punkte"}, {"LayerHeight", ""}, {"LayerNumber", "Nummer"}}},
+         {{"Delimiter", "|"},
+          {"LayerPoint", "Punkte"},
+          {"LayerHeight", ""},
+          {"LayerNumber", "Nummer"}}},
         {"all set, odd values kept",
-         {{"Delimiter", " ; "}, {"LayerPoint", "Pünkte"}, {"LayerNumber", "Nr"}, {"LayerHeight", "H"}},
+         {{"Delimiter", " ; "},
+          {"LayerPoint", "Pünkte"},
+          {"LayerNumber", "Nr"},
+          {"LayerHeight", "H"}},
          {"OSTREL", "ALL", "", "@dump", "@close"},
-         {{"Delimiter", " ; "}, {"LayerPoint", "Pünkte"}, {"LayerHeight", "H"}, {"LayerNumber", "Nr"}}},
+         {{"Delimiter", " ; "},
+          {"LayerPoint", "Pünkte"},
+          {"LayerHeight", "H"},
+          {"LayerNumber", "Nr"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +246,9 @@ TEST(ExportRun, WarnsWithoutSettingsAndStoresWhatItReadOnClose)
         EXPECT_EQ(run.out.find(warning) != std::string::npos, warned) << run.out;
         // Without settings the dialog opens with its five columns, no rows and export disabled.
         EXPECT_EQ(run.out.find("rows=0") != std::string::npos, warned) << run.out;
-        EXPECT_EQ(run.out.find("control 201 button \"In Datei exportieren\" disabled") != std::string::npos, warned)
+        EXPECT_EQ(run.out.find("control 201 button \"In Datei exportieren\" disabled") !=
+                      std::string::npos,
+                  warned)
             << run.out;
         EXPECT_NE(run.out.find("column 4 \"Punkthöhe\" width=100"), std::string::npos) << run.out;
         EXPECT_EQ(ws.StoredSettings(), c.expected);

@@ -58,25 +58,28 @@ TEST_F(ExportScriptTest, WritesTheFileAndLeavesTheUserSettingsAlone)
     StoreUserSettings({{"Delimiter", "|"}, {"LayerPoint", "Alt"}});
     const std::string drawing = Survey();
     const std::string out = m_ws.Path("punkte.txt").string();
-    const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkte", "--number-layer", "Nummer",
-                                  "--height-layer", "Hoehe"});
+    const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkte", "--number-layer",
+                                  "Nummer", "--height-layer", "Hoehe"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "ostrel: wrote 2 lines to " + out + "\n");
     EXPECT_EQ(Workspace::ReadFile(out), "1r|KR|1.00|2.00|9.5\r\n2||||\r\n");
-    EXPECT_EQ(UserSettings(), (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
+    EXPECT_EQ(UserSettings(),
+              (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
 }
 
 TEST_F(ExportScriptTest, ValuesThatLookLikeScriptLinesAreOnlyValues)
 {
     const std::string drawing = Survey();
     const std::string out = m_ws.Path("@file x.txt").string();
-    const RunResult run = Export({drawing, "-o", out, "--point-layer", "@click 2", "--number-layer", "Nummer",
-                                  "--height-layer", "@answer ok", "--delimiter", "\n@click 2\n"});
+    const RunResult run =
+        Export({drawing, "-o", out, "--point-layer", "@click 2", "--number-layer", "Nummer",
+                "--height-layer", "@answer ok", "--delimiter", "\n@click 2\n"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     // Text mode writes every line feed as CR LF, those of the delimiter too.
     std::string expected = "1r\n@click 2\nKR\n@click 2\n\n@click 2\n\n@click 2\n\n"
                            "2\n@click 2\n\n@click 2\n3.00\n@click 2\n4.00\n@click 2\n\n";
-    for (std::size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
+    for (std::size_t at = expected.find('\n'); at != std::string::npos;
+         at = expected.find('\n', at + 2))
         expected.insert(at, 1, '\r');
     EXPECT_EQ(Workspace::ReadFile(out), expected);
 }
@@ -90,14 +93,20 @@ TEST_F(ExportScriptTest, RefusesWhatItCannotUse)
         const char* message;
     };
     const std::string drawing = Survey();
-    const std::string broken = m_ws.WriteFile("broken.dxf", "  0\nSECTION\n  2\nENTITIES\n 1O\nPOINT\n");
+    const std::string broken =
+        m_ws.WriteFile("broken.dxf", "  0\nSECTION\n  2\nENTITIES\n 1O\nPOINT\n");
     const Case cases[] = {
         {"no layer settings", {drawing}, "--point-layer L --number-layer L --height-layer L"},
-        {"one layer missing", {drawing, "--point-layer", "P", "--number-layer", "N"}, "LayerHeight"},
-        {"unreadable drawing", {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
+        {"one layer missing",
+         {drawing, "--point-layer", "P", "--number-layer", "N"},
+         "LayerHeight"},
+        {"unreadable drawing",
+         {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
          "broken.dxf"},
-        {"missing drawing", {m_ws.Path("none.dxf").string(), "--point-layer", "P", "--number-layer", "N",
-                             "--height-layer", "H"}, "none.dxf"},
+        {"missing drawing",
+         {m_ws.Path("none.dxf").string(), "--point-layer", "P", "--number-layer", "N",
+          "--height-layer", "H"},
+         "none.dxf"},
         {"line break in a layer", {drawing, "--point-layer", "Pun\nkte"}, "line break"},
         {"option without value", {drawing, "--delimiter"}, "--delimiter needs a value"},
         {"unknown option", {drawing, "--layer", "P"}, "unknown option --layer"},
@@ -117,13 +126,16 @@ TEST_F(ExportScriptTest, AFailedWriteLeavesTheUserFileAsItWas)
     Drawing d;
     d.Layer("Punkte").Layer("Nummer").Layer("Hoehe");
     for (int i = 0; i < 2000; ++i)
-        d.Point("Punkte", i, i).Text("Nummer", i, i, 0, std::to_string(i)).Text("Hoehe", i, i, 0, "100.25");
+        d.Point("Punkte", i, i)
+            .Text("Nummer", i, i, 0, std::to_string(i))
+            .Text("Hoehe", i, i, 0, "100.25");
     const std::string drawing = m_ws.WriteFile("large.dxf", d.Dxf());
     const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
-    const RunResult run = m_ws.RunProgram(
-        {"/bin/bash", "-c", "ulimit -f 32; exec \"$@\"", "bash", OSTREL_SOURCE_DIR "/ostrel", "export", drawing,
-         "-o", out, "--point-layer", "Punkte", "--number-layer", "Nummer", "--height-layer", "Hoehe"},
-        {"OSTREL_BUILD_DIR=" + kBuildDir, "XDG_CONFIG_HOME=" + Xdg()});
+    const RunResult run =
+        m_ws.RunProgram({"/bin/bash", "-c", "ulimit -f 32; exec \"$@\"", "bash",
+                         OSTREL_SOURCE_DIR "/ostrel", "export", drawing, "-o", out, "--point-layer",
+                         "Punkte", "--number-layer", "Nummer", "--height-layer", "Hoehe"},
+                        {"OSTREL_BUILD_DIR=" + kBuildDir, "XDG_CONFIG_HOME=" + Xdg()});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_NE(run.err.find("the export did not finish"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

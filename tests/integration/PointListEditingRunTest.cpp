@@ -9,8 +9,10 @@ using namespace ostreltest;
 
 namespace {
 
-const std::map<std::string, std::string> kSettings = {
-    {"Delimiter", ";"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummer"}, {"LayerHeight", "Hoehe"}};
+const std::map<std::string, std::string> kSettings = {{"Delimiter", ";"},
+                                                      {"LayerPoint", "Punkte"},
+                                                      {"LayerNumber", "Nummer"},
+                                                      {"LayerHeight", "Hoehe"}};
 
 // Five points along the x axis, each with its number and height text. The height text of point 5
 // is long enough to reach past x = 55, so the window kFivePoints leaves it out and it can be
@@ -31,13 +33,15 @@ const char kFivePoints[] = "W 5,-1 55,2";
 const char kFirstPoint[] = "W 5,-1 15,2";
 
 const std::vector<std::string> kFiveRows = {
-    R"("1" "" "10.00" "0.00" "1.5")", R"("2" "" "20.00" "0.00" "2.5")", R"("3" "" "30.00" "0.00" "3.5")",
-    R"("4" "" "40.00" "0.00" "4.5")", R"("5" "" "50.00" "0.00" "")"};
+    R"("1" "" "10.00" "0.00" "1.5")", R"("2" "" "20.00" "0.00" "2.5")",
+    R"("3" "" "30.00" "0.00" "3.5")", R"("4" "" "40.00" "0.00" "4.5")",
+    R"("5" "" "50.00" "0.00" "")"};
 
 const char kInvalidPick[] = "\nungültige Auswahl\n";
 
 // Opens the point list on the pick, runs the lines in it, and closes it.
-RunResult RunPointList(const Workspace& ws, const std::string& pick, const std::vector<std::string>& lines)
+RunResult RunPointList(const Workspace& ws, const std::string& pick,
+                       const std::vector<std::string>& lines)
 {
     const std::string drawing = ws.WriteFile("survey.dxf", FivePointDrawing());
     std::vector<std::string> script = {"OSTREL", pick, ""};
@@ -60,7 +64,8 @@ TEST(PointListEditing, RemoveIsGreyedUntilARowIsSelected)
     Workspace ws;
     ws.StoreSettings(kSettings);
     const RunResult run = RunPointList(
-        ws, kFivePoints, {"@rclick 213", "@dump", "@menu none", "@row 1", "@rclick 213", "@dump", "@menu none"});
+        ws, kFivePoints,
+        {"@rclick 213", "@dump", "@menu none", "@row 1", "@rclick 213", "@dump", "@menu none"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     const std::vector<std::string> dumps = Dumps(run.out);
     ASSERT_EQ(dumps.size(), 2u) << run.out;
@@ -90,13 +95,14 @@ TEST(PointListEditing, RemovingAMiddleRowKeepsRowsTableAndExportInStep)
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     const std::vector<std::string> dumps = Dumps(run.out);
     ASSERT_EQ(dumps.size(), 2u) << run.out;
-    EXPECT_EQ(Rows(dumps[0]), (std::vector<std::string>{kFiveRows[0], kFiveRows[1], kFiveRows[3], kFiveRows[4]}));
+    EXPECT_EQ(Rows(dumps[0]),
+              (std::vector<std::string>{kFiveRows[0], kFiveRows[1], kFiveRows[3], kFiveRows[4]}));
     EXPECT_EQ(Workspace::ReadFile(out), "1;;10.00;0.00;1.5\r\n"
                                         "2;;20.00;0.00;2.5\r\n"
                                         "4;;40.00;0.00;4.5\r\n"
                                         "5;;50.00;0.00;\r\n");
-    EXPECT_EQ(Rows(dumps[1]),
-              (std::vector<std::string>{kFiveRows[0], kFiveRows[1], kFiveRows[3], kFiveRows[4], kFiveRows[2]}));
+    EXPECT_EQ(Rows(dumps[1]), (std::vector<std::string>{kFiveRows[0], kFiveRows[1], kFiveRows[3],
+                                                        kFiveRows[4], kFiveRows[2]}));
 }
 
 TEST(PointListEditing, RemovingTheLastRowDisablesTheExport)
@@ -160,7 +166,8 @@ TEST(PointListEditing, FailedAddPickLeavesTheDialogAsItWas)
         SCOPED_TRACE(c.name);
         Workspace ws;
         ws.StoreSettings(kSettings);
-        std::vector<std::string> lines = {"@row 1", "@header 3", "@dump", "@rclick 213", "@menu 32771", c.answer};
+        std::vector<std::string> lines = {"@row 1",      "@header 3",   "@dump",
+                                          "@rclick 213", "@menu 32771", c.answer};
         if (std::string(c.answer) == "500,500")
             lines.push_back("");
         lines.push_back("@dump");
@@ -192,9 +199,14 @@ TEST(PointListEditing, HeadingClicksMoveAndFlipTheMarkButNeverReorderRows)
          {{0, {{0, "format=0x5800 image=0"}}},
           {2, {{0, "format=0x5800 image=2"}, {2, "format=0x5800 image=0"}}},
           {2, {{2, "format=0x5800 image=1"}}},
-          {4, {{2, "format=0x5800 image=2"}, {3, "format=0x5801 image=2"}, {4, "format=0x5801 image=1"}}},
+          {4,
+           {{2, "format=0x5800 image=2"},
+            {3, "format=0x5801 image=2"},
+            {4, "format=0x5801 image=1"}}},
           {4, {{4, "format=0x5801 image=0"}}}}},
-        {"first click on heading 1", true, {{1, {{0, "format=0x5800 image=2"}, {1, "format=0x5800 image=1"}}}}},
+        {"first click on heading 1",
+         true,
+         {{1, {{0, "format=0x5800 image=2"}, {1, "format=0x5800 image=1"}}}}},
         {"empty list",
          false,
          {{0, {{0, "format=0x5800 image=1"}}},
@@ -221,7 +233,8 @@ TEST(PointListEditing, HeadingClicksMoveAndFlipTheMarkButNeverReorderRows)
         ASSERT_EQ(dumps.size(), c.steps.size() + 1) << run.out;
         EXPECT_EQ(Rows(dumps[0]), c.withRows ? kFiveRows : std::vector<std::string>{});
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            SCOPED_TRACE("click " + std::to_string(i + 1) + " on heading " + std::to_string(c.steps[i].column));
+            SCOPED_TRACE("click " + std::to_string(i + 1) + " on heading " +
+                         std::to_string(c.steps[i].column));
             for (const auto& [column, heading] : c.steps[i].headings)
                 EXPECT_EQ(Heading(dumps[i + 1], column), heading) << "heading " << column;
             EXPECT_EQ(Rows(dumps[i + 1]), Rows(dumps[0]));

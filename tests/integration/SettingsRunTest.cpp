@@ -23,7 +23,8 @@ std::string LayerDrawing()
     return d.Dxf();
 }
 
-const std::vector<std::string> kSortedLayers = {"0", "Gamma", "Hoehe", "Hoehe2", "Nummern", "Punkte"};
+const std::vector<std::string> kSortedLayers = {"0",      "Gamma",   "Hoehe",
+                                                "Hoehe2", "Nummern", "Punkte"};
 
 // The entries of a drop-down list as the dump prints them, without their indexes.
 std::vector<std::string> Entries(const std::string& dump, int id)
@@ -51,7 +52,8 @@ std::string ComboShowing(const std::string& layer)
 
 // Opens the point list on every object, then the settings; runs the lines there, then closes
 // the point list, which stores the settings.
-RunResult RunSettings(const Workspace& ws, const std::vector<std::string>& lines, bool warningFirst = false)
+RunResult RunSettings(const Workspace& ws, const std::vector<std::string>& lines,
+                      bool warningFirst = false)
 {
     const std::string drawing = ws.WriteFile("layers.dxf", LayerDrawing());
     std::vector<std::string> script = {"OSTREL", "ALL", ""};
@@ -75,11 +77,23 @@ TEST(SettingsRun, ListsHoldEveryLayerSortedAndFindStoredNamesByPrefixIgnoringCas
     };
     const Case cases[] = {
         {"no match, case only, exact name beside a longer one",
-         {{"Delimiter", ";"}, {"LayerPoint", "Zeta"}, {"LayerNumber", "gAMMA"}, {"LayerHeight", "hoehe"}},
-         {{"Delimiter", ";"}, {"LayerPoint", "0"}, {"LayerNumber", "Gamma"}, {"LayerHeight", "Hoehe"}}},
+         {{"Delimiter", ";"},
+          {"LayerPoint", "Zeta"},
+          {"LayerNumber", "gAMMA"},
+          {"LayerHeight", "hoehe"}},
+         {{"Delimiter", ";"},
+          {"LayerPoint", "0"},
+          {"LayerNumber", "Gamma"},
+          {"LayerHeight", "Hoehe"}}},
         {"prefix of a longer name only, longer name exactly, no match",
-         {{"Delimiter", ";"}, {"LayerPoint", "numm"}, {"LayerNumber", "HOEHE2"}, {"LayerHeight", "Hoehe3"}},
-         {{"Delimiter", ";"}, {"LayerPoint", "Nummern"}, {"LayerNumber", "Hoehe2"}, {"LayerHeight", "0"}}},
+         {{"Delimiter", ";"},
+          {"LayerPoint", "numm"},
+          {"LayerNumber", "HOEHE2"},
+          {"LayerHeight", "Hoehe3"}},
+         {{"Delimiter", ";"},
+          {"LayerPoint", "Nummern"},
+          {"LayerNumber", "Hoehe2"},
+          {"LayerHeight", "0"}}},
         {"nothing stored",
          {},
          {{"Delimiter", ";"}, {"LayerPoint", "0"}, {"LayerNumber", "0"}, {"LayerHeight", "0"}}},
@@ -107,11 +121,15 @@ TEST(SettingsRun, ListsHoldEveryLayerSortedAndFindStoredNamesByPrefixIgnoringCas
 TEST(SettingsRun, EachListFeedsItsOwnSettingWhichTheNextStartUses)
 {
     Workspace ws;
-    const RunResult first = RunSettings(
-        ws, {"@select 206 Punkte", "@select 205 Nummern", "@select 207 Hoehe2", "@type 204 |", "@click 1"}, true);
+    const RunResult first = RunSettings(ws,
+                                        {"@select 206 Punkte", "@select 205 Nummern",
+                                         "@select 207 Hoehe2", "@type 204 |", "@click 1"},
+                                        true);
     ASSERT_EQ(first.exitStatus, 0) << first.out << first.err;
-    EXPECT_EQ(ws.StoredSettings(),
-              (Settings{{"Delimiter", "|"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummern"}, {"LayerHeight", "Hoehe2"}}));
+    EXPECT_EQ(ws.StoredSettings(), (Settings{{"Delimiter", "|"},
+                                             {"LayerPoint", "Punkte"},
+                                             {"LayerNumber", "Nummern"},
+                                             {"LayerHeight", "Hoehe2"}}));
 
     // The next start reads them: a number text and a height text on their layers pair with the
     // point; swapped roles would put the number into the height field.
@@ -121,7 +139,8 @@ TEST(SettingsRun, EachListFeedsItsOwnSettingWhichTheNextStartUses)
     d.Point("Punkte", 1, 2).Text("Nummern", 1, 2, 0, "7").Text("Hoehe2", 1, 2, 0, "3.5");
     const std::string drawing = ws.WriteFile("survey.dxf", d.Dxf());
     const std::string out = ws.Path("punkte.txt").string();
-    const RunResult second = ws.Run(drawing, {"OSTREL", "ALL", "", "@click 201", "@file " + out, "@click 2"});
+    const RunResult second =
+        ws.Run(drawing, {"OSTREL", "ALL", "", "@click 201", "@file " + out, "@click 2"});
     ASSERT_EQ(second.exitStatus, 0) << second.out << second.err;
     EXPECT_EQ(Workspace::ReadFile(out), "7||1.00|2.00|3.5\r\n");
 }
@@ -142,9 +161,13 @@ TEST(SettingsRun, DelimiterIsHandedBackExactlyAsTypedAndUsedByTheNextExport)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Workspace ws;
-        ws.StoreSettings({{"Delimiter", ";"}, {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummern"}, {"LayerHeight", "Hoehe"}});
+        ws.StoreSettings({{"Delimiter", ";"},
+                          {"LayerPoint", "Punkte"},
+                          {"LayerNumber", "Nummern"},
+                          {"LayerHeight", "Hoehe"}});
         const std::string out = ws.Path("punkte.txt").string();
-        const RunResult run = RunSettings(ws, {c.typeLine, "@click 1", "@click 201", "@file " + out});
+        const RunResult run =
+            RunSettings(ws, {c.typeLine, "@click 1", "@click 201", "@file " + out});
         ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
         EXPECT_EQ(ws.StoredSettings()["Delimiter"], c.delimiter);
         const std::string d = c.delimiter;
@@ -155,13 +178,18 @@ TEST(SettingsRun, DelimiterIsHandedBackExactlyAsTypedAndUsedByTheNextExport)
 TEST(SettingsRun, CancelKeepsTheDelimiterAndTheLayerNames)
 {
     // Names that match no layer would change on OK; after Cancel they stay as stored.
-    const Settings stored = {{"Delimiter", "#"}, {"LayerPoint", "Zeta"}, {"LayerNumber", "nummern"}, {"LayerHeight", ""}};
+    const Settings stored = {{"Delimiter", "#"},
+                             {"LayerPoint", "Zeta"},
+                             {"LayerNumber", "nummern"},
+                             {"LayerHeight", ""}};
     for (const char* cancel : {"@click 2", "@close"}) {
         SCOPED_TRACE(cancel);
         Workspace ws;
         ws.StoreSettings(stored);
-        const RunResult run = RunSettings(
-            ws, {"@type 204 ::", "@select 206 Hoehe", "@select 205 Gamma", "@select 207 Punkte", cancel}, true);
+        const RunResult run = RunSettings(ws,
+                                          {"@type 204 ::", "@select 206 Hoehe", "@select 205 Gamma",
+                                           "@select 207 Punkte", cancel},
+                                          true);
         ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
         EXPECT_EQ(ws.StoredSettings(), stored);
     }

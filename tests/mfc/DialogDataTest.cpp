@@ -1,10 +1,8 @@
 // The dialog data store: any string round-trips, absent keys are reported, dialogs are separate,
 // and the values survive a new store object (as across two cadhost runs).
 #include <acui/DialogData.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -36,8 +34,22 @@ public:
 
 TEST_F(DialogDataTest, ValuesRoundTripUnchanged)
 {
-    const char* values[] = {"", " ", "  a  ", ";", ",", "a, b", "\t", "tab\tinside", "Höhe ÄÖÜß", "@value",
-                            "\"quoted\"", "back\\slash", "line\nbreak", "#comment", "[group]", "\xff\xfe bytes"};
+    const char* values[] = {"",
+                            " ",
+                            "  a  ",
+                            ";",
+                            ",",
+                            "a, b",
+                            "\t",
+                            "tab\tinside",
+                            "Höhe ÄÖÜß",
+                            "@value",
+                            "\"quoted\"",
+                            "back\\slash",
+                            "line\nbreak",
+                            "#comment",
+                            "[group]",
+                            "\xff\xfe bytes"};
     for (const char* v : values) {
         SCOPED_TRACE(v);
         ASSERT_TRUE(acui::writeDialogData("ostrel", "Delimiter", v));

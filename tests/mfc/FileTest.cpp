@@ -1,15 +1,13 @@
 // CStdioFile writing (LF becomes CR LF) and its failures through the system-call seam: the
 // cause codes, the file name, and what is left on disk.
 #include <afx.h>
-#include <mfc/FileSeam.h>
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <mfc/FileSeam.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -61,7 +59,8 @@ int failingClose(int fd)
     return -1;
 }
 
-struct SeamGuard {
+struct SeamGuard
+{
     ~SeamGuard() { mfc::setFileSystemCalls(nullptr); }
 };
 
@@ -88,8 +87,9 @@ TEST(CStdioFile, LineFeedsInsideOneWriteEachGetTheirCrAndBinaryModeKeepsThem)
     TempDir dir;
     const std::string path = dir.file("lines.txt");
     const std::string_view text = "\na\n\nbc\nd";
-    for (const auto& [flags, expected] : {std::pair<UINT, std::string>{0, "\r\na\r\n\r\nbc\r\nd"},
-                                          std::pair<UINT, std::string>{CFile::typeBinary, std::string(text)}}) {
+    for (const auto& [flags, expected] :
+         {std::pair<UINT, std::string>{0, "\r\na\r\n\r\nbc\r\nd"},
+          std::pair<UINT, std::string>{CFile::typeBinary, std::string(text)}}) {
         CStdioFile file;
         ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | flags));
         file.Write(text.data(), static_cast<UINT>(text.size()));
@@ -104,7 +104,8 @@ TEST(CStdioFile, OpenFailuresGiveTheFrameworkCause)
     std::string readOnly = dir.file("readonly.txt");
     std::ofstream(readOnly) << "keep";
     fs::permissions(readOnly, fs::perms::owner_read);
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string path;
         int cause;
@@ -149,11 +150,12 @@ TEST(CStdioFile, AFileLockedByAnotherHolderIsASharingViolationAndKeepsItsContent
 TEST(CStdioFile, InjectedFailuresMapErrnoToCauses)
 {
     SeamGuard guard;
-    struct Case {
+    struct Case
+    {
         int err;
         int cause;
-    } cases[] = {{EACCES, 5}, {EPERM, 5}, {EROFS, 5}, {ENOSPC, 13}, {EBUSY, 11}, {ETXTBSY, 11},
-                 {EMFILE, 4}, {EIO, 10},   {EISDIR, 5}, {EDQUOT, 13}, {ENOTDIR, 3}, {EOVERFLOW, 1}};
+    } cases[] = {{EACCES, 5}, {EPERM, 5}, {EROFS, 5},  {ENOSPC, 13}, {EBUSY, 11},  {ETXTBSY, 11},
+                 {EMFILE, 4}, {EIO, 10},  {EISDIR, 5}, {EDQUOT, 13}, {ENOTDIR, 3}, {EOVERFLOW, 1}};
     mfc::FileSystemCalls calls = mfc::defaultFileSystemCalls();
     calls.open = &failingOpen;
     mfc::setFileSystemCalls(&calls);

@@ -1,6 +1,5 @@
 // Run-time classes (kind tests, dynamic creation) and CObArray's gap closing.
 #include <afx.h>
-
 #include <gtest/gtest.h>
 
 namespace {

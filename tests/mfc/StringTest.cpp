@@ -1,9 +1,7 @@
 // CString: formatting without limits or locale, trimming, searching, slicing and comparing.
 #include <afx.h>
-
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
 
 TEST(CString, FormatHasNoLengthLimitAndIgnoresTheLocale)
@@ -23,7 +21,8 @@ TEST(CString, FormatHasNoLengthLimitAndIgnoresTheLocale)
 
 TEST(CString, TrimRemovesTheSixBlanks)
 {
-    struct Case {
+    struct Case
+    {
         const char* in;
         const char* both;
         const char* left;

@@ -1,13 +1,11 @@
 // The emulated system calls: the reported Windows version, ShellExecuteA through a replaceable
 // opener, system metrics and MessageBeep.
-#include <windows.h>
-#include <win32/System.h>
-#include <win32/Version.h>
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+#include <win32/System.h>
+#include <win32/Version.h>
+#include <windows.h>
 
 namespace {
 
@@ -18,7 +16,8 @@ BOOL askVersion(DWORD size, OSVERSIONINFOEXA& info)
     return GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&info));
 }
 
-struct VersionGuard {
+struct VersionGuard
+{
     ~VersionGuard() { win32::setWindowsVersion({}); }
 };
 
@@ -58,12 +57,22 @@ TEST(System, ShellExecuteHandsTheTargetToTheOpenerUnchanged)
         return succeed;
     });
     const char* target = "mailto:a b@example.org?subject=ostrel;rm -rf $HOME";
-    EXPECT_GT(reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL)), 32u);
+    EXPECT_GT(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
     succeed = false;
-    EXPECT_LE(reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", "www.x.de", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", "--help", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "print", "a.txt", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
+    EXPECT_LE(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "open", "www.x.de", nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
+    EXPECT_LE(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "open", "--help", nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
+    EXPECT_LE(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "print", "a.txt", nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
+    EXPECT_LE(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "open", "", nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], target);
     EXPECT_EQ(opened[1], "www.x.de");

@@ -1,22 +1,20 @@
 // The about dialog and its two special controls on the offscreen platform: the icon button's
 // picture pixel by pixel, and the link's targets, colours, font, cursor and failure report.
+#include "dialogs/AboutDlg.h"
+
 #include "ResourceChain.h"
 #include "StepDriver.h"
 
-#include "dialogs/AboutDlg.h"
-
+#include <QImage>
 #include <cad/Host.h>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/Operator.h>
-#include <win32/System.h>
-
-#include <QImage>
-
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
+#include <win32/System.h>
 
 using ostreltest::AttachModuleResources;
 
@@ -103,8 +101,9 @@ struct Canvas
 // The reflected colour request of the link, as its dialog receives it from the control.
 HBRUSH AskLinkColours(CTestAboutDlg& dialog, CDC& dc)
 {
-    return reinterpret_cast<HBRUSH>(dialog.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                                                       reinterpret_cast<LPARAM>(dialog.Link()->GetSafeHwnd())));
+    return reinterpret_cast<HBRUSH>(
+        dialog.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                           reinterpret_cast<LPARAM>(dialog.Link()->GetSafeHwnd())));
 }
 
 const COLORREF kPaper = RGB(10, 200, 30);
@@ -137,7 +136,8 @@ TEST(IconButton, ShowsTheIconDoubledInAFrameWithShadowAndRepaintsTheSamePicture)
     AttachModuleResources();
     if (::GetSystemMetrics(SM_CXICON) != 32 || ::GetSystemMetrics(SM_CYICON) != 32)
         GTEST_SKIP() << "the picture is worked out for 32-pixel icons";
-    const QImage icon(QString::fromUtf8(OSTREL_SOURCE_DIR "/module/resources/icons/program_32.png"));
+    const QImage icon(
+        QString::fromUtf8(OSTREL_SOURCE_DIR "/module/resources/icons/program_32.png"));
     ASSERT_EQ(icon.size(), QSize(32, 32));
 
     CTestAboutDlg dialog;
@@ -183,8 +183,10 @@ TEST(IconButton, DialogShowsTheSamePictureOnEveryPaint)
     AttachModuleResources();
     if (::GetSystemMetrics(SM_CXICON) != 32 || ::GetSystemMetrics(SM_CYICON) != 32)
         GTEST_SKIP() << "the picture is worked out for 32-pixel icons";
-    const QImage icon(QString::fromUtf8(OSTREL_SOURCE_DIR "/module/resources/icons/program_32.png"));
-    const std::string shots[] = {testing::TempDir() + "about-paint-1.png", testing::TempDir() + "about-paint-2.png"};
+    const QImage icon(
+        QString::fromUtf8(OSTREL_SOURCE_DIR "/module/resources/icons/program_32.png"));
+    const std::string shots[] = {testing::TempDir() + "about-paint-1.png",
+                                 testing::TempDir() + "about-paint-2.png"};
     CTestAboutDlg dialog;
     CRect button;
     ShowAbout(dialog, [&] {
@@ -193,12 +195,15 @@ TEST(IconButton, DialogShowsTheSamePictureOnEveryPaint)
         for (const std::string& shot : shots)
             ASSERT_TRUE(mfc::applyOperatorLine("@shot " + shot)) << shot;
     });
-    const QImage first = QImage(QString::fromStdString(shots[0])).copy(button.left, button.top, 72, 72);
-    const QImage second = QImage(QString::fromStdString(shots[1])).copy(button.left, button.top, 72, 72);
+    const QImage first =
+        QImage(QString::fromStdString(shots[0])).copy(button.left, button.top, 72, 72);
+    const QImage second =
+        QImage(QString::fromStdString(shots[1])).copy(button.left, button.top, 72, 72);
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
     ASSERT_EQ(first.size(), QSize(72, 72));
-    EXPECT_EQ(first.convertToFormat(QImage::Format_RGB32), second.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(first.convertToFormat(QImage::Format_RGB32),
+              second.convertToFormat(QImage::Format_RGB32));
     // Frame, shadow and the icon's own pixels do not depend on what lay under the button.
     int wrong = 0;
     for (int y = 0; y < 72; ++y) {
@@ -288,7 +293,8 @@ TEST(StaticLink, FailureBeepsAndReportsEachTimeAndLeavesTheColour)
         Click(dialog.Link());
         EXPECT_EQ(dialog.m_contactLink.m_textColor, CStaticLink::s_unvisitedColor);
     });
-    const std::string line = "\n***Error: can't navigate mailto:ostrel@example.org?subject=ostrel!***\n";
+    const std::string line =
+        "\n***Error: can't navigate mailto:ostrel@example.org?subject=ostrel!***\n";
     EXPECT_EQ(printed.text, line + line);
     EXPECT_EQ(win32::messageBeepCount() - beepsBefore, 2);
     EXPECT_EQ(opener.targets.size(), 2u);
@@ -315,7 +321,8 @@ TEST(StaticLink, PlainTextLinkIsUnderlinedAndColoured)
         EXPECT_EQ(brush, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
         EXPECT_EQ(canvas.dc.GetTextColor(), CStaticLink::s_unvisitedColor);
         EXPECT_EQ(canvas.dc.GetBkMode(), TRANSPARENT);
-        EXPECT_EQ(canvas.dc.GetCurrentFont()->GetSafeHandle(), link.m_underlineFont.GetSafeHandle());
+        EXPECT_EQ(canvas.dc.GetCurrentFont()->GetSafeHandle(),
+                  link.m_underlineFont.GetSafeHandle());
 
         EXPECT_EQ(link.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(2, 2)), HTCLIENT);
         EXPECT_EQ(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.GetSafeHwnd()),
@@ -335,11 +342,13 @@ TEST(StaticLink, LinkWithoutAFontOfItsOwnIsColouredButNotUnderlined)
         ASSERT_EQ(dialog.Link()->SendMessage(WM_GETFONT), 0) << "the control still has a font";
         EXPECT_EQ(dialog.m_contactLink.m_underlineFont.GetSafeHandle(), nullptr);
         Canvas canvas(4, 4, kPaper);
-        const HGDIOBJ fontBefore = canvas.dc.GetCurrentFont() ? canvas.dc.GetCurrentFont()->GetSafeHandle() : nullptr;
+        const HGDIOBJ fontBefore =
+            canvas.dc.GetCurrentFont() ? canvas.dc.GetCurrentFont()->GetSafeHandle() : nullptr;
         const HBRUSH brush = AskLinkColours(dialog, canvas.dc);
         EXPECT_EQ(brush, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
         EXPECT_EQ(canvas.dc.GetTextColor(), CStaticLink::s_unvisitedColor);
-        const HGDIOBJ fontAfter = canvas.dc.GetCurrentFont() ? canvas.dc.GetCurrentFont()->GetSafeHandle() : nullptr;
+        const HGDIOBJ fontAfter =
+            canvas.dc.GetCurrentFont() ? canvas.dc.GetCurrentFont()->GetSafeHandle() : nullptr;
         EXPECT_EQ(fontAfter, fontBefore);
     });
 }
@@ -349,7 +358,9 @@ TEST(StaticLink, LinkWithAnotherStyleKeepsItsLookButShowsTheHandAndNavigates)
     AttachModuleResources();
     OpenerLog opener;
     CTestAboutDlg dialog;
-    dialog.m_beforeInit = [](CTestAboutDlg& dlg) { dlg.Link()->ModifyStyle(SS_TYPEMASK, SS_BLACKFRAME); };
+    dialog.m_beforeInit = [](CTestAboutDlg& dlg) {
+        dlg.Link()->ModifyStyle(SS_TYPEMASK, SS_BLACKFRAME);
+    };
     ShowAbout(dialog, [&] {
         CStaticLink& link = dialog.m_contactLink;
         ASSERT_EQ(link.GetStyle() & 0xFF, DWORD(SS_BLACKFRAME));

@@ -1,14 +1,13 @@
 // The context-menu object: its menu request, the commands its items send, and its registration
 // with the host at the module's initialisation and unload.
-#include "ResourceChain.h"
-
 #include "host/AppUIContext.h"
+
+#include "ResourceChain.h"
 #include "host/ArxApp.h"
 #include "resources/resource.h"
 
 #include <cad/Host.h>
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +75,12 @@ TEST(AppUIContext, ItemsSendTheirCommandWithEchoAndOtherIdsNothing)
         std::optional<std::string> sent;
     };
     const Case cases[] = {
-        {ID_OSTREL_EXPORT, "OSTREL\n"}, {ID_OSTREL_ABOUT, "OSTREL_ABOUT\n"}, {0, std::nullopt},
-        {ID_OSTREL_EXPORT + 1, std::nullopt}, {ID_OSTREL_ABOUT - 1, std::nullopt}, {0xFFFFFFFFu, std::nullopt},
+        {ID_OSTREL_EXPORT, "OSTREL\n"},
+        {ID_OSTREL_ABOUT, "OSTREL_ABOUT\n"},
+        {0, std::nullopt},
+        {ID_OSTREL_EXPORT + 1, std::nullopt},
+        {ID_OSTREL_ABOUT - 1, std::nullopt},
+        {0xFFFFFFFFu, std::nullopt},
     };
     AttachModuleResources();
     CAppUIContext context;

@@ -1,7 +1,6 @@
 // ostrel.arx exports only its two entry points.
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>

@@ -1,12 +1,9 @@
 // ostrel.arx loaded in-process: the application messages, command registration and unload.
 #include <arxHeaders.h>
 #include <cad/Host.h>
-#include <rxapiver.h>
-
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
-
+#include <gtest/gtest.h>
+#include <rxapiver.h>
 #include <string>
 #include <vector>
 

@@ -1,17 +1,16 @@
 // CollectPoints on a drawing built in the test: pairing by location, layers, value codes, and
 // objects whose layer cannot be read.
 #include "points/PointCollection.h"
+
 #include "points/PointEx.h"
 #include "points/PointToString.h"
 
+#include <algorithm>
 #include <arxHeaders.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -82,8 +81,8 @@ protected:
     }
     static std::string Row(const CPointEx& p)
     {
-        return std::string(p.m_number) + "|" + std::string(p.m_valueCode) + "|" + std::string(p.m_x) + "|"
-            + std::string(p.m_y) + "|" + std::string(p.m_height);
+        return std::string(p.m_number) + "|" + std::string(p.m_valueCode) + "|" +
+               std::string(p.m_x) + "|" + std::string(p.m_y) + "|" + std::string(p.m_height);
     }
     static std::vector<std::string> Rows(const CPointCollection& table)
     {
@@ -123,21 +122,21 @@ TEST_F(PointCollectionTest, LayersLocationsAndValueCodes)
     const double tol = AcGeContext::gTol.equalPoint();
     TestCollection table("Punkte", "Nummer", "Hoehe");
     table.CollectPoints(Ids({
-        Point("Sonst", 2.0, 2.0),                        // another layer: no record at all
-        Text("Sonst", 3.0, 3.0, 0.0, "Grenzstein"),      // a text on any layer still makes a row
+        Point("Sonst", 2.0, 2.0),                   // another layer: no record at all
+        Text("Sonst", 3.0, 3.0, 0.0, "Grenzstein"), // a text on any layer still makes a row
         Point("Punkte", 4.0, 4.0, 0.0),
         Text("Nummer", 4.0, 4.0, 5.0, "41"),             // differs only in z: a record of its own
         Text("Hoehe", 4.0 + 0.5 * tol, 4.0, 0.0, "4.4"), // within the tolerance: the point's record
         Text("Nummer", 4.0 + 3.0 * tol, 4.0, 0.0, "42"), // beyond it: a new record at the end
         Text("Nummer", 5.0, 5.0, 0.0, "5r"),
-        Text("Nummer", 5.0, 5.0, 0.0, "57"),             // the later number wins, the code stays
-        Text("Hoehe", 6.0, 6.0, 0.0, "12 S"),            // a height ending in S gives no code
+        Text("Nummer", 5.0, 5.0, 0.0, "57"),  // the later number wins, the code stays
+        Text("Hoehe", 6.0, 6.0, 0.0, "12 S"), // a height ending in S gives no code
         Text("Nummer", 7.0, 7.0, 0.0, "7s"),
         Text("Hoehe", 7.0, 7.0, 0.0, "7.7"),
     }));
-    EXPECT_EQ(Rows(table), (std::vector<std::string>{
-                               "||||", "||4.000|4.000|4.4", "41||||", "42||||", "57|KR|||",
-                               "||||12 S", "7s|KS|||7.7"}));
+    EXPECT_EQ(Rows(table),
+              (std::vector<std::string>{"||||", "||4.000|4.000|4.4", "41||||", "42||||", "57|KR|||",
+                                        "||||12 S", "7s|KS|||7.7"}));
     EXPECT_EQ(m_printed, "");
 }
 
@@ -207,9 +206,16 @@ TEST_F(PointCollectionTest, UnreadableLayerMatchesNoSetting)
 
 TEST_F(PointCollectionTest, CoordinateTextsAreWholeForAnyValue)
 {
-    const double values[] = {1e300, -1e300, 1e-300, -1e-300, -0.5, 123456789012.345,
-                             std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                             std::numeric_limits<double>::denorm_min(), 0.0};
+    const double values[] = {1e300,
+                             -1e300,
+                             1e-300,
+                             -1e-300,
+                             -0.5,
+                             123456789012.345,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             0.0};
     const cad::UnitSettings settings = cad::unitSettings(m_db);
     for (int lunits = 1; lunits <= 5; ++lunits) {
         m_db->setLunits(lunits);
@@ -235,6 +241,7 @@ TEST_F(PointCollectionTest, HugeCoordinatesReachTheRecordWhole)
     table.CollectPoints(Ids({Point("Punkte", 1e300, -1e-300, 7.0)}));
     ASSERT_EQ(table.GetPointCount(), 1);
     EXPECT_EQ(std::string(table.GetPoint(0)->m_x), std::string(CoordinateToString(1e300, -1, -1)));
-    EXPECT_EQ(std::string(table.GetPoint(0)->m_y), std::string(CoordinateToString(-1e-300, -1, -1)));
+    EXPECT_EQ(std::string(table.GetPoint(0)->m_y),
+              std::string(CoordinateToString(-1e-300, -1, -1)));
     EXPECT_FALSE(table.GetPoint(0)->m_x.IsEmpty());
 }

@@ -1,14 +1,14 @@
 // The export file byte for byte, and the value-code rule, without any dialog.
-#include "points/PointEx.h"
 #include "points/PointFile.h"
 
-#include <ProcessRun.h>
-#include <gtest/gtest.h>
+#include "points/PointEx.h"
 
+#include <ProcessRun.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -54,9 +54,9 @@ class PointFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("ostrel-pointfile-" + std::to_string(::getpid()) + "-"
-               + testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path() /
+                ("ostrel-pointfile-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override
@@ -90,9 +90,14 @@ TEST_F(PointFileTest, WritesTheTableByteForByte)
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"one line of 27 bytes", {{"17r", "KR", "100.5", "200.25", "45.10"}}, ";",
+        {"one line of 27 bytes",
+         {{"17r", "KR", "100.5", "200.25", "45.10"}},
+         ";",
          "17r;KR;100.5;200.25;45.10\r\n"},
-        {"empty value code", {{"17", "", "100.5", "200.25", "45.10"}}, ";", "17;;100.5;200.25;45.10\r\n"},
+        {"empty value code",
+         {{"17", "", "100.5", "200.25", "45.10"}},
+         ";",
+         "17;;100.5;200.25;45.10\r\n"},
         {"empty delimiter", {{"17", "KS", "1", "2", "3"}}, "", "17KS123\r\n"},
         {"two-character delimiter", {{"17", "KS", "1", "2", "3"}}, ", ", "17, KS, 1, 2, 3\r\n"},
         {"delimiter inside a value", {{"1;2", "", "1", "2", ""}}, ";", "1;2;;1;2;\r\n"},
@@ -100,7 +105,10 @@ TEST_F(PointFileTest, WritesTheTableByteForByte)
          {{"3", "", "30", "31", "32"}, {"1", "KR", "10", "11", "12"}, {"2", "", "", "", ""}},
          "\t",
          "3\t\t30\t31\t32\r\n1\tKR\t10\t11\t12\r\n2\t\t\t\t\r\n"},
-        {"bytes as held, not converted", {{"P\xc3\xa4", "", "1", "2", "h\xfc"}}, ";", "P\xc3\xa4;;1;2;h\xfc\r\n"},
+        {"bytes as held, not converted",
+         {{"P\xc3\xa4", "", "1", "2", "h\xfc"}},
+         ";",
+         "P\xc3\xa4;;1;2;h\xfc\r\n"},
         {"empty table", {}, ";", ""},
     };
     for (const Case& c : cases) {
@@ -191,9 +199,9 @@ TEST(ValueCode, FollowsTheLastByteOfTheNumber)
         const char* after;
     };
     const Case cases[] = {
-        {"12r", "", "KR"}, {"12R", "", "KR"}, {"12 s", "", "KS"}, {"12S", "", "KS"},
-        {"12", "", ""}, {"", "KR", "KR"}, {"127", "KR", "KR"}, {"12s", "KR", "KS"},
-        {"r1", "", ""}, {"12\xc3\xa4", "", ""},
+        {"12r", "", "KR"}, {"12R", "", "KR"},      {"12 s", "", "KS"},  {"12S", "", "KS"},
+        {"12", "", ""},    {"", "KR", "KR"},       {"127", "KR", "KR"}, {"12s", "KR", "KS"},
+        {"r1", "", ""},    {"12\xc3\xa4", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

@@ -2,9 +2,8 @@
 #include "points/PointCollection.h"
 #include "points/PointEx.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <vector>
@@ -85,7 +84,8 @@ void RunRandomTable(std::uint64_t seed, const std::vector<AcGePoint3d>& centres)
         }
         AcGePoint3d location = NearCoincident(random, centres);
         if (what == 1 && !looked.empty())
-            location = looked[std::uniform_int_distribution<std::size_t>(0, looked.size() - 1)(random)];
+            location =
+                looked[std::uniform_int_distribution<std::size_t>(0, looked.size() - 1)(random)];
         looked.push_back(location);
         table.FindOrCreatePoint(location);
         const int expected = reference.FindOrCreate(location);
@@ -98,9 +98,13 @@ void RunRandomTable(std::uint64_t seed, const std::vector<AcGePoint3d>& centres)
 
 TEST(FindOrCreatePoint, MatchesLinearScanOnRandomTables)
 {
-    const std::vector<AcGePoint3d> survey = {
-        {100.5, 200.25, 0.0}, {100.5, 200.25, 5.0}, {0.0, 0.0, 0.0}, {-0.0, 1e-10, 0.0},
-        {3456789.123, 5678901.456, 312.5}, {-17.25, 4.0, -1.0}, {1e-10, -1e-10, 2e-10}};
+    const std::vector<AcGePoint3d> survey = {{100.5, 200.25, 0.0},
+                                             {100.5, 200.25, 5.0},
+                                             {0.0, 0.0, 0.0},
+                                             {-0.0, 1e-10, 0.0},
+                                             {3456789.123, 5678901.456, 312.5},
+                                             {-17.25, 4.0, -1.0},
+                                             {1e-10, -1e-10, 2e-10}};
     for (std::uint64_t seed = 1; seed <= 6; ++seed)
         RunRandomTable(seed, survey);
 }
@@ -123,9 +127,10 @@ TEST(FindOrCreatePoint, KeepsTheRuleForExtremeCoordinates)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<AcGePoint3d> locations = {
-        {1e300, -1e300, 0.0}, {huge, huge, huge}, {-huge, 0.0, 0.0}, {1e300, -1e300, 0.0},
-        {nan, 0.0, 0.0}, {nan, 0.0, 0.0}, {inf, 0.0, 0.0}, {inf, 0.0, 0.0}, {1e-320, 0.0, 0.0},
-        {0.0, 0.0, 0.0}, {4e18 * 64e-10, 1.0, 1.0}, {4e18 * 64e-10 + 1e-10, 1.0, 1.0}};
+        {1e300, -1e300, 0.0}, {huge, huge, huge},        {-huge, 0.0, 0.0},
+        {1e300, -1e300, 0.0}, {nan, 0.0, 0.0},           {nan, 0.0, 0.0},
+        {inf, 0.0, 0.0},      {inf, 0.0, 0.0},           {1e-320, 0.0, 0.0},
+        {0.0, 0.0, 0.0},      {4e18 * 64e-10, 1.0, 1.0}, {4e18 * 64e-10 + 1e-10, 1.0, 1.0}};
     TestCollection table;
     ReferenceTable reference;
     for (const AcGePoint3d& location : locations) {

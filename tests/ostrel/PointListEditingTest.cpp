@@ -2,15 +2,13 @@
 // found from the column widths, a border belongs to the left column, beyond the last edge is 0.
 #include "ResourceChain.h"
 #include "StepDriver.h"
-
 #include "dialogs/PointListDlg.h"
 
 #include <acui/DialogData.h>
 #include <cad/Host.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mfc/ModalDriver.h>
-
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -55,8 +53,9 @@ int MarkedColumn(CTestPointListDlg& dialog)
 TEST(PointListHeadings, ColumnComesFromTheCursorAndTheColumnWidths)
 {
     ostreltest::AttachModuleResources();
-    const std::string profile = (std::filesystem::temp_directory_path() /
-                                 ("ostrel-headings-" + std::to_string(::getpid()))).string();
+    const std::string profile =
+        (std::filesystem::temp_directory_path() / ("ostrel-headings-" + std::to_string(::getpid())))
+            .string();
     acui::setProfileDir(profile);
     for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"})
         acui::writeDialogData("ostrel", key, "L");
@@ -67,7 +66,8 @@ TEST(PointListHeadings, ColumnComesFromTheCursorAndTheColumnWidths)
     {
         int x;
         int column;
-    } clicks[] = {{60, 0}, {120, 0}, {121, 1}, {220, 1}, {221, 2}, {419, 3}, {520, 4}, {521, 0}, {300, 2}, {-4, 0}};
+    } clicks[] = {{60, 0},  {120, 0}, {121, 1}, {220, 1}, {221, 2},
+                  {419, 3}, {520, 4}, {521, 0}, {300, 2}, {-4, 0}};
     std::vector<int> marked;
     CTestPointListDlg dialog;
     ostreltest::StepDriver driver("@click 2", [&] {

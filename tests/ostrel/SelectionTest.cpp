@@ -3,13 +3,11 @@
 #include "selection/ResbufList.h"
 #include "selection/SelSet.h"
 
+#include <algorithm>
 #include <arxHeaders.h>
 #include <cad/Host.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +18,8 @@ std::vector<std::pair<int, std::string>> Chain(const struct resbuf* pBuffer)
 {
     std::vector<std::pair<int, std::string>> items;
     for (; pBuffer; pBuffer = pBuffer->rbnext)
-        items.emplace_back(pBuffer->restype, pBuffer->resval.rstring ? pBuffer->resval.rstring : "(null)");
+        items.emplace_back(pBuffer->restype,
+                           pBuffer->resval.rstring ? pBuffer->resval.rstring : "(null)");
     return items;
 }
 
@@ -86,8 +85,8 @@ TEST_F(SelectionTest, FilterAdmitsPointsAndTextsOnly)
     cad::registerClass("OstrelTestPoint", "OSTRELTESTPOINT", AcDbPoint::desc());
     CResbufList filter;
     BuildEntityFilter(filter);
-    EXPECT_EQ(Chain(filter.Head()),
-              (std::vector<std::pair<int, std::string>>{{-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}));
+    EXPECT_EQ(Chain(filter.Head()), (std::vector<std::pair<int, std::string>>{
+                                        {-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}));
 }
 
 TEST_F(SelectionTest, DerivedClassesAreCollectedOnce)
@@ -126,7 +125,8 @@ TEST_F(SelectionTest, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
 TEST_F(SelectionTest, CancelledOrEmptyPickFails)
 {
     for (const std::deque<std::string>& lines :
-         {std::deque<std::string>{}, std::deque<std::string>{""}, std::deque<std::string>{"*Cancel*"}}) {
+         {std::deque<std::string>{}, std::deque<std::string>{""},
+          std::deque<std::string>{"*Cancel*"}}) {
         ScriptedInput input(lines);
         cad::setInputSource(&input);
         CSelSet selection;

@@ -1,16 +1,15 @@
 // The settings dialog in-process on the offscreen platform, for what a drawing file cannot hold:
 // erased layers, a record that cannot be opened, and no working drawing at all.
-#include "ResourceChain.h"
-
 #include "dialogs/SettingsDlg.h"
 
+#include "ResourceChain.h"
+
 #include <cad/Host.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mfc/ModalDriver.h>
 #include <mfc/Operator.h>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,8 @@ class ReadListsDriver : public mfc::ModalDriver
 public:
     ReadListsDriver(CTestSettingsDlg& dialog, std::vector<std::string> lines)
         : m_dialog(dialog), m_lines(std::move(lines))
-    {}
+    {
+    }
     void runModal() override
     {
         m_point = Entries(m_dialog.m_layerPointList);

@@ -1,10 +1,9 @@
 // A modal driver for in-process dialog tests: runs one step while the dialog waits, then closes it.
 #pragma once
 
+#include <functional>
 #include <mfc/ModalDriver.h>
 #include <mfc/Operator.h>
-
-#include <functional>
 #include <string>
 #include <utility>
 

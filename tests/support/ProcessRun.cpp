@@ -2,16 +2,15 @@
 // files: what the harnesses that run cadhost and the module's tools have in common.
 #include "ProcessRun.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -29,8 +28,8 @@ struct ChildFailure
     int error;
 };
 
-constexpr const char* kChildSteps[] = {"standard input", "stdout.txt", "stderr.txt",
-                                       "setgroups", "setgid", "setuid", "execve"};
+constexpr const char* kChildSteps[] = {"standard input", "stdout.txt", "stderr.txt", "setgroups",
+                                       "setgid",         "setuid",     "execve"};
 
 // Async-signal-safe, for use between fork and exec: nullptr on success, else the call that failed.
 const char* dropPrivileges() noexcept
@@ -117,8 +116,10 @@ ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOpti
     if (args.empty())
         throw std::runtime_error("runProcess: no program given");
     const bool keepOutputs = !options.outputFolder.empty();
-    const std::string outPath = keepOutputs ? (options.outputFolder / "stdout.txt").string() : "/dev/null";
-    const std::string errPath = keepOutputs ? (options.outputFolder / "stderr.txt").string() : "/dev/null";
+    const std::string outPath =
+        keepOutputs ? (options.outputFolder / "stdout.txt").string() : "/dev/null";
+    const std::string errPath =
+        keepOutputs ? (options.outputFolder / "stderr.txt").string() : "/dev/null";
     std::vector<std::string> argStrings = args;
     std::vector<std::string> envStrings = mergedEnvironment(options.env);
     const std::vector<char*> argv = pointers(argStrings);
@@ -135,7 +136,8 @@ ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOpti
         throw std::runtime_error("cannot start " + args[0] + ": fork: " + std::strerror(error));
     }
     if (pid == 0)
-        runChild(report[1], argv.data(), envp.data(), outPath.c_str(), errPath.c_str(), options.asNobody);
+        runChild(report[1], argv.data(), envp.data(), outPath.c_str(), errPath.c_str(),
+                 options.asNobody);
     ::close(report[1]);
 
     // The pipe closes unread on a successful exec; a report means the program never ran.
@@ -150,8 +152,9 @@ ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOpti
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (got == static_cast<ssize_t>(sizeof failure)) {
-        throw std::runtime_error("cannot start " + args[0] + (options.asNobody ? " as nobody" : "") + ": "
-                                 + kChildSteps[failure.step] + ": " + std::strerror(failure.error));
+        throw std::runtime_error("cannot start " + args[0] +
+                                 (options.asNobody ? " as nobody" : "") + ": " +
+                                 kChildSteps[failure.step] + ": " + std::strerror(failure.error));
     }
 
     ProcessResult result;

@@ -33,7 +33,8 @@ ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOpti
 // Drops this process to nobody for good (no supplementary groups, group and user 65534);
 // empty on success, otherwise the call that failed and why.
 std::string dropToNobody();
-// Why a child process cannot run as nobody here (not root, or the drop is refused); empty if it can.
+// Why a child process cannot run as nobody here (not root, or the drop is refused); empty if it
+// can.
 std::string nobodyUnavailable();
 
 // Whether this process may open the file for writing (it does not change it).

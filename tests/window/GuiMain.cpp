@@ -1,11 +1,9 @@
 // The window tests' main: one QApplication (offscreen platform) for every test.
 #include <QApplication>
-
+#include <cstdlib>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);

@@ -4,8 +4,7 @@
 #include <QMetaObject>
 
 Scenario::Scenario(Action unwind, int deadlineMs)
-    : m_unwind(std::move(unwind))
-    , m_deadlineMs(deadlineMs)
+    : m_unwind(std::move(unwind)), m_deadlineMs(deadlineMs)
 {
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &Scenario::poll);
@@ -46,13 +45,16 @@ void Scenario::poll()
     if (m_inFlight || !m_steps[m_next].ready())
         return;
     // Queued, so that an action that opens a nested loop does not hold up this timer.
-    const Step &step = m_steps[m_next++];
+    const Step& step = m_steps[m_next++];
     m_inFlight = true;
-    QMetaObject::invokeMethod(this, [this, act = step.act, blocking = step.blocking] {
-        if (blocking)
-            m_inFlight = false;
-        act();
-        if (!blocking)
-            m_inFlight = false;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, act = step.act, blocking = step.blocking] {
+            if (blocking)
+                m_inFlight = false;
+            act();
+            if (!blocking)
+                m_inFlight = false;
+        },
+        Qt::QueuedConnection);
 }

@@ -3,18 +3,14 @@
 // gestures become the selection prompt's lines.
 #include <AciColors.h>
 #include <DrawingView.h>
-
-#include <arxHeaders.h>
-#include <cad/Host.h>
-
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <arxHeaders.h>
+#include <cad/Host.h>
 #include <charconv>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace cadhost;
@@ -26,25 +22,26 @@ struct Layers
     AcDbObjectId red, hidden, frozen;
 };
 
-Layers addLayers(AcDbDatabase &db)
+Layers addLayers(AcDbDatabase& db)
 {
     Layers layers;
     db.cadAddLayer("Red", layers.red, 1);
     db.cadAddLayer("Off", layers.hidden, 3);
     db.cadAddLayer("Frozen", layers.frozen, 4, 1);
-    AcDbLayerTableRecord *off = AcDbLayerTableRecord::cast(db.cadObject(layers.hidden));
+    AcDbLayerTableRecord* off = AcDbLayerTableRecord::cast(db.cadObject(layers.hidden));
     off->setIsOff(true);
     return layers;
 }
 
-AcDbObjectId addPoint(AcDbDatabase &db, double x, double y, AcDbObjectId layer)
+AcDbObjectId addPoint(AcDbDatabase& db, double x, double y, AcDbObjectId layer)
 {
     auto point = std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0));
     point->setLayer(layer);
     return db.cadAppendEntity(std::move(point));
 }
 
-AcDbObjectId addLine(AcDbDatabase &db, double x1, double y1, double x2, double y2, AcDbObjectId layer = {})
+AcDbObjectId addLine(AcDbDatabase& db, double x1, double y1, double x2, double y2,
+                     AcDbObjectId layer = {})
 {
     auto line = std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0));
     if (!layer.isNull())
@@ -52,7 +49,7 @@ AcDbObjectId addLine(AcDbDatabase &db, double x1, double y1, double x2, double y
     return db.cadAppendEntity(std::move(line));
 }
 
-AcDbObjectId addText(AcDbDatabase &db, double x, double y, double height, const char *string)
+AcDbObjectId addText(AcDbDatabase& db, double x, double y, double height, const char* string)
 {
     auto text = std::make_unique<AcDbText>();
     text->setPosition(AcGePoint3d(x, y, 0));
@@ -61,20 +58,20 @@ AcDbObjectId addText(AcDbDatabase &db, double x, double y, double height, const 
     return db.cadAppendEntity(std::move(text));
 }
 
-QImage renderOf(const DrawingView &view)
+QImage renderOf(const DrawingView& view)
 {
     QImage image(view.size(), QImage::Format_RGB32);
     view.render(image);
     return image;
 }
 
-QPoint pixelOf(const DrawingView &view, double x, double y)
+QPoint pixelOf(const DrawingView& view, double x, double y)
 {
     return view.transform().toScreen(x, y).toPoint();
 }
 
 // Counts pixels in the square of half side r about p that differ from the background.
-int inkAround(const QImage &image, QPoint p, int r)
+int inkAround(const QImage& image, QPoint p, int r)
 {
     const QRgb background = image.pixel(0, 0);
     int ink = 0;
@@ -85,10 +82,10 @@ int inkAround(const QImage &image, QPoint p, int r)
     return ink;
 }
 
-std::vector<double> numbersIn(const QString &line)
+std::vector<double> numbersIn(const QString& line)
 {
     std::vector<double> values;
-    for (const QString &part : line.split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts)) {
+    for (const QString& part : line.split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts)) {
         const std::string text = part.toStdString();
         double value = 0;
         if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
@@ -114,14 +111,18 @@ protected:
 
 TEST(AciColors, KnownEntriesOfTheTable)
 {
-    struct Case { int index; QRgb rgb; } cases[] = {
-        {1, qRgb(255, 0, 0)},     {2, qRgb(255, 255, 0)},     {5, qRgb(0, 0, 255)},
-        {7, qRgb(255, 255, 255)}, {8, qRgb(128, 128, 128)},   {10, qRgb(255, 0, 0)},
-        {11, qRgb(255, 127, 127)}, {12, qRgb(204, 0, 0)},     {19, qRgb(76, 38, 38)},
-        {30, qRgb(255, 127, 0)},  {50, qRgb(255, 255, 0)},    {170, qRgb(0, 0, 255)},
-        {250, qRgb(51, 51, 51)},  {255, qRgb(255, 255, 255)}, {0, qRgb(255, 255, 255)},
+    struct Case
+    {
+        int index;
+        QRgb rgb;
+    } cases[] = {
+        {1, qRgb(255, 0, 0)},      {2, qRgb(255, 255, 0)},     {5, qRgb(0, 0, 255)},
+        {7, qRgb(255, 255, 255)},  {8, qRgb(128, 128, 128)},   {10, qRgb(255, 0, 0)},
+        {11, qRgb(255, 127, 127)}, {12, qRgb(204, 0, 0)},      {19, qRgb(76, 38, 38)},
+        {30, qRgb(255, 127, 0)},   {50, qRgb(255, 255, 0)},    {170, qRgb(0, 0, 255)},
+        {250, qRgb(51, 51, 51)},   {255, qRgb(255, 255, 255)}, {0, qRgb(255, 255, 255)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(aciColor(c.index), c.rgb);
     }
@@ -137,10 +138,18 @@ TEST(DrawingIndex, QueryFindsWhatAScanFinds)
     for (int i = 0; i < 3000; ++i) {
         const double x = coordinate(random), y = coordinate(random);
         switch (i % 4) {
-        case 0: addPoint(db, x, y, db.layerZero()); break;
-        case 1: addLine(db, x, y, x + length(random), y - length(random)); break;
-        case 2: addLine(db, x, y, -x, -y); break; // long ones, across many cells
-        case 3: addText(db, x, y, length(random) / 10 + 0.1, "P17"); break;
+        case 0:
+            addPoint(db, x, y, db.layerZero());
+            break;
+        case 1:
+            addLine(db, x, y, x + length(random), y - length(random));
+            break;
+        case 2:
+            addLine(db, x, y, -x, -y);
+            break; // long ones, across many cells
+        case 3:
+            addText(db, x, y, length(random) / 10 + 0.1, "P17");
+            break;
         }
     }
     DrawingIndex index;
@@ -211,7 +220,8 @@ TEST_F(ViewTest, HighlightedEntitiesAreDrawnInTheHighlightColour)
     view.setHighlighted(std::span<const AcDbObjectId>(&a, 1));
     const QImage marked = renderOf(view);
     EXPECT_GT(inkAround(marked, pixelOf(view, 0, 0), 5), inkAround(plain, pixelOf(view, 0, 0), 5));
-    EXPECT_EQ(inkAround(marked, pixelOf(view, 100, 100), 5), inkAround(plain, pixelOf(view, 100, 100), 5));
+    EXPECT_EQ(inkAround(marked, pixelOf(view, 100, 100), 5),
+              inkAround(plain, pixelOf(view, 100, 100), 5));
 }
 
 TEST_F(ViewTest, WheelZoomKeepsThePointUnderTheCursor)

@@ -9,25 +9,21 @@
 #include <HostSession.h>
 #include <MainWindow.h>
 #include <PromptInput.h>
-
-#include <acui/DialogData.h>
-#include <arxHeaders.h>
-#include <cad/Host.h>
-#include <mfc/Operator.h>
-#include <windows.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <acui/DialogData.h>
+#include <algorithm>
+#include <arxHeaders.h>
+#include <cad/Host.h>
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
+#include <mfc/Operator.h>
+#include <windows.h>
 
 using namespace cadhost;
 using ::testing::HasSubstr;
@@ -38,9 +34,9 @@ namespace {
 int g_result = 0;
 std::vector<AcDbObjectId> g_ids;
 
-resbuf *stringRb(int code, const char *text, resbuf *next)
+resbuf* stringRb(int code, const char* text, resbuf* next)
 {
-    resbuf *rb = acutNewRb(code);
+    resbuf* rb = acutNewRb(code);
     rb->resval.rstring = acutNewString(text);
     rb->rbnext = next;
     return rb;
@@ -49,7 +45,8 @@ resbuf *stringRb(int code, const char *text, resbuf *next)
 // Picks with the filter (-4 "<or") (0 "POINT") (0 "TEXT") (-4 "or>") and keeps what came back.
 void pickCommand()
 {
-    resbuf *filter = stringRb(-4, "<or", stringRb(0, "POINT", stringRb(0, "TEXT", stringRb(-4, "or>", nullptr))));
+    resbuf* filter = stringRb(
+        -4, "<or", stringRb(0, "POINT", stringRb(0, "TEXT", stringRb(-4, "or>", nullptr))));
     ads_name ss = {0, 0};
     g_result = acedSSGet(nullptr, nullptr, nullptr, filter, ss);
     g_ids.clear();
@@ -71,15 +68,14 @@ void pickCommand()
 class TestContext final : public AcEdUIContext
 {
 public:
-    TestContext()
-        : m_menu(::CreatePopupMenu())
+    TestContext() : m_menu(::CreatePopupMenu())
     {
         ::AppendMenuA(m_menu, MF_STRING, 12052, "Punkte exportieren");
         ::AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
         ::AppendMenuA(m_menu, MF_STRING, 32773, "Info...");
     }
     ~TestContext() override { ::DestroyMenu(m_menu); }
-    void *getMenuContext(const AcRxClass *, const AcDbObjectIdArray &) override { return &m_menu; }
+    void* getMenuContext(const AcRxClass*, const AcDbObjectIdArray&) override { return &m_menu; }
     void onCommand(Adesk::UInt32 id) override { chosen = id; }
     Adesk::UInt32 chosen = 0;
 
@@ -92,13 +88,14 @@ struct Ids
     AcDbObjectId p1, p2, text, line, p3, a, b, farLine;
 };
 
-Ids fillDrawing(AcDbDatabase &db)
+Ids fillDrawing(AcDbDatabase& db)
 {
     auto point = [&db](double x, double y) {
         return db.cadAppendEntity(std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0)));
     };
     auto line = [&db](double x1, double y1, double x2, double y2) {
-        return db.cadAppendEntity(std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)));
+        return db.cadAppendEntity(
+            std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)));
     };
     Ids ids;
     ids.p1 = point(10, 10);
@@ -152,7 +149,9 @@ protected:
     QPoint px(double x, double y) const { return view->transform().toScreen(x, y).toPoint(); }
     Scenario::Predicate prompt(int n) const
     {
-        return [this, n] { return window->prompts()->waiting() && window->prompts()->promptsShown() == n; };
+        return [this, n] {
+            return window->prompts()->waiting() && window->prompts()->promptsShown() == n;
+        };
     }
     void drag(QPoint from, QPoint to) const
     {
@@ -162,7 +161,7 @@ protected:
     }
     void rightClick() const { QTest::mouseClick(view, Qt::RightButton, {}, px(90, 45)); }
     // Runs the command with the scenario driving its prompts.
-    void run(Scenario &scenario, const QString &command = QStringLiteral("PICK"))
+    void run(Scenario& scenario, const QString& command = QStringLiteral("PICK"))
     {
         scenario.start();
         window->runCommand(command);
@@ -177,7 +176,7 @@ protected:
     QTemporaryDir profile;
     std::unique_ptr<HostSession> session;
     std::unique_ptr<MainWindow> window;
-    DrawingView *view = nullptr;
+    DrawingView* view = nullptr;
     Ids ids;
 };
 
@@ -200,8 +199,8 @@ TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
     Scenario window1 = makeScenario();
     window1.step("drag a window", prompt(1), [&] { drag(px(0, 0), px(30, 20)); });
     window1.step("end with a right click", prompt(2), [&] {
-        highlightedRight = view->isHighlighted(ids.p1) && view->isHighlighted(ids.p2)
-                           && !view->isHighlighted(ids.line) && !view->isHighlighted(ids.text);
+        highlightedRight = view->isHighlighted(ids.p1) && view->isHighlighted(ids.p2) &&
+                           !view->isHighlighted(ids.line) && !view->isHighlighted(ids.text);
         rightClick();
     });
     run(window1);
@@ -212,9 +211,8 @@ TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
 
     Scenario crossing = makeScenario();
     crossing.step("drag a crossing", prompt(3), [&] { drag(px(30, 20), px(0, 0)); });
-    crossing.step("end with Enter", prompt(4), [&] {
-        QTest::keyClick(window->commandLine()->input(), Qt::Key_Return);
-    });
+    crossing.step("end with Enter", prompt(4),
+                  [&] { QTest::keyClick(window->commandLine()->input(), Qt::Key_Return); });
     run(crossing);
     EXPECT_EQ(g_result, RTNORM);
     EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2, ids.text}));
@@ -225,8 +223,10 @@ TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
 TEST_F(WindowTest, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
 {
     Scenario scenario = makeScenario();
-    scenario.step("click near b", prompt(1), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60.75, 10)); });
-    scenario.step("click on the line", prompt(2), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(65, 30)); });
+    scenario.step("click near b", prompt(1),
+                  [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60.75, 10)); });
+    scenario.step("click on the line", prompt(2),
+                  [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(65, 30)); });
     scenario.step("end", prompt(3), [&] { rightClick(); });
     run(scenario);
     EXPECT_EQ(g_result, RTNORM);
@@ -237,7 +237,8 @@ TEST_F(WindowTest, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
 TEST_F(WindowTest, EscCancelsThePickWithTheHostsResult)
 {
     Scenario scenario = makeScenario();
-    scenario.step("click a", prompt(1), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
+    scenario.step("click a", prompt(1),
+                  [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
     scenario.step("Esc in the view", prompt(2), [&] {
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Escape);
@@ -259,14 +260,14 @@ TEST_F(WindowTest, TypedOptionsAndRepeatingTheLastCommand)
         QTest::keyClicks(view, "W 0,0 30,20");
         QTest::keyClick(view, Qt::Key_Return);
     });
-    scenario.step("end with the space bar", prompt(2), [&] {
-        QTest::keyClick(window->commandLine()->input(), Qt::Key_Space);
-    });
+    scenario.step("end with the space bar", prompt(2),
+                  [&] { QTest::keyClick(window->commandLine()->input(), Qt::Key_Space); });
     run(scenario);
     EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2}));
 
     Scenario again = makeScenario();
-    again.step("pick a", prompt(3), [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
+    again.step("pick a", prompt(3),
+               [&] { QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10)); });
     again.step("end", prompt(4), [&] { rightClick(); });
     run(again, QString());
     EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.a}));
@@ -283,25 +284,27 @@ TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
     ASSERT_TRUE(acedAddDefaultContextMenu(&context, this, "Punkte exportieren"));
     QStringList top, sub;
     Scenario scenario = makeScenario();
-    scenario.step("choose Info...", [] { return QApplication::activePopupWidget() != nullptr; }, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *info = nullptr;
-        for (QAction *action : menu->actions()) {
-            top << action->text();
-            if (!action->menu())
-                continue;
-            for (QAction *item : action->menu()->actions()) {
-                sub << item->text();
-                if (item->text() == "Info...")
-                    info = item;
+    scenario.step(
+        "choose Info...", [] { return QApplication::activePopupWidget() != nullptr; },
+        [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* info = nullptr;
+            for (QAction* action : menu->actions()) {
+                top << action->text();
+                if (!action->menu())
+                    continue;
+                for (QAction* item : action->menu()->actions()) {
+                    sub << item->text();
+                    if (item->text() == "Info...")
+                        info = item;
+                }
             }
-        }
-        if (info)
-            info->trigger();
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+            if (info)
+                info->trigger();
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
     scenario.start();
     window->showContextMenu();
     acedRemoveDefaultContextMenu(&context);
@@ -317,7 +320,7 @@ TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
 TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
 {
     acui::setProfileDir(profile.path().toStdString());
-    for (const char *key : {"LayerPoint", "LayerNumber", "LayerHeight"})
+    for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"})
         ASSERT_TRUE(acui::writeDialogData("ostrel", key, "0"));
     ASSERT_TRUE(acui::writeDialogData("ostrel", "Delimiter", ";"));
     std::string error;
@@ -332,20 +335,23 @@ TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
     Scenario scenario = makeScenario();
     scenario.step("pick two points", prompt(1), [&] { drag(px(0, 0), px(30, 20)); });
     scenario.step("end the pick", prompt(2), [&] { rightClick(); });
-    scenario.blockingStep("right click on the list",
-                          [&] { return QApplication::activeModalWidget() != nullptr; }, [&] {
-        dialog = QApplication::activeModalWidget();
-        placeBefore = dialog->pos();
-        mfc::applyOperatorLine("@rclick 213");
-    });
-    scenario.step("choose Punkte hinzufügen", [] { return QApplication::activePopupWidget() != nullptr; }, [&] {
-        for (QAction *action : QApplication::activePopupWidget()->actions()) {
-            if (action->text().contains("hinzuf"))
-                action->trigger();
-        }
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    scenario.blockingStep(
+        "right click on the list", [&] { return QApplication::activeModalWidget() != nullptr; },
+        [&] {
+            dialog = QApplication::activeModalWidget();
+            placeBefore = dialog->pos();
+            mfc::applyOperatorLine("@rclick 213");
+        });
+    scenario.step(
+        "choose Punkte hinzufügen", [] { return QApplication::activePopupWidget() != nullptr; },
+        [&] {
+            for (QAction* action : QApplication::activePopupWidget()->actions()) {
+                if (action->text().contains("hinzuf"))
+                    action->trigger();
+            }
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
     scenario.step("pick a while the dialog is away", prompt(3), [&] {
         hiddenDuringPick = dialog && !dialog->isVisible();
         QTest::mouseClick(view, Qt::LeftButton, {}, px(60, 10));

@@ -1,11 +1,9 @@
 // The dialog data store: strings per dialog name and key in an INI file through QSettings.
-#include <acui/DialogData.h>
-
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
-
+#include <acui/DialogData.h>
 #include <cstdlib>
 
 namespace {
@@ -19,10 +17,14 @@ std::string& profileSlot()
 // Group and key names travel percent-encoded, so that '/' and '\' stay part of the name.
 QString encoded(std::string_view name)
 {
-    return QString::fromLatin1(QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding());
+    return QString::fromLatin1(
+        QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding());
 }
 
-QString settingsKey(std::string_view dialog, std::string_view key) { return encoded(dialog) + "/" + encoded(key); }
+QString settingsKey(std::string_view dialog, std::string_view key)
+{
+    return encoded(dialog) + "/" + encoded(key);
+}
 
 bool validUtf8(std::string_view text)
 {
@@ -35,7 +37,10 @@ bool validUtf8(std::string_view text)
 
 namespace acui {
 
-void setProfileDir(std::string_view dir) { profileSlot() = std::string(dir); }
+void setProfileDir(std::string_view dir)
+{
+    profileSlot() = std::string(dir);
+}
 
 std::string profileDir()
 {
@@ -46,7 +51,10 @@ std::string profileDir()
     return base + "/cadhost";
 }
 
-std::string dialogDataFile() { return profileDir() + "/dialogdata.ini"; }
+std::string dialogDataFile()
+{
+    return profileDir() + "/dialogdata.ini";
+}
 
 std::optional<std::string> readDialogData(std::string_view dialog, std::string_view key)
 {
@@ -67,9 +75,11 @@ bool writeDialogData(std::string_view dialog, std::string_view key, std::string_
     QDir().mkpath(QString::fromStdString(profileDir()));
     QSettings settings(QString::fromStdString(dialogDataFile()), QSettings::IniFormat);
     if (validUtf8(value))
-        settings.setValue(settingsKey(dialog, key), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        settings.setValue(settingsKey(dialog, key),
+                          QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     else
-        settings.setValue(settingsKey(dialog, key), QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+        settings.setValue(settingsKey(dialog, key),
+                          QByteArray(value.data(), static_cast<qsizetype>(value.size())));
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

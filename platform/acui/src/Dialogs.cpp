@@ -3,21 +3,24 @@
 #include <acui.h>
 #include <acui/DialogData.h>
 #include <acui/EditorCommand.h>
-
 #include <charconv>
 
 namespace {
 
 acui::EditorCommandHooks& hooks()
 {
-    static auto& h = *new acui::EditorCommandHooks; // never destroyed: modules may still call at exit
+    static auto& h =
+        *new acui::EditorCommandHooks; // never destroyed: modules may still call at exit
     return h;
 }
 
 } // namespace
 
 namespace acui {
-void setEditorCommandHooks(EditorCommandHooks h) { hooks() = std::move(h); }
+void setEditorCommandHooks(EditorCommandHooks h)
+{
+    hooks() = std::move(h);
+}
 } // namespace acui
 
 IMPLEMENT_DYNAMIC(CAdUiBaseDialog, CDialog)
@@ -25,16 +28,23 @@ IMPLEMENT_DYNAMIC(CAdUiBaseDialog, CDialog)
 BEGIN_MESSAGE_MAP(CAdUiBaseDialog, CDialog)
 END_MESSAGE_MAP()
 
-CAdUiBaseDialog::CAdUiBaseDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource) : CDialog(idd, parent)
+CAdUiBaseDialog::CAdUiBaseDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource)
+    : CDialog(idd, parent)
 {
     m_hTemplateInstance = dialogResource;
 }
 
 CAdUiBaseDialog::~CAdUiBaseDialog() = default;
 
-INT_PTR CAdUiBaseDialog::DoModal() { return CDialog::DoModal(); }
+INT_PTR CAdUiBaseDialog::DoModal()
+{
+    return CDialog::DoModal();
+}
 
-BOOL CAdUiBaseDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
+BOOL CAdUiBaseDialog::OnInitDialog()
+{
+    return CDialog::OnInitDialog();
+}
 
 // The dialog hides and lets its owner take input, so that the user can pick in the drawing.
 void CAdUiBaseDialog::BeginEditorCommand()
@@ -77,11 +87,15 @@ END_MESSAGE_MAP()
 
 CAdUiDialog::CAdUiDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource)
     : CAdUiBaseDialog(idd, parent, dialogResource)
-{}
+{
+}
 
 CAdUiDialog::~CAdUiDialog() = default;
 
-void CAdUiDialog::SetDialogName(LPCTSTR name) { m_dialogName = name; }
+void CAdUiDialog::SetDialogName(LPCTSTR name)
+{
+    m_dialogName = name;
+}
 
 BOOL CAdUiDialog::GetDialogData(LPCTSTR valueName, CString& data)
 {
@@ -127,8 +141,14 @@ IMPLEMENT_DYNAMIC(CAcUiDialog, CAdUiDialog)
 BEGIN_MESSAGE_MAP(CAcUiDialog, CAdUiDialog)
 END_MESSAGE_MAP()
 
-CAcUiDialog::CAcUiDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource) : CAdUiDialog(idd, parent, dialogResource) {}
+CAcUiDialog::CAcUiDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource)
+    : CAdUiDialog(idd, parent, dialogResource)
+{
+}
 
 CAcUiDialog::~CAcUiDialog() = default;
 
-void CAcUiDialog::DoDataExchange(CDataExchange* dx) { CAdUiDialog::DoDataExchange(dx); }
+void CAcUiDialog::DoDataExchange(CDataExchange* dx)
+{
+    CAdUiDialog::DoDataExchange(dx);
+}

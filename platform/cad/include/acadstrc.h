@@ -5,7 +5,8 @@
 
 namespace Acad {
 // Numbers are the host's; 0 is success.
-enum ErrorStatus : int {
+enum ErrorStatus : int
+{
     eOk = 0,
     eNotImplementedYet = 1,
     eNotApplicable = 2,

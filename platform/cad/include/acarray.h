@@ -5,12 +5,14 @@
 #include <cassert>
 #include <vector>
 
-template <typename T>
-class AcArray
+template <typename T> class AcArray
 {
 public:
     AcArray() = default;
-    explicit AcArray(int physicalLength) { m_items.reserve(physicalLength > 0 ? physicalLength : 0); }
+    explicit AcArray(int physicalLength)
+    {
+        m_items.reserve(physicalLength > 0 ? physicalLength : 0);
+    }
 
     int length() const { return static_cast<int>(m_items.size()); }
     int logicalLength() const { return length(); }

@@ -27,8 +27,9 @@ public:
     AcApDocument* mdiActiveDocument() const { return curDocument(); }
     // Queues the string to run as typed input once the host takes input again (see
     // cad::takePendingInput): eOk; eInvalidInput for a null document or string.
-    Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* string, bool activate = true,
-                                          bool bWrapUpInactiveDoc = false, bool bEchoString = true);
+    Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* string,
+                                          bool activate = true, bool bWrapUpInactiveDoc = false,
+                                          bool bEchoString = true);
 };
 
 CAD_API AcApDocManager* acDocManagerPtr();

@@ -23,8 +23,8 @@
 // Results: RTNORM with ss set; RTCAN when cancelled; RTERROR when nothing was selected or all
 // 128 selection sets are in use; RTREJ for an unknown mode or a bad filter (with a message
 // naming the filter item). ss is zeroed on every result but RTNORM.
-CAD_API int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct resbuf* filter,
-                      ads_name ss);
+CAD_API int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2,
+                      const struct resbuf* filter, ads_name ss);
 // Number of entities in the set: RTNORM; RTERROR for a name that names no open set.
 CAD_API int acedSSLength(const ads_name ss, Adesk::Int32* length);
 // The entity name at index: RTNORM; RTERROR for a bad set or index.
@@ -52,7 +52,8 @@ protected:
 
 // Adds an entry to the default context menu under appName (the caption): true when accepted;
 // false for a null context or one already registered. The context stays the caller's.
-CAD_API bool acedAddDefaultContextMenu(AcEdUIContext* context, const void* appId, const ACHAR* appName = nullptr);
+CAD_API bool acedAddDefaultContextMenu(AcEdUIContext* context, const void* appId,
+                                       const ACHAR* appName = nullptr);
 // Removes the entry: true when it was registered.
 CAD_API bool acedRemoveDefaultContextMenu(AcEdUIContext* context);
 
@@ -65,5 +66,6 @@ CAD_API CWnd* acedGetAcadFrame();
 // *result is a new chain whose first buffer is RTSTR with the chosen path (the caller frees it
 // with acutRelRb); a chain already in *result is freed first. RTCAN when cancelled; RTERROR when
 // the host has no chooser (nothing installed) or result is null.
-CAD_API int acedGetFileNavDialog(const ACHAR* title, const ACHAR* defaultName, const ACHAR* extension,
-                                 const ACHAR* dialogName, int flags, struct resbuf** result);
+CAD_API int acedGetFileNavDialog(const ACHAR* title, const ACHAR* defaultName,
+                                 const ACHAR* extension, const ACHAR* dialogName, int flags,
+                                 struct resbuf** result);

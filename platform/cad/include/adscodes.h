@@ -40,7 +40,8 @@ typedef ads_real ads_point[3];
 // serial); selection sets: (slot + 1, generation). A name whose words are both zero names nothing.
 typedef Adesk::Int32 ads_name[2];
 
-struct ads_binary {
+struct ads_binary
+{
     short clen;
     char* buf;
 };
@@ -56,7 +57,8 @@ union ads_u_val {
 };
 
 // One link of a result-buffer chain. In entity data and filters, restype is a DXF group code.
-struct resbuf {
+struct resbuf
+{
     struct resbuf* rbnext;
     short restype;
     union ads_u_val resval;

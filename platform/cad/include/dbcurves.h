@@ -122,7 +122,8 @@ public:
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
 
 private:
-    struct Vertex {
+    struct Vertex
+    {
         AcGePoint2d point;
         double bulge;
     };
@@ -151,7 +152,8 @@ public:
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
 
 private:
-    struct Vertex {
+    struct Vertex
+    {
         AcGePoint3d point;
         double bulge;
     };

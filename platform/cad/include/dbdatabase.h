@@ -70,14 +70,15 @@ public:
     // The layer of that name, added with the defaults when missing.
     AcDbObjectId cadEnsureLayer(std::string_view name);
     // Adds a block definition; results as cadAddLayer. The record is returned for filling.
-    Acad::ErrorStatus cadAddBlock(std::string_view name, AcDbObjectId& id, AcDbBlockTableRecord** record = nullptr);
+    Acad::ErrorStatus cadAddBlock(std::string_view name, AcDbObjectId& id,
+                                  AcDbBlockTableRecord** record = nullptr);
     AcDbObjectId cadBlockId(std::string_view name) const;
     // Appends an entity to model or paper space at the end of the drawing order. An entity
     // without a layer goes on layer "0"; a layer of another database is refused. Returns the new
     // id, or the null id (and the entity is destroyed) for a null entity, an entity already in a
     // database, Space::Block, or a foreign layer.
-    AcDbObjectId cadAppendEntity(std::unique_ptr<AcDbEntity> entity, cad::Space space = cad::Space::Model,
-                                 Adesk::UInt64 handle = 0);
+    AcDbObjectId cadAppendEntity(std::unique_ptr<AcDbEntity> entity,
+                                 cad::Space space = cad::Space::Model, Adesk::UInt64 handle = 0);
     // Room for that many more objects, for readers that know the count.
     void cadReserve(std::size_t objects);
 
@@ -90,9 +91,9 @@ public:
         return index < m_objects.size() ? m_objects[index].get() : nullptr;
     }
     AcDbObject* cadObject(AcDbObjectId id) const;
-    // Calls f(const AcDbEntity&) for each entity of that space that is not erased, in drawing order.
-    template <typename F>
-    void cadForEachEntity(cad::Space space, F&& f) const;
+    // Calls f(const AcDbEntity&) for each entity of that space that is not erased, in drawing
+    // order.
+    template <typename F> void cadForEachEntity(cad::Space space, F&& f) const;
     // Number of entities of that space, erased ones not counted.
     std::size_t cadEntityCount(cad::Space space) const;
     // Extents of the entities of a space; eInvalidExtents when none has extents.
@@ -125,8 +126,7 @@ private:
     AcDb::MeasurementValue m_measurement = AcDb::kEnglish;
 };
 
-template <typename F>
-void AcDbDatabase::cadForEachEntity(cad::Space space, F&& f) const
+template <typename F> void AcDbDatabase::cadForEachEntity(cad::Space space, F&& f) const
 {
     for (const auto& object : m_objects) {
         if (object->isErased())

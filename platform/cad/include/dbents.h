@@ -130,9 +130,17 @@ class CAD_API AcDbMText : public AcDbEntity
 {
 public:
     ACRX_DECLARE_MEMBERS(AcDbMText);
-    enum AttachmentPoint : int {
-        kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
-        kBottomLeft, kBottomCenter, kBottomRight
+    enum AttachmentPoint : int
+    {
+        kTopLeft = 1,
+        kTopCenter,
+        kTopRight,
+        kMiddleLeft,
+        kMiddleCenter,
+        kMiddleRight,
+        kBottomLeft,
+        kBottomCenter,
+        kBottomRight
     };
     AcDbMText() = default;
     ~AcDbMText() override;

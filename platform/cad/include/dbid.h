@@ -49,8 +49,8 @@ private:
 
 inline constexpr AcDbObjectId AcDbObjectId::kNull{};
 
-template <>
-struct std::hash<AcDbObjectId> {
+template <> struct std::hash<AcDbObjectId>
+{
     std::size_t operator()(const AcDbObjectId& id) const noexcept
     {
         return std::hash<Adesk::UInt64>()(id.asOldId());

@@ -9,14 +9,44 @@
 #include <cstddef>
 
 namespace AcDb {
-enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
-enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
-enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
-enum UnitsValue : int {
-    kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMiles = 3, kUnitsMillimeters = 4,
-    kUnitsCentimeters = 5, kUnitsMeters = 6, kUnitsKilometers = 7
+enum OpenMode : int
+{
+    kForRead = 0,
+    kForWrite = 1,
+    kForNotify = 2
 };
-enum MeasurementValue : int { kEnglish = 0, kMetric = 1 };
+enum TextHorzMode : int
+{
+    kTextLeft = 0,
+    kTextCenter = 1,
+    kTextRight = 2,
+    kTextAlign = 3,
+    kTextMid = 4,
+    kTextFit = 5
+};
+enum TextVertMode : int
+{
+    kTextBase = 0,
+    kTextBottom = 1,
+    kTextVertMid = 2,
+    kTextTop = 3
+};
+enum UnitsValue : int
+{
+    kUnitsUndefined = 0,
+    kUnitsInches = 1,
+    kUnitsFeet = 2,
+    kUnitsMiles = 3,
+    kUnitsMillimeters = 4,
+    kUnitsCentimeters = 5,
+    kUnitsMeters = 6,
+    kUnitsKilometers = 7
+};
+enum MeasurementValue : int
+{
+    kEnglish = 0,
+    kMetric = 1
+};
 } // namespace AcDb
 
 namespace cad {
@@ -24,7 +54,12 @@ namespace detail {
 struct ObjectAccess;
 }
 // Which space an entity lives in. Block content is neither: it sits in its block record.
-enum class Space : Adesk::UInt8 { Model = 0, Paper = 1, Block = 2 };
+enum class Space : Adesk::UInt8
+{
+    Model = 0,
+    Paper = 1,
+    Block = 2
+};
 } // namespace cad
 
 // An axis-aligned box; empty (min > max) until a point is added.
@@ -67,7 +102,8 @@ public:
     // Ends one opening: eOk, or eNotOpenForRead when the object is not open.
     Acad::ErrorStatus close();
     // Erases (or with false unerases) a database object opened for write: eOk; eNotOpenForWrite;
-    // eWasErased / eWasNotErased when it already is / is not; eCannotBeErasedByCaller for layer "0".
+    // eWasErased / eWasNotErased when it already is / is not; eCannotBeErasedByCaller for layer
+    // "0".
     Acad::ErrorStatus erase(bool erasing = true);
     bool isErased() const { return m_erased; }
     bool isReadEnabled() const { return m_readers > 0 || m_writeOpen; }
@@ -143,7 +179,8 @@ CAD_API Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, 
                                              bool openErased = false);
 // Opens and tests the class: eNotThatKindOfClass when the object is not a T (nothing stays open).
 template <typename T>
-Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false)
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false)
 {
     obj = nullptr;
     AcDbObject* any = nullptr;

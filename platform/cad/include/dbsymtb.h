@@ -151,7 +151,8 @@ public:
 class CAD_API AcDbSymbolTableIterator
 {
 public:
-    explicit AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning, bool skipDeleted);
+    explicit AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning,
+                                     bool skipDeleted);
     virtual ~AcDbSymbolTableIterator();
 
     void start(bool atBeginning = true, bool skipDeleted = true);

@@ -21,7 +21,8 @@ private:
 };
 
 // Holder of the library's global default tolerance (constant-initialised, no static constructor).
-struct AcGeContext {
+struct AcGeContext
+{
     CAD_API static AcGeTol gTol;
 };
 
@@ -48,8 +49,14 @@ public:
     {
         return AcGeVector3d(x - v.x, y - v.y, z - v.z).length() <= tol.equalVector();
     }
-    constexpr AcGeVector3d operator+(const AcGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
-    constexpr AcGeVector3d operator-(const AcGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
+    constexpr AcGeVector3d operator+(const AcGeVector3d& v) const
+    {
+        return {x + v.x, y + v.y, z + v.z};
+    }
+    constexpr AcGeVector3d operator-(const AcGeVector3d& v) const
+    {
+        return {x - v.x, y - v.y, z - v.z};
+    }
     constexpr AcGeVector3d operator*(double s) const { return {x * s, y * s, z * s}; }
     constexpr AcGeVector3d operator-() const { return {-x, -y, -z}; }
     constexpr bool operator==(const AcGeVector3d& v) const = default;
@@ -111,9 +118,18 @@ public:
     }
     constexpr double operator[](unsigned i) const { return i == 0 ? x : (i == 1 ? y : z); }
     constexpr double& operator[](unsigned i) { return i == 0 ? x : (i == 1 ? y : z); }
-    constexpr AcGeVector3d operator-(const AcGePoint3d& p) const { return {x - p.x, y - p.y, z - p.z}; }
-    constexpr AcGePoint3d operator+(const AcGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
-    constexpr AcGePoint3d operator-(const AcGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
+    constexpr AcGeVector3d operator-(const AcGePoint3d& p) const
+    {
+        return {x - p.x, y - p.y, z - p.z};
+    }
+    constexpr AcGePoint3d operator+(const AcGeVector3d& v) const
+    {
+        return {x + v.x, y + v.y, z + v.z};
+    }
+    constexpr AcGePoint3d operator-(const AcGeVector3d& v) const
+    {
+        return {x - v.x, y - v.y, z - v.z};
+    }
     constexpr AcGePoint3d& operator+=(const AcGeVector3d& v)
     {
         x += v.x;

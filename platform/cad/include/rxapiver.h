@@ -21,7 +21,8 @@ typedef Adesk::Int32 (*AcRxEntryPointFunc)(Adesk::Int32 msg, void* appId);
 
 namespace AcRx {
 // Application messages sent through acrxEntryPoint.
-enum AppMsgCode {
+enum AppMsgCode
+{
     kNullMsg = 0,
     kInitAppMsg = 1,
     kUnloadAppMsg = 2,
@@ -36,5 +37,9 @@ enum AppMsgCode {
     kNoDependencyMsg = 11,
 };
 // Results of acrxEntryPoint.
-enum AppRetCode { kRetOK = 0, kRetError = 3 };
+enum AppRetCode
+{
+    kRetOK = 0,
+    kRetError = 3
+};
 } // namespace AcRx

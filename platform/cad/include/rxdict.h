@@ -7,7 +7,11 @@
 
 namespace AcRx {
 // Iteration order: kDictSorted (0) by key, kDictCollated (1) in the order of insertion.
-enum DictIterType { kDictSorted = 0, kDictCollated = 1 };
+enum DictIterType
+{
+    kDictSorted = 0,
+    kDictCollated = 1
+};
 } // namespace AcRx
 
 // Names of the system registry's entries.

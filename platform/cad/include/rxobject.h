@@ -26,7 +26,8 @@ protected:
 class CAD_API AcRxClass : public AcRxObject
 {
 public:
-    AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent, const ACHAR* appName = nullptr);
+    AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent,
+              const ACHAR* appName = nullptr);
     ~AcRxClass() override;
 
     static AcRxClass* desc();
@@ -49,13 +50,13 @@ private:
 };
 
 // Declares the run-time class members of CLASS (desc, cast, isA).
-#define ACRX_DECLARE_MEMBERS(CLASS)                                                               \
+#define ACRX_DECLARE_MEMBERS(CLASS)                                                                \
     static AcRxClass* desc();                                                                      \
     static CLASS* cast(const AcRxObject* object)                                                   \
     {                                                                                              \
-        return (object && object->isKindOf(CLASS::desc())) ? static_cast<CLASS*>(                  \
-                                                                 const_cast<AcRxObject*>(object))  \
-                                                           : nullptr;                              \
+        return (object && object->isKindOf(CLASS::desc()))                                         \
+                   ? static_cast<CLASS*>(const_cast<AcRxObject*>(object))                          \
+                   : nullptr;                                                                      \
     }                                                                                              \
     AcRxClass* isA() const override
 
@@ -67,7 +68,10 @@ private:
         static AcRxClass* s_class = cad::registerClass(#CLASS, DXFNAME, PARENT::desc());           \
         return s_class;                                                                            \
     }                                                                                              \
-    AcRxClass* CLASS::isA() const { return CLASS::desc(); }
+    AcRxClass* CLASS::isA() const                                                                  \
+    {                                                                                              \
+        return CLASS::desc();                                                                      \
+    }
 
 #define ACRX_DEFINE_MEMBERS(CLASS, PARENT) ACRX_DEFINE_MEMBERS_DXF(CLASS, PARENT, nullptr)
 

@@ -7,15 +7,18 @@
 #include <list>
 #include <string>
 
-struct AcEdCommand::Data {
+struct AcEdCommand::Data
+{
     cad::CommandEntry entry;
     AcEdUIContext* context = nullptr;
     int fcode = -1;
     HINSTANCE resource = nullptr;
 };
 
-struct AcEdCommandStack::Impl {
-    struct Group {
+struct AcEdCommandStack::Impl
+{
+    struct Group
+    {
         std::string name;
         std::list<std::unique_ptr<AcEdCommand>> commands;
     };
@@ -27,7 +30,8 @@ namespace {
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -46,22 +50,48 @@ ACRX_DEFINE_MEMBERS(AcEdCommandStack, AcRxObject)
 
 AcEdCommand::AcEdCommand(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
 AcEdCommand::~AcEdCommand() = default;
-const ACHAR* AcEdCommand::globalName() const { return m_data->entry.globalName.c_str(); }
-const ACHAR* AcEdCommand::localName() const { return m_data->entry.localName.c_str(); }
-const ACHAR* AcEdCommand::groupName() const { return m_data->entry.group.c_str(); }
-Adesk::Int32 AcEdCommand::commandFlags() const { return m_data->entry.flags; }
-AcRxFunctionPtr AcEdCommand::functionAddr() const { return m_data->entry.function; }
-AcEdUIContext* AcEdCommand::UIContext() const { return m_data->context; }
-int AcEdCommand::functionCode() const { return m_data->fcode; }
-HINSTANCE AcEdCommand::resourceHandle() const { return m_data->resource; }
+const ACHAR* AcEdCommand::globalName() const
+{
+    return m_data->entry.globalName.c_str();
+}
+const ACHAR* AcEdCommand::localName() const
+{
+    return m_data->entry.localName.c_str();
+}
+const ACHAR* AcEdCommand::groupName() const
+{
+    return m_data->entry.group.c_str();
+}
+Adesk::Int32 AcEdCommand::commandFlags() const
+{
+    return m_data->entry.flags;
+}
+AcRxFunctionPtr AcEdCommand::functionAddr() const
+{
+    return m_data->entry.function;
+}
+AcEdUIContext* AcEdCommand::UIContext() const
+{
+    return m_data->context;
+}
+int AcEdCommand::functionCode() const
+{
+    return m_data->fcode;
+}
+HINSTANCE AcEdCommand::resourceHandle() const
+{
+    return m_data->resource;
+}
 
 AcEdCommandStack::AcEdCommandStack() : m_impl(std::make_unique<Impl>()) {}
 AcEdCommandStack::~AcEdCommandStack() = default;
 
-Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName,
+Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
+                                               const ACHAR* cmdGlobalName,
                                                const ACHAR* cmdLocalName, Adesk::Int32 commandFlags,
-                                               AcRxFunctionPtr functionAddr, AcEdUIContext* UIContext,
-                                               int fcode, HINSTANCE hResourceHandle, AcEdCommand** cmdPtr)
+                                               AcRxFunctionPtr functionAddr,
+                                               AcEdUIContext* UIContext, int fcode,
+                                               HINSTANCE hResourceHandle, AcEdCommand** cmdPtr)
 {
     if (cmdPtr)
         *cmdPtr = nullptr;
@@ -71,8 +101,9 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName, const 
     if (!isValidName(local))
         return Acad::eInvalidInput;
 
-    auto group = std::find_if(m_impl->groups.begin(), m_impl->groups.end(),
-                              [&](const Impl::Group& g) { return equalNoCase(g.name, cmdGroupName); });
+    auto group =
+        std::find_if(m_impl->groups.begin(), m_impl->groups.end(),
+                     [&](const Impl::Group& g) { return equalNoCase(g.name, cmdGroupName); });
     if (group == m_impl->groups.end()) {
         m_impl->groups.push_back({cmdGroupName, {}});
         group = std::prev(m_impl->groups.end());

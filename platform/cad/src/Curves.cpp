@@ -171,7 +171,8 @@ void AcDbArc::cadSegments(std::vector<AcGePoint2d>& points) const
 
 AcDbPolyline::~AcDbPolyline() = default;
 
-Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge, double, double)
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point,
+                                            double bulge, double, double)
 {
     if (index > m_vertices.size())
         return Acad::eInvalidIndex;
@@ -226,7 +227,8 @@ Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge)
 namespace {
 
 template <typename Vertices, typename ToPoint>
-void bulgedChain(const Vertices& vertices, bool closed, ToPoint toPoint, std::vector<AcGePoint2d>& points)
+void bulgedChain(const Vertices& vertices, bool closed, ToPoint toPoint,
+                 std::vector<AcGePoint2d>& points)
 {
     points.clear();
     if (vertices.empty())
@@ -235,14 +237,16 @@ void bulgedChain(const Vertices& vertices, bool closed, ToPoint toPoint, std::ve
     const std::size_t n = vertices.size();
     const std::size_t segments = closed && n > 1 ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i)
-        cad::detail::appendBulge(points, toPoint(vertices[i]), toPoint(vertices[(i + 1) % n]), vertices[i].bulge);
+        cad::detail::appendBulge(points, toPoint(vertices[i]), toPoint(vertices[(i + 1) % n]),
+                                 vertices[i].bulge);
 }
 
 } // namespace
 
 void AcDbPolyline::cadSegments(std::vector<AcGePoint2d>& points) const
 {
-    bulgedChain(m_vertices, m_closed, [](const Vertex& v) { return v.point; }, points);
+    bulgedChain(
+        m_vertices, m_closed, [](const Vertex& v) { return v.point; }, points);
 }
 
 // --- Old-style polylines ---------------------------------------------------------------------
@@ -256,7 +260,9 @@ void AcDb2dPolyline::cadAppendVertex(const AcGePoint3d& point, double bulge)
 
 void AcDb2dPolyline::cadSegments(std::vector<AcGePoint2d>& points) const
 {
-    bulgedChain(m_vertices, m_closed, [](const Vertex& v) { return AcGePoint2d(v.point.x, v.point.y); }, points);
+    bulgedChain(
+        m_vertices, m_closed, [](const Vertex& v) { return AcGePoint2d(v.point.x, v.point.y); },
+        points);
 }
 
 AcDb3dPolyline::~AcDb3dPolyline() = default;

@@ -169,7 +169,8 @@ const std::string* AcDbDatabase::cadHeaderValue(std::string_view name) const
 
 // --- Construction ------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId, std::unique_ptr<AcDbSymbolTableRecord> record,
+Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId,
+                                          std::unique_ptr<AcDbSymbolTableRecord> record,
                                           std::string_view name, AcDbObjectId& id)
 {
     id.setNull();
@@ -189,8 +190,8 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId, std::unique_ptr<
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDatabase::cadAddLayer(std::string_view name, AcDbObjectId& id, Adesk::Int16 color,
-                                            Adesk::UInt16 flags)
+Acad::ErrorStatus AcDbDatabase::cadAddLayer(std::string_view name, AcDbObjectId& id,
+                                            Adesk::Int16 color, Adesk::UInt16 flags)
 {
     auto record = std::make_unique<AcDbLayerTableRecord>();
     record->setIsOff(color < 0);
@@ -214,9 +215,11 @@ AcDbObjectId AcDbDatabase::cadEnsureLayer(std::string_view name)
     return id;
 }
 
-Acad::ErrorStatus AcDbDatabase::cadAddBlock(std::string_view name, AcDbObjectId& id, AcDbBlockTableRecord** record)
+Acad::ErrorStatus AcDbDatabase::cadAddBlock(std::string_view name, AcDbObjectId& id,
+                                            AcDbBlockTableRecord** record)
 {
-    const Acad::ErrorStatus es = addRecord(m_blockTable, std::make_unique<AcDbBlockTableRecord>(), name, id);
+    const Acad::ErrorStatus es =
+        addRecord(m_blockTable, std::make_unique<AcDbBlockTableRecord>(), name, id);
     if (record)
         *record = AcDbBlockTableRecord::cast(cadObject(id));
     return es;
@@ -324,14 +327,38 @@ namespace detail {
 void registerBuiltinClasses()
 {
     const AcRxClass* classes[] = {
-        AcRxObject::desc(), AcRxClass::desc(), AcRxDictionary::desc(), AcRxDictionaryIterator::desc(),
-        AcRxService::desc(), AcRxDynamicLinker::desc(), AcEdCommand::desc(), AcEdCommandStack::desc(),
-        AcEdUIContext::desc(), AcApDocument::desc(), AcApDocManager::desc(), AcDbObject::desc(),
-        AcDbEntity::desc(), AcDbPoint::desc(), AcDbText::desc(), AcDbAttribute::desc(),
-        AcDbAttributeDefinition::desc(), AcDbMText::desc(), AcDbBlockReference::desc(), AcDbCurve::desc(),
-        AcDbLine::desc(), AcDbCircle::desc(), AcDbArc::desc(), AcDbPolyline::desc(), AcDb2dPolyline::desc(),
-        AcDb3dPolyline::desc(), AcDbSymbolTableRecord::desc(), AcDbLayerTableRecord::desc(),
-        AcDbBlockTableRecord::desc(), AcDbSymbolTable::desc(), AcDbLayerTable::desc(), AcDbBlockTable::desc(),
+        AcRxObject::desc(),
+        AcRxClass::desc(),
+        AcRxDictionary::desc(),
+        AcRxDictionaryIterator::desc(),
+        AcRxService::desc(),
+        AcRxDynamicLinker::desc(),
+        AcEdCommand::desc(),
+        AcEdCommandStack::desc(),
+        AcEdUIContext::desc(),
+        AcApDocument::desc(),
+        AcApDocManager::desc(),
+        AcDbObject::desc(),
+        AcDbEntity::desc(),
+        AcDbPoint::desc(),
+        AcDbText::desc(),
+        AcDbAttribute::desc(),
+        AcDbAttributeDefinition::desc(),
+        AcDbMText::desc(),
+        AcDbBlockReference::desc(),
+        AcDbCurve::desc(),
+        AcDbLine::desc(),
+        AcDbCircle::desc(),
+        AcDbArc::desc(),
+        AcDbPolyline::desc(),
+        AcDb2dPolyline::desc(),
+        AcDb3dPolyline::desc(),
+        AcDbSymbolTableRecord::desc(),
+        AcDbLayerTableRecord::desc(),
+        AcDbBlockTableRecord::desc(),
+        AcDbSymbolTable::desc(),
+        AcDbLayerTable::desc(),
+        AcDbBlockTable::desc(),
     };
     (void)classes;
 }

@@ -13,7 +13,8 @@ ACRX_DEFINE_MEMBERS(AcApDocManager, AcRxObject)
 
 namespace {
 
-struct EditorState {
+struct EditorState
+{
     std::deque<cad::PendingInput> pending;
     std::vector<cad::ContextMenuEntry> menus;
     CWnd* view = nullptr;
@@ -31,7 +32,8 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
            std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            });
 }
 
@@ -62,8 +64,8 @@ AcApDocument* AcApDocManager::curDocument() const
     return &s_document;
 }
 
-Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* string, bool, bool,
-                                                      bool bEchoString)
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* string, bool,
+                                                      bool, bool bEchoString)
 {
     if (!doc || !string)
         return Acad::eInvalidInput;
@@ -86,7 +88,8 @@ void AcEdUIContext::OnUpdateMenu() {}
 bool acedAddDefaultContextMenu(AcEdUIContext* context, const void* appId, const ACHAR* appName)
 {
     auto& menus = state().menus;
-    if (!context || std::any_of(menus.begin(), menus.end(), [&](const auto& m) { return m.context == context; }))
+    if (!context || std::any_of(menus.begin(), menus.end(),
+                                [&](const auto& m) { return m.context == context; }))
         return false;
     menus.push_back({context, appId, appName ? appName : ""});
     return true;
@@ -119,11 +122,13 @@ int acedGetFileNavDialog(const ACHAR* title, const ACHAR* defaultName, const ACH
     if (!state().fileNav)
         return RTERROR;
     const cad::FileNavRequest request{title ? title : "", defaultName ? defaultName : "",
-                                      extension ? extension : "", dialogName ? dialogName : "", flags};
+                                      extension ? extension : "", dialogName ? dialogName : "",
+                                      flags};
     std::optional<std::string> path = state().fileNav(request);
     if (!path)
         return RTCAN;
-    if (!(flags & 4) && !request.extension.empty() && !endsWithNoCase(*path, "." + request.extension))
+    if (!(flags & 4) && !request.extension.empty() &&
+        !endsWithNoCase(*path, "." + request.extension))
         *path += "." + request.extension;
     resbuf* rb = acutNewRb(RTSTR);
     rb->resval.rstring = acutNewString(path->c_str());

@@ -40,8 +40,10 @@ bool boxCornersInside(const AcGePoint3d corners[4], const Box& box)
 
 bool boxCornersMeet(const AcGePoint3d corners[4], const Box& box)
 {
-    const AcGePoint2d polygon[4] = {{corners[0].x, corners[0].y}, {corners[1].x, corners[1].y},
-                                    {corners[2].x, corners[2].y}, {corners[3].x, corners[3].y}};
+    const AcGePoint2d polygon[4] = {{corners[0].x, corners[0].y},
+                                    {corners[1].x, corners[1].y},
+                                    {corners[2].x, corners[2].y},
+                                    {corners[3].x, corners[3].y}};
     return cad::detail::polygonMeetsBox(polygon, box);
 }
 
@@ -60,7 +62,8 @@ void placeBox(const AcGePoint3d& anchor, double rotation, double x0, double y0, 
     const double xs[4] = {x0, x0 + w, x0 + w, x0};
     const double ys[4] = {y0, y0, y0 + h, y0 + h};
     for (int i = 0; i < 4; ++i)
-        corners[i].set(anchor.x + xs[i] * c - ys[i] * s, anchor.y + xs[i] * s + ys[i] * c, anchor.z);
+        corners[i].set(anchor.x + xs[i] * c - ys[i] * s, anchor.y + xs[i] * s + ys[i] * c,
+                       anchor.z);
 }
 
 } // namespace
@@ -412,7 +415,8 @@ AcGePoint3d AcDbBlockReference::cadBlockToWorld(const AcGePoint3d& point) const
     }
     const double x = (point.x - origin.x) * m_scale.sx, y = (point.y - origin.y) * m_scale.sy;
     const double c = std::cos(m_rotation), s = std::sin(m_rotation);
-    return {m_position.x + x * c - y * s, m_position.y + x * s + y * c, m_position.z + (point.z - origin.z) * m_scale.sz};
+    return {m_position.x + x * c - y * s, m_position.y + x * s + y * c,
+            m_position.z + (point.z - origin.z) * m_scale.sz};
 }
 
 Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, int depth) const
@@ -428,7 +432,8 @@ Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, in
         const AcDbEntity* entity = block->cadEntityAt(i);
         AcDbExtents part;
         const auto* nested = AcDbBlockReference::cast(entity);
-        const Acad::ErrorStatus es = nested ? nested->cadExtentsAtDepth(part, depth + 1) : entity->getGeomExtents(part);
+        const Acad::ErrorStatus es =
+            nested ? nested->cadExtentsAtDepth(part, depth + 1) : entity->getGeomExtents(part);
         if (es == Acad::eOk)
             content.addExt(part);
     }
@@ -437,7 +442,8 @@ Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, in
     const AcGePoint3d& lo = content.minPoint();
     const AcGePoint3d& hi = content.maxPoint();
     for (int corner = 0; corner < 8; ++corner) {
-        const AcGePoint3d p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const AcGePoint3d p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                            (corner & 4) ? hi.z : lo.z);
         extents.addPoint(cadBlockToWorld(p));
     }
     return Acad::eOk;

@@ -20,8 +20,27 @@
 namespace cad::detail {
 namespace {
 
-enum class Op { Any, Eq, Ne, Lt, Le, Gt, Ge, BitAnd, BitEq };
-enum class ValueKind { String, Real, Integer, Point, Ignored, Never };
+enum class Op
+{
+    Any,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    BitAnd,
+    BitEq
+};
+enum class ValueKind
+{
+    String,
+    Real,
+    Integer,
+    Point,
+    Ignored,
+    Never
+};
 
 ValueKind kindOf(int code)
 {
@@ -35,8 +54,9 @@ ValueKind kindOf(int code)
         return ValueKind::Point;
     if ((code >= 19 && code <= 59) || (code >= 140 && code <= 149) || (code >= 211 && code <= 239))
         return ValueKind::Real;
-    if ((code >= 60 && code <= 99) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
-        (code >= 370 && code <= 389) || (code >= 400 && code <= 409))
+    if ((code >= 60 && code <= 99) || (code >= 170 && code <= 179) ||
+        (code >= 270 && code <= 289) || (code >= 370 && code <= 389) ||
+        (code >= 400 && code <= 409))
         return ValueKind::Integer;
     return ValueKind::Ignored;
 }
@@ -57,8 +77,9 @@ std::string upper(std::string_view s)
 std::optional<Op> parseOp(std::string_view s)
 {
     static const std::pair<std::string_view, Op> ops[] = {
-        {"*", Op::Any}, {"=", Op::Eq},  {"!=", Op::Ne}, {"/=", Op::Ne}, {"<>", Op::Ne},     {"<", Op::Lt},
-        {"<=", Op::Le}, {">", Op::Gt},  {">=", Op::Ge}, {"&", Op::BitAnd}, {"&=", Op::BitEq},
+        {"*", Op::Any}, {"=", Op::Eq},     {"!=", Op::Ne},    {"/=", Op::Ne},
+        {"<>", Op::Ne}, {"<", Op::Lt},     {"<=", Op::Le},    {">", Op::Gt},
+        {">=", Op::Ge}, {"&", Op::BitAnd}, {"&=", Op::BitEq},
     };
     for (auto [text, op] : ops) {
         if (s == text)
@@ -75,28 +96,43 @@ std::string_view layerName(const AcDbEntity& e)
     return layer ? layer->cadName() : std::string_view();
 }
 
-// The entity's value for a group code, as its DXF record would carry it; monostate when it has none.
+// The entity's value for a group code, as its DXF record would carry it; monostate when it has
+// none.
 Value valueOf(const AcDbEntity& e, int code)
 {
     const auto* text = AcDbText::cast(&e);
     switch (code) {
-    case 0: return std::string_view(e.isA()->dxfName() ? e.isA()->dxfName() : "");
-    case 8: return layerName(e);
-    case 6: return std::string_view("BYLAYER");
-    case 62: return long(e.colorIndex());
-    case 67: return long(e.space() == cad::Space::Paper ? 1 : 0);
-    default: break;
+    case 0:
+        return std::string_view(e.isA()->dxfName() ? e.isA()->dxfName() : "");
+    case 8:
+        return layerName(e);
+    case 6:
+        return std::string_view("BYLAYER");
+    case 62:
+        return long(e.colorIndex());
+    case 67:
+        return long(e.space() == cad::Space::Paper ? 1 : 0);
+    default:
+        break;
     }
     if (text) {
         switch (code) {
-        case 1: return text->cadText();
-        case 7: return std::string_view("STANDARD");
-        case 10: return text->position();
-        case 11: return text->alignmentPoint();
-        case 40: return text->height();
-        case 50: return text->rotation() * 180.0 / std::numbers::pi;
-        case 72: return long(text->horizontalMode());
-        case 73: return long(text->verticalMode());
+        case 1:
+            return text->cadText();
+        case 7:
+            return std::string_view("STANDARD");
+        case 10:
+            return text->position();
+        case 11:
+            return text->alignmentPoint();
+        case 40:
+            return text->height();
+        case 50:
+            return text->rotation() * 180.0 / std::numbers::pi;
+        case 72:
+            return long(text->horizontalMode());
+        case 73:
+            return long(text->verticalMode());
         }
         return {};
     }
@@ -119,9 +155,12 @@ Value valueOf(const AcDbEntity& e, int code)
     }
     if (const auto* mtext = AcDbMText::cast(&e)) {
         switch (code) {
-        case 1: return std::string_view(mtext->contentsConst());
-        case 10: return mtext->location();
-        case 40: return mtext->textHeight();
+        case 1:
+            return std::string_view(mtext->contentsConst());
+        case 10:
+            return mtext->location();
+        case 40:
+            return mtext->textHeight();
         }
         return {};
     }
@@ -130,32 +169,50 @@ Value valueOf(const AcDbEntity& e, int code)
             return insert->position();
         if (code == 2) {
             const AcDbDatabase* db = insert->blockTableRecord().database();
-            const auto* block = db ? AcDbBlockTableRecord::cast(db->cadObject(insert->blockTableRecord())) : nullptr;
+            const auto* block =
+                db ? AcDbBlockTableRecord::cast(db->cadObject(insert->blockTableRecord()))
+                   : nullptr;
             return block ? Value(block->cadName()) : Value();
         }
     }
     return {};
 }
 
-template <typename T>
-bool compare(Op op, T a, T b)
+template <typename T> bool compare(Op op, T a, T b)
 {
     switch (op) {
-    case Op::Any: return true;
-    case Op::Eq: return a == b;
-    case Op::Ne: return a != b;
-    case Op::Lt: return a < b;
-    case Op::Le: return a <= b;
-    case Op::Gt: return a > b;
-    case Op::Ge: return a >= b;
+    case Op::Any:
+        return true;
+    case Op::Eq:
+        return a == b;
+    case Op::Ne:
+        return a != b;
+    case Op::Lt:
+        return a < b;
+    case Op::Le:
+        return a <= b;
+    case Op::Gt:
+        return a > b;
+    case Op::Ge:
+        return a >= b;
     case Op::BitAnd:
-    case Op::BitEq: return false;
+    case Op::BitEq:
+        return false;
     }
     return false;
 }
 
-struct Node {
-    enum Kind { And, Or, Xor, Not, Test, Constant } kind = And;
+struct Node
+{
+    enum Kind
+    {
+        And,
+        Or,
+        Xor,
+        Not,
+        Test,
+        Constant
+    } kind = And;
     std::vector<Node> children;
     // Test
     int code = 0;
@@ -187,8 +244,10 @@ bool testValue(const Node& n, const AcDbEntity& e)
 {
     const Value value = valueOf(e, n.code);
     switch (n.valueKind) {
-    case ValueKind::Ignored: return true;
-    case ValueKind::Never: return false;
+    case ValueKind::Ignored:
+        return true;
+    case ValueKind::Never:
+        return false;
     case ValueKind::String: {
         const auto* s = std::get_if<std::string_view>(&value);
         return s && testString(n, *s);
@@ -226,30 +285,37 @@ bool testValue(const Node& n, const AcDbEntity& e)
 bool evaluate(const Node& n, const AcDbEntity& e)
 {
     switch (n.kind) {
-    case Node::Constant: return n.constant;
+    case Node::Constant:
+        return n.constant;
     case Node::Test: {
         if (n.code != 0 && n.code != 8)
             return testValue(n, e);
         // Types and layers repeat across millions of entities: decide each once.
-        const void* key = n.code == 0 ? static_cast<const void*>(e.isA()) : static_cast<const void*>(layerOf(e));
+        const void* key =
+            n.code == 0 ? static_cast<const void*>(e.isA()) : static_cast<const void*>(layerOf(e));
         auto [it, inserted] = n.cache.try_emplace(key, false);
         if (inserted)
             it->second = testValue(n, e);
         return it->second;
     }
     case Node::And:
-        return std::all_of(n.children.begin(), n.children.end(), [&](const Node& c) { return evaluate(c, e); });
+        return std::all_of(n.children.begin(), n.children.end(),
+                           [&](const Node& c) { return evaluate(c, e); });
     case Node::Or:
-        return std::any_of(n.children.begin(), n.children.end(), [&](const Node& c) { return evaluate(c, e); });
-    case Node::Xor: return evaluate(n.children[0], e) != evaluate(n.children[1], e);
-    case Node::Not: return !evaluate(n.children[0], e);
+        return std::any_of(n.children.begin(), n.children.end(),
+                           [&](const Node& c) { return evaluate(c, e); });
+    case Node::Xor:
+        return evaluate(n.children[0], e) != evaluate(n.children[1], e);
+    case Node::Not:
+        return !evaluate(n.children[0], e);
     }
     return false;
 }
 
 } // namespace
 
-struct CompiledFilter::Impl {
+struct CompiledFilter::Impl
+{
     Node root;
     bool empty = true;
 };
@@ -261,7 +327,8 @@ CompiledFilter& CompiledFilter::operator=(CompiledFilter&&) noexcept = default;
 
 namespace {
 
-struct Parser {
+struct Parser
+{
     std::string& error;
     int item = 0;
 
@@ -274,8 +341,8 @@ struct Parser {
         std::string value;
         if (rb && (rb->restype == -4 || kindOf(rb->restype) == ValueKind::String))
             value = rb->resval.rstring ? " \"" + std::string(rb->resval.rstring) + "\"" : " null";
-        error = "selection filter item " + std::to_string(item) + " (" + std::to_string(rb->restype) +
-                value + "): " + why;
+        error = "selection filter item " + std::to_string(item) + " (" +
+                std::to_string(rb->restype) + value + "): " + why;
         return false;
     }
 
@@ -284,7 +351,8 @@ struct Parser {
         std::vector<std::string_view> parts;
         for (std::size_t start = 0;;) {
             const std::size_t comma = text.find(',', start);
-            parts.push_back(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+            parts.push_back(
+                text.substr(start, comma == std::string_view::npos ? comma : comma - start));
             if (comma == std::string_view::npos)
                 break;
             start = comma + 1;
@@ -313,7 +381,8 @@ struct Parser {
             if (n.ops[0] != Op::Any && n.ops[0] != Op::Eq && n.ops[0] != Op::Ne)
                 return fail(rb, "only =, != and * compare strings");
             n.literal = isLiteralPattern(rb->resval.rstring);
-            n.pattern = n.literal && ignoresCase(n.code) ? upper(rb->resval.rstring) : rb->resval.rstring;
+            n.pattern =
+                n.literal && ignoresCase(n.code) ? upper(rb->resval.rstring) : rb->resval.rstring;
             return true;
         case ValueKind::Real:
             if (bitwise)
@@ -329,7 +398,8 @@ struct Parser {
             n.point.set(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]);
             return true;
         case ValueKind::Ignored:
-        case ValueKind::Never: return true;
+        case ValueKind::Never:
+            return true;
         }
         return true;
     }
@@ -375,8 +445,10 @@ struct Parser {
             if (pendingOp)
                 return fail(rb, "an operator must be followed by a value");
             const std::string op = upper(rb->resval.rstring);
-            auto open = std::find_if(std::begin(opens), std::end(opens), [&](auto& o) { return o.first == op; });
-            auto close = std::find_if(std::begin(closes), std::end(closes), [&](auto& c) { return c.first == op; });
+            auto open = std::find_if(std::begin(opens), std::end(opens),
+                                     [&](auto& o) { return o.first == op; });
+            auto close = std::find_if(std::begin(closes), std::end(closes),
+                                      [&](auto& c) { return c.first == op; });
             if (open != std::end(opens)) {
                 stack.emplace_back().kind = open->second;
             } else if (close != std::end(closes)) {

@@ -34,7 +34,8 @@ bool segmentMeetsBox(const AcGePoint2d& a, const AcGePoint2d& b, const Box& box)
 
 bool allInside(std::span<const AcGePoint2d> points, const Box& box)
 {
-    return !points.empty() && std::all_of(points.begin(), points.end(), [&](const auto& p) { return contains(box, p); });
+    return !points.empty() && std::all_of(points.begin(), points.end(),
+                                          [&](const auto& p) { return contains(box, p); });
 }
 
 bool chainMeetsBox(std::span<const AcGePoint2d> points, const Box& box)
@@ -72,8 +73,8 @@ bool polygonMeetsBox(std::span<const AcGePoint2d> polygon, const Box& box)
     return pointInPolygon(polygon, box.min);
 }
 
-void appendArc(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double radius, double startAngle,
-               double sweep)
+void appendArc(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double radius,
+               double startAngle, double sweep)
 {
     constexpr double kStep = 2.0 * std::numbers::pi / 180.0;
     const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / kStep)), 1, 360);
@@ -83,7 +84,8 @@ void appendArc(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double 
     }
 }
 
-void appendBulge(std::vector<AcGePoint2d>& out, const AcGePoint2d& a, const AcGePoint2d& b, double bulge)
+void appendBulge(std::vector<AcGePoint2d>& out, const AcGePoint2d& a, const AcGePoint2d& b,
+                 double bulge)
 {
     if (bulge == 0.0 || !std::isfinite(bulge) || (a.x == b.x && a.y == b.y)) {
         out.push_back(b);

@@ -8,7 +8,8 @@
 
 namespace cad::detail {
 
-struct Box {
+struct Box
+{
     AcGePoint2d min;
     AcGePoint2d max;
 };
@@ -29,9 +30,10 @@ bool polygonMeetsBox(std::span<const AcGePoint2d> polygon, const Box& box);
 
 // Points of the arc about center from startAngle over sweep (radians, signed), both ends included,
 // appended to out; about 2 degrees a piece.
-void appendArc(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double radius, double startAngle,
-               double sweep);
+void appendArc(std::vector<AcGePoint2d>& out, const AcGePoint2d& center, double radius,
+               double startAngle, double sweep);
 // Points of the bulged segment from a to b (bulge 0: the straight segment), a excluded.
-void appendBulge(std::vector<AcGePoint2d>& out, const AcGePoint2d& a, const AcGePoint2d& b, double bulge);
+void appendBulge(std::vector<AcGePoint2d>& out, const AcGePoint2d& a, const AcGePoint2d& b,
+                 double bulge);
 
 } // namespace cad::detail

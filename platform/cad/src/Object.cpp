@@ -40,8 +40,10 @@ void AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer) const
 // --- Extents ---------------------------------------------------------------------------------
 
 AcDbExtents::AcDbExtents()
-    : m_min(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()),
-      m_max(-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max())
+    : m_min(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+            std::numeric_limits<double>::max()),
+      m_max(-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+            -std::numeric_limits<double>::max())
 {
 }
 
@@ -180,8 +182,8 @@ bool AcDbEntity::cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) 
     AcDbExtents extents;
     if (getGeomExtents(extents) != Acad::eOk)
         return false;
-    return extents.minPoint().x >= min.x && extents.maxPoint().x <= max.x && extents.minPoint().y >= min.y &&
-           extents.maxPoint().y <= max.y;
+    return extents.minPoint().x >= min.x && extents.maxPoint().x <= max.x &&
+           extents.minPoint().y >= min.y && extents.maxPoint().y <= max.y;
 }
 
 bool AcDbEntity::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const
@@ -189,13 +191,14 @@ bool AcDbEntity::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) c
     AcDbExtents extents;
     if (getGeomExtents(extents) != Acad::eOk)
         return false;
-    return extents.minPoint().x <= max.x && extents.maxPoint().x >= min.x && extents.minPoint().y <= max.y &&
-           extents.maxPoint().y >= min.y;
+    return extents.minPoint().x <= max.x && extents.maxPoint().x >= min.x &&
+           extents.minPoint().y <= max.y && extents.maxPoint().y >= min.y;
 }
 
 // --- Opening ---------------------------------------------------------------------------------
 
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased)
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased)
 {
     obj = nullptr;
     if (id.isNull())
@@ -222,7 +225,8 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     return Acad::eOk;
 }
 
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode, bool openErased)
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased)
 {
     ent = nullptr;
     AcDbObject* object = nullptr;
@@ -241,7 +245,8 @@ Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name)
     id.setNull();
     if (!name || name[0] <= 0 || name[1] <= 0)
         return Acad::eInvalidAdsName;
-    const AcDbObjectId candidate = AcDbObjectId::fromParts(Adesk::UInt32(name[1]), Adesk::UInt32(name[0]) - 1);
+    const AcDbObjectId candidate =
+        AcDbObjectId::fromParts(Adesk::UInt32(name[1]), Adesk::UInt32(name[0]) - 1);
     if (!candidate.isValid())
         return Acad::eInvalidAdsName;
     id = candidate;

@@ -5,8 +5,10 @@
 
 namespace cad::detail {
 
-struct ObjectAccess {
-    static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index, Adesk::UInt64 handle)
+struct ObjectAccess
+{
+    static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index,
+                       Adesk::UInt64 handle)
     {
         object.m_database = db;
         object.m_index = index;

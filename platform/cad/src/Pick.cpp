@@ -80,8 +80,8 @@ double distanceTo(const AcDbEntity& entity, const AcGePoint2d& p)
     return std::hypot(dx, dy);
 }
 
-std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2d& a, const AcGePoint2d& b,
-                                        BoxMode mode)
+std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2d& a,
+                                        const AcGePoint2d& b, BoxMode mode)
 {
     const AcGePoint2d min(std::min(a.x, b.x), std::min(a.y, b.y));
     const AcGePoint2d max(std::max(a.x, b.x), std::max(a.y, b.y));
@@ -89,14 +89,16 @@ std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2
     db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
         if (!isOnVisibleLayer(entity))
             return;
-        const bool hit = mode == BoxMode::Window ? entity.cadIsInsideBox(min, max) : entity.cadCrossesBox(min, max);
+        const bool hit = mode == BoxMode::Window ? entity.cadIsInsideBox(min, max)
+                                                 : entity.cadCrossesBox(min, max);
         if (hit)
             ids.push_back(entity.objectId());
     });
     return ids;
 }
 
-std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoint2d& point, double halfSide)
+std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoint2d& point,
+                                          double halfSide)
 {
     const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
     const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
@@ -106,7 +108,8 @@ std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoin
             hits.emplace_back(distanceTo(entity, point), entity.objectId());
     });
     std::reverse(hits.begin(), hits.end());
-    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<AcDbObjectId> ids;
     for (const auto& hit : hits)
         ids.push_back(hit.second);

@@ -88,12 +88,14 @@ std::string scientific(double value, int prec)
     char buffer[64];
     int exponent10 = 0;
     if (a != 0.0) {
-        const auto probe = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 17);
+        const auto probe =
+            std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 17);
         const char* e = std::find(buffer, probe.ptr, 'e');
         std::from_chars(e + (e[1] == '+' ? 2 : 1), probe.ptr, exponent10);
     }
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals - exponent10),
-                                      std::chars_format::scientific, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals - exponent10),
+                      std::chars_format::scientific, decimals);
     std::string text(buffer, result.ptr);
     std::replace(text.begin(), text.end(), 'e', 'E');
     const std::string mantissa = text.substr(0, text.find('E'));
@@ -120,7 +122,8 @@ std::string decimal(double value, int prec, int dimzin)
 }
 
 // Joins feet and inches by the zero rules of $DIMZIN 0..3 and the separator of $UNITMODE.
-std::string feetAndInches(long long feet, const std::string& inches, bool zeroInches, const UnitSettings& s)
+std::string feetAndInches(long long feet, const std::string& inches, bool zeroInches,
+                          const UnitSettings& s)
 {
     const int zeros = s.dimzin & 3;
     const bool showFeet = feet != 0 || zeros == 1 || zeros == 2;
@@ -142,7 +145,8 @@ std::string engineering(double value, int prec, const UnitSettings& s)
     auto feet = static_cast<long long>((a - remainder) / 12.0);
     const int decimals = cappedDecimals(a, prec);
     std::string inches = fixedAbs(remainder, decimals);
-    if (inches.compare(0, 2, "12") == 0 && (inches.size() == 2 || inches[2] == '.')) { // a whole foot
+    if (inches.compare(0, 2, "12") == 0 &&
+        (inches.size() == 2 || inches[2] == '.')) { // a whole foot
         ++feet;
         inches = fixedAbs(0.0, decimals);
     }
@@ -150,14 +154,16 @@ std::string engineering(double value, int prec, const UnitSettings& s)
     return withSign(std::signbit(value) && !zero, feetAndInches(feet, inches, allZero(inches), s));
 }
 
-// A fraction n/d reduced, with the whole part joined by a blank (report form) or a dash (input form).
-std::string wholeAndFraction(long long whole, long long numerator, long long denominator, bool showZeroWhole,
-                             const UnitSettings& s)
+// A fraction n/d reduced, with the whole part joined by a blank (report form) or a dash (input
+// form).
+std::string wholeAndFraction(long long whole, long long numerator, long long denominator,
+                             bool showZeroWhole, const UnitSettings& s)
 {
     if (numerator == 0)
         return std::to_string(whole);
     const long long g = std::gcd(numerator, denominator);
-    const std::string fraction = std::to_string(numerator / g) + "/" + std::to_string(denominator / g);
+    const std::string fraction =
+        std::to_string(numerator / g) + "/" + std::to_string(denominator / g);
     if (whole == 0 && !showZeroWhole)
         return fraction;
     return std::to_string(whole) + (s.unitmode == 1 ? "-" : " ") + fraction;
@@ -180,7 +186,8 @@ std::string architectural(double value, int prec, const UnitSettings& s)
     const long long rest = units % perFoot;
     const int zeros = s.dimzin & 3;
     const bool showFeet = feet != 0 || zeros == 1 || zeros == 2;
-    const std::string inches = wholeAndFraction(rest / denominator, rest % denominator, denominator, showFeet, s);
+    const std::string inches =
+        wholeAndFraction(rest / denominator, rest % denominator, denominator, showFeet, s);
     return withSign(std::signbit(value) && units != 0, feetAndInches(feet, inches, rest == 0, s));
 }
 
@@ -191,7 +198,8 @@ std::string fractional(double value, int prec, const UnitSettings& s)
         return scientific(value, std::min(prec, 8));
     const long long denominator = 1LL << std::clamp(prec, 0, 8);
     const long long units = roundedUnits(a, denominator);
-    const std::string text = wholeAndFraction(units / denominator, units % denominator, denominator, false, s);
+    const std::string text =
+        wholeAndFraction(units / denominator, units % denominator, denominator, false, s);
     return withSign(std::signbit(value) && units != 0, text);
 }
 
@@ -218,11 +226,21 @@ int formatReal(double value, int unit, int prec, const UnitSettings& settings, s
         return RTERROR;
     }
     switch (unit) {
-    case 1: text = scientific(value, prec); break;
-    case 2: text = decimal(value, prec, settings.dimzin); break;
-    case 3: text = engineering(value, prec, settings); break;
-    case 4: text = architectural(value, prec, settings); break;
-    case 5: text = fractional(value, prec, settings); break;
+    case 1:
+        text = scientific(value, prec);
+        break;
+    case 2:
+        text = decimal(value, prec, settings.dimzin);
+        break;
+    case 3:
+        text = engineering(value, prec, settings);
+        break;
+    case 4:
+        text = architectural(value, prec, settings);
+        break;
+    case 5:
+        text = fractional(value, prec, settings);
+        break;
     }
     return RTNORM;
 }

@@ -35,7 +35,8 @@ bool AcRxObject::isKindOf(const AcRxClass* cls) const
     return mine && mine->isDerivedFrom(cls);
 }
 
-AcRxClass::AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent, const ACHAR* appName)
+AcRxClass::AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent,
+                     const ACHAR* appName)
     : m_name(name), m_dxfName(dxfName), m_parent(parent), m_appName(appName)
 {
 }
@@ -50,8 +51,9 @@ AcRxClass* AcRxClass::desc()
 
 AcRxClass* AcRxClass::cast(const AcRxObject* object)
 {
-    return (object && object->isKindOf(AcRxClass::desc())) ? static_cast<AcRxClass*>(const_cast<AcRxObject*>(object))
-                                                           : nullptr;
+    return (object && object->isKindOf(AcRxClass::desc()))
+               ? static_cast<AcRxClass*>(const_cast<AcRxObject*>(object))
+               : nullptr;
 }
 
 AcRxClass* AcRxClass::isA() const
@@ -76,7 +78,8 @@ AcRxClass* registerClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* par
 {
     // Records live as long as the process and own copies of their names, so that a class of a
     // module stays readable after the module is unloaded; the dictionary only points at them.
-    struct Record {
+    struct Record
+    {
         std::string name;
         std::string dxfName;
         std::unique_ptr<AcRxClass> cls;
@@ -88,7 +91,8 @@ AcRxClass* registerClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* par
     if (AcRxObject* existing = dictionary.at(name))
         return static_cast<AcRxClass*>(existing);
     Record& record = s_records.emplace_back(Record{name, dxfName ? dxfName : "", nullptr});
-    record.cls = std::make_unique<AcRxClass>(record.name.c_str(), dxfName ? record.dxfName.c_str() : nullptr, parent);
+    record.cls = std::make_unique<AcRxClass>(record.name.c_str(),
+                                             dxfName ? record.dxfName.c_str() : nullptr, parent);
     dictionary.atPut(name, record.cls.get());
     return record.cls.get();
 }
@@ -102,7 +106,8 @@ bool acrxBuildClassHierarchy()
 
 // --- AcRxDictionary ------------------------------------------------------------------------
 
-struct AcRxDictionary::Impl {
+struct AcRxDictionary::Impl
+{
     bool owns = false;
     std::vector<std::pair<std::string, AcRxObject*>> entries; // in insertion order
     std::map<std::string, std::size_t, std::less<>> index;
@@ -115,7 +120,8 @@ struct AcRxDictionary::Impl {
     }
 };
 
-struct AcRxDictionaryIterator::Impl {
+struct AcRxDictionaryIterator::Impl
+{
     std::vector<std::pair<std::string, AcRxObject*>> entries;
     std::size_t position = 0;
 };
@@ -201,7 +207,9 @@ AcRxDictionaryIterator* AcRxDictionary::newIterator(AcRx::DictIterType type) con
     return new AcRxDictionaryIterator(std::move(impl));
 }
 
-AcRxDictionaryIterator::AcRxDictionaryIterator(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+AcRxDictionaryIterator::AcRxDictionaryIterator(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+}
 
 AcRxDictionaryIterator::~AcRxDictionaryIterator() = default;
 

@@ -58,7 +58,8 @@ std::optional<AcGePoint2d> parsePoint(std::string_view s)
         if (n == 3)
             return std::nullopt; // a fourth coordinate
         const std::size_t comma = s.find(',', start);
-        const std::string_view part = trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        const std::string_view part =
+            trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
         const char* end = part.data() + part.size();
         const auto result = std::from_chars(part.data(), end, v[n]);
         if (part.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(v[n]))
@@ -88,25 +89,39 @@ std::optional<std::pair<AcGePoint2d, AcGePoint2d>> parseCorners(std::string_view
 }
 
 // The typed option: a keyword (its capital-letter abbreviation or more of it) or nothing.
-enum class Option { None, All, Window, Crossing, Last, Previous, Remove, Add, Undo };
+enum class Option
+{
+    None,
+    All,
+    Window,
+    Crossing,
+    Last,
+    Previous,
+    Remove,
+    Add,
+    Undo
+};
 
 Option parseOption(std::string_view word)
 {
-    struct Keyword {
+    struct Keyword
+    {
         std::string_view name;
         std::size_t shortest;
         Option option;
     };
     static const Keyword keywords[] = {
-        {"ALL", 3, Option::All},     {"WINDOW", 1, Option::Window}, {"CROSSING", 1, Option::Crossing},
-        {"LAST", 1, Option::Last},   {"PREVIOUS", 1, Option::Previous}, {"REMOVE", 1, Option::Remove},
-        {"ADD", 1, Option::Add},     {"UNDO", 1, Option::Undo},
+        {"ALL", 3, Option::All},           {"WINDOW", 1, Option::Window},
+        {"CROSSING", 1, Option::Crossing}, {"LAST", 1, Option::Last},
+        {"PREVIOUS", 1, Option::Previous}, {"REMOVE", 1, Option::Remove},
+        {"ADD", 1, Option::Add},           {"UNDO", 1, Option::Undo},
     };
     std::string w = upper(word);
     if (!w.empty() && w.front() == '_')
         w.erase(0, 1);
     for (const Keyword& k : keywords) {
-        if (w.size() >= k.shortest && w.size() <= k.name.size() && k.name.compare(0, w.size(), w) == 0)
+        if (w.size() >= k.shortest && w.size() <= k.name.size() &&
+            k.name.compare(0, w.size(), w) == 0)
             return k.option;
     }
     return Option::None;
@@ -181,7 +196,8 @@ public:
     }
 
 private:
-    struct Step {
+    struct Step
+    {
         bool removed;
         std::vector<AcDbObjectId> changed;
     };
@@ -191,7 +207,8 @@ private:
         std::erase_if(m_ids, [this](const AcDbObjectId& id) { return !m_member[id.index()]; });
     }
 
-    void report(std::size_t found, std::size_t filtered, std::size_t duplicates, std::size_t removed, bool removing)
+    void report(std::size_t found, std::size_t filtered, std::size_t duplicates,
+                std::size_t removed, bool removing)
     {
         std::string line = std::to_string(found) + " found";
         if (duplicates > 0)
@@ -201,7 +218,8 @@ private:
         if (m_ids.size() != found || removing)
             line += ", " + std::to_string(m_ids.size()) + " total";
         if (filtered > 0)
-            line += "\n" + std::to_string(filtered) + (filtered == 1 ? " was" : " were") + " filtered out";
+            line += "\n" + std::to_string(filtered) + (filtered == 1 ? " was" : " were") +
+                    " filtered out";
         print(line);
     }
 
@@ -235,7 +253,8 @@ std::vector<AcDbObjectId> lastEntity(const AcDbDatabase& db)
 {
     for (std::size_t i = db.cadObjectCount(); i-- > 0;) {
         const auto* entity = AcDbEntity::cast(db.cadObjectAt(i));
-        if (entity && !entity->isErased() && entity->space() == Space::Model && isOnVisibleLayer(*entity))
+        if (entity && !entity->isErased() && entity->space() == Space::Model &&
+            isOnVisibleLayer(*entity))
             return {entity->objectId()};
     }
     return {};
@@ -253,7 +272,8 @@ std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
 
 // A pick takes the nearest entity under the pick box that passes the filter, so that a point
 // lying on a line is picked through the line; with none passing the nearest counts as filtered.
-std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p, const detail::CompiledFilter& filter)
+std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p,
+                                    const detail::CompiledFilter& filter)
 {
     const std::vector<AcDbObjectId> under = entitiesAtPoint(db, p, pickBox());
     for (const AcDbObjectId& id : under) {
@@ -264,9 +284,14 @@ std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p
     return under.empty() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{under.front()};
 }
 
-enum class Outcome { Done, Cancelled };
+enum class Outcome
+{
+    Done,
+    Cancelled
+};
 
-const char* const kInvalid = "*Invalid selection*\nExpects a point or Window/Last/Crossing/ALL/Add/Remove/Previous/Undo";
+const char* const kInvalid =
+    "*Invalid selection*\nExpects a point or Window/Last/Crossing/ALL/Add/Remove/Previous/Undo";
 
 // The prompt loop: reads lines until an empty one (done) or *Cancel* / end of input.
 Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::CompiledFilter& filter,
@@ -284,15 +309,28 @@ Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::Compil
             return Outcome::Cancelled;
         const std::size_t gap = input.find_first_of(" \t");
         const std::string_view word = input.substr(0, gap);
-        const std::string_view rest = gap == std::string_view::npos ? std::string_view() : input.substr(gap);
+        const std::string_view rest =
+            gap == std::string_view::npos ? std::string_view() : input.substr(gap);
         const Option option = parseOption(word);
         switch (option) {
-        case Option::All: session.apply(allEntities(db, false), removing); continue;
-        case Option::Last: session.apply(lastEntity(db), removing); continue;
-        case Option::Previous: session.apply(previousEntities(db), removing); continue;
-        case Option::Remove: removing = true; continue;
-        case Option::Add: removing = false; continue;
-        case Option::Undo: session.undo(); continue;
+        case Option::All:
+            session.apply(allEntities(db, false), removing);
+            continue;
+        case Option::Last:
+            session.apply(lastEntity(db), removing);
+            continue;
+        case Option::Previous:
+            session.apply(previousEntities(db), removing);
+            continue;
+        case Option::Remove:
+            removing = true;
+            continue;
+        case Option::Add:
+            removing = false;
+            continue;
+        case Option::Undo:
+            session.undo();
+            continue;
         case Option::Window:
         case Option::Crossing: {
             const auto corners = parseCorners(rest);
@@ -304,7 +342,8 @@ Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::Compil
             session.apply(entitiesInBox(db, corners->first, corners->second, mode), removing);
             continue;
         }
-        case Option::None: break;
+        case Option::None:
+            break;
         }
         if (const auto point = parsePoint(input)) {
             session.apply(pointPick(db, *point, filter), removing);
@@ -344,7 +383,8 @@ void setSelectionObserver(std::function<void(std::span<const AcDbObjectId>)> cal
 
 } // namespace cad
 
-int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct resbuf* filter, ads_name ss)
+int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct resbuf* filter,
+              ads_name ss)
 {
     using namespace cad;
     if (!ss)
@@ -384,8 +424,10 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
         session.apply(pointPick(*db, {p1[0], p1[1]}, compiled), false, true);
     } else if (mode.empty() || mode == ":$") {
         const auto* prompts = mode == ":$" ? static_cast<const ACHAR* const*>(pt1) : nullptr;
-        const std::string selectPrompt = promptOrDefault(prompts ? prompts[0] : nullptr, "\nSelect objects: ");
-        const std::string removePrompt = promptOrDefault(prompts ? prompts[1] : nullptr, "\nRemove objects: ");
+        const std::string selectPrompt =
+            promptOrDefault(prompts ? prompts[0] : nullptr, "\nSelect objects: ");
+        const std::string removePrompt =
+            promptOrDefault(prompts ? prompts[1] : nullptr, "\nRemove objects: ");
         active() = true;
         const Outcome outcome = runPrompt(session, *db, compiled, selectPrompt, removePrompt);
         active() = false;

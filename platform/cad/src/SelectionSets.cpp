@@ -8,13 +8,15 @@
 namespace cad::detail {
 namespace {
 
-struct Slot {
+struct Slot
+{
     bool used = false;
     Adesk::Int32 generation = 0;
     std::vector<AcDbObjectId> ids;
 };
 
-struct Table {
+struct Table
+{
     std::array<Slot, kMaxSelectionSets> slots;
     Adesk::Int32 nextGeneration = 1;
 };

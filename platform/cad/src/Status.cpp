@@ -9,36 +9,66 @@ namespace {
 const char* knownName(Acad::ErrorStatus es)
 {
     switch (es) {
-    case Acad::eOk: return "eOk";
-    case Acad::eNotImplementedYet: return "eNotImplementedYet";
-    case Acad::eNotApplicable: return "eNotApplicable";
-    case Acad::eInvalidInput: return "eInvalidInput";
-    case Acad::eOutOfMemory: return "eOutOfMemory";
-    case Acad::eBufferTooSmall: return "eBufferTooSmall";
-    case Acad::eInvalidOpenState: return "eInvalidOpenState";
-    case Acad::eNullObjectPointer: return "eNullObjectPointer";
-    case Acad::eNullObjectId: return "eNullObjectId";
-    case Acad::eNullBlockName: return "eNullBlockName";
-    case Acad::eKeyNotFound: return "eKeyNotFound";
-    case Acad::eDuplicateKey: return "eDuplicateKey";
-    case Acad::eInvalidIndex: return "eInvalidIndex";
-    case Acad::eAlreadyInDb: return "eAlreadyInDb";
-    case Acad::eInvalidExtents: return "eInvalidExtents";
-    case Acad::eInvalidAdsName: return "eInvalidAdsName";
-    case Acad::eInvalidSymbolTableName: return "eInvalidSymbolTableName";
-    case Acad::eWrongObjectType: return "eWrongObjectType";
-    case Acad::eWrongDatabase: return "eWrongDatabase";
-    case Acad::eNotOpenForRead: return "eNotOpenForRead";
-    case Acad::eNotOpenForWrite: return "eNotOpenForWrite";
-    case Acad::eNotThatKindOfClass: return "eNotThatKindOfClass";
-    case Acad::eWasErased: return "eWasErased";
-    case Acad::eWasOpenForRead: return "eWasOpenForRead";
-    case Acad::eWasOpenForWrite: return "eWasOpenForWrite";
-    case Acad::eAtMaxReaders: return "eAtMaxReaders";
-    case Acad::eNotAnEntity: return "eNotAnEntity";
-    case Acad::eDuplicateRecordName: return "eDuplicateRecordName";
-    case Acad::eCannotBeErasedByCaller: return "eCannotBeErasedByCaller";
-    case Acad::eWasNotErased: return "eWasNotErased";
+    case Acad::eOk:
+        return "eOk";
+    case Acad::eNotImplementedYet:
+        return "eNotImplementedYet";
+    case Acad::eNotApplicable:
+        return "eNotApplicable";
+    case Acad::eInvalidInput:
+        return "eInvalidInput";
+    case Acad::eOutOfMemory:
+        return "eOutOfMemory";
+    case Acad::eBufferTooSmall:
+        return "eBufferTooSmall";
+    case Acad::eInvalidOpenState:
+        return "eInvalidOpenState";
+    case Acad::eNullObjectPointer:
+        return "eNullObjectPointer";
+    case Acad::eNullObjectId:
+        return "eNullObjectId";
+    case Acad::eNullBlockName:
+        return "eNullBlockName";
+    case Acad::eKeyNotFound:
+        return "eKeyNotFound";
+    case Acad::eDuplicateKey:
+        return "eDuplicateKey";
+    case Acad::eInvalidIndex:
+        return "eInvalidIndex";
+    case Acad::eAlreadyInDb:
+        return "eAlreadyInDb";
+    case Acad::eInvalidExtents:
+        return "eInvalidExtents";
+    case Acad::eInvalidAdsName:
+        return "eInvalidAdsName";
+    case Acad::eInvalidSymbolTableName:
+        return "eInvalidSymbolTableName";
+    case Acad::eWrongObjectType:
+        return "eWrongObjectType";
+    case Acad::eWrongDatabase:
+        return "eWrongDatabase";
+    case Acad::eNotOpenForRead:
+        return "eNotOpenForRead";
+    case Acad::eNotOpenForWrite:
+        return "eNotOpenForWrite";
+    case Acad::eNotThatKindOfClass:
+        return "eNotThatKindOfClass";
+    case Acad::eWasErased:
+        return "eWasErased";
+    case Acad::eWasOpenForRead:
+        return "eWasOpenForRead";
+    case Acad::eWasOpenForWrite:
+        return "eWasOpenForWrite";
+    case Acad::eAtMaxReaders:
+        return "eAtMaxReaders";
+    case Acad::eNotAnEntity:
+        return "eNotAnEntity";
+    case Acad::eDuplicateRecordName:
+        return "eDuplicateRecordName";
+    case Acad::eCannotBeErasedByCaller:
+        return "eCannotBeErasedByCaller";
+    case Acad::eWasNotErased:
+        return "eWasNotErased";
     }
     return nullptr;
 }

@@ -93,8 +93,8 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
 
 // Finds the record of that name and opens it as the table's own record class.
 template <class Record>
-static Acad::ErrorStatus openRecordByName(const AcDbSymbolTable& table, const ACHAR* name, Record*& record,
-                                          AcDb::OpenMode mode, bool openErased)
+static Acad::ErrorStatus openRecordByName(const AcDbSymbolTable& table, const ACHAR* name,
+                                          Record*& record, AcDb::OpenMode mode, bool openErased)
 {
     record = nullptr;
     AcDbObjectId id;
@@ -102,8 +102,8 @@ static Acad::ErrorStatus openRecordByName(const AcDbSymbolTable& table, const AC
     return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
 }
 
-Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
-                                         bool openErased) const
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& record,
+                                         AcDb::OpenMode mode, bool openErased) const
 {
     return openRecordByName(*this, name, record, mode, openErased);
 }
@@ -130,8 +130,8 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterato
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLayerTable::getAt(const ACHAR* name, AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
-                                        bool openErased) const
+Acad::ErrorStatus AcDbLayerTable::getAt(const ACHAR* name, AcDbLayerTableRecord*& record,
+                                        AcDb::OpenMode mode, bool openErased) const
 {
     return openRecordByName(*this, name, record, mode, openErased);
 }
@@ -143,8 +143,8 @@ Acad::ErrorStatus AcDbLayerTable::newIterator(AcDbLayerTableIterator*& iterator,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTable::getAt(const ACHAR* name, AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
-                                        bool openErased) const
+Acad::ErrorStatus AcDbBlockTable::getAt(const ACHAR* name, AcDbBlockTableRecord*& record,
+                                        AcDb::OpenMode mode, bool openErased) const
 {
     return openRecordByName(*this, name, record, mode, openErased);
 }
@@ -169,7 +169,8 @@ const std::vector<AcDbObjectId>* recordsOf(AcDbObjectId table)
 
 } // namespace
 
-AcDbSymbolTableIterator::AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning, bool skipDeleted)
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(const AcDbSymbolTable& table, bool atBeginning,
+                                                 bool skipDeleted)
     : m_table(table.objectId())
 {
     start(atBeginning, skipDeleted);
@@ -216,8 +217,8 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
-                                                     bool openErased) const
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record,
+                                                     AcDb::OpenMode mode, bool openErased) const
 {
     record = nullptr;
     AcDbObjectId id;
@@ -239,8 +240,8 @@ Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
     return Acad::eInvalidInput;
 }
 
-Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
-                                                    bool openErased) const
+Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& record,
+                                                    AcDb::OpenMode mode, bool openErased) const
 {
     record = nullptr;
     AcDbObjectId id;
@@ -248,8 +249,8 @@ Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& recor
     return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
 }
 
-Acad::ErrorStatus AcDbBlockTableIterator::getRecord(AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
-                                                    bool openErased) const
+Acad::ErrorStatus AcDbBlockTableIterator::getRecord(AcDbBlockTableRecord*& record,
+                                                    AcDb::OpenMode mode, bool openErased) const
 {
     record = nullptr;
     AcDbObjectId id;

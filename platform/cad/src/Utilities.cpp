@@ -123,9 +123,10 @@ bool holdsString(int code)
     if (code < 0 || code >= 5000)
         return false;
     return (code >= 0 && code <= 9) || code == 100 || code == 102 || code == 105 ||
-           (code >= 300 && code <= 309) || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-           (code >= 410 && code <= 419) || (code >= 430 && code <= 439) || (code >= 470 && code <= 481) ||
-           code == 999 || (code >= 1000 && code <= 1003) || (code >= 1005 && code <= 1009);
+           (code >= 300 && code <= 309) || (code >= 320 && code <= 369) ||
+           (code >= 390 && code <= 399) || (code >= 410 && code <= 419) ||
+           (code >= 430 && code <= 439) || (code >= 470 && code <= 481) || code == 999 ||
+           (code >= 1000 && code <= 1003) || (code >= 1005 && code <= 1009);
 }
 
 bool holdsBinary(int code)

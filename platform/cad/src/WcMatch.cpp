@@ -18,8 +18,18 @@ unsigned char fold(unsigned char c, bool ignoreCase)
 }
 
 // One element of a compiled alternative.
-struct Element {
-    enum Kind { Literal, Digit, Letter, NonAlnum, Any, Star, Set } kind = Literal;
+struct Element
+{
+    enum Kind
+    {
+        Literal,
+        Digit,
+        Letter,
+        NonAlnum,
+        Any,
+        Star,
+        Set
+    } kind = Literal;
     unsigned char literal = 0;
     bool negated = false;
     std::vector<std::pair<unsigned char, unsigned char>> ranges; // for Set
@@ -28,12 +38,18 @@ struct Element {
 bool matchesOne(const Element& e, unsigned char c, bool ignoreCase)
 {
     switch (e.kind) {
-    case Element::Literal: return fold(e.literal, ignoreCase) == fold(c, ignoreCase);
-    case Element::Digit: return std::isdigit(c) != 0;
-    case Element::Letter: return std::isalpha(c) != 0;
-    case Element::NonAlnum: return std::isalnum(c) == 0;
-    case Element::Any: return true;
-    case Element::Star: return true;
+    case Element::Literal:
+        return fold(e.literal, ignoreCase) == fold(c, ignoreCase);
+    case Element::Digit:
+        return std::isdigit(c) != 0;
+    case Element::Letter:
+        return std::isalpha(c) != 0;
+    case Element::NonAlnum:
+        return std::isalnum(c) == 0;
+    case Element::Any:
+        return true;
+    case Element::Star:
+        return true;
     case Element::Set: {
         bool in = false;
         for (auto [lo, hi] : e.ranges) {
@@ -78,16 +94,30 @@ std::vector<Element> compile(std::string_view p)
         Element e;
         const char c = p[i++];
         switch (c) {
-        case '#': e.kind = Element::Digit; break;
-        case '@': e.kind = Element::Letter; break;
-        case '.': e.kind = Element::NonAlnum; break;
-        case '?': e.kind = Element::Any; break;
-        case '*': e.kind = Element::Star; break;
-        case '[': i = parseSet(p, i, e); break;
+        case '#':
+            e.kind = Element::Digit;
+            break;
+        case '@':
+            e.kind = Element::Letter;
+            break;
+        case '.':
+            e.kind = Element::NonAlnum;
+            break;
+        case '?':
+            e.kind = Element::Any;
+            break;
+        case '*':
+            e.kind = Element::Star;
+            break;
+        case '[':
+            i = parseSet(p, i, e);
+            break;
         case '`':
             e.literal = static_cast<unsigned char>(i < p.size() ? p[i++] : '`');
             break;
-        default: e.literal = static_cast<unsigned char>(c); break;
+        default:
+            e.literal = static_cast<unsigned char>(c);
+            break;
         }
         if (e.kind == Element::Star && !elements.empty() && elements.back().kind == Element::Star)
             continue;
@@ -107,7 +137,8 @@ bool matchElements(const std::vector<Element>& elements, std::string_view text, 
             starText = t;
             continue;
         }
-        if (e < elements.size() && matchesOne(elements[e], static_cast<unsigned char>(text[t]), ignoreCase)) {
+        if (e < elements.size() &&
+            matchesOne(elements[e], static_cast<unsigned char>(text[t]), ignoreCase)) {
             ++e;
             ++t;
             continue;
@@ -132,7 +163,8 @@ std::vector<std::string_view> alternatives(std::string_view p)
         if (p[i] == '`') {
             ++i;
         } else if (inSet) {
-            if (p[i] == ']' && i > 0 && p[i - 1] != '[' && !(p[i - 1] == '~' && i > 1 && p[i - 2] == '['))
+            if (p[i] == ']' && i > 0 && p[i - 1] != '[' &&
+                !(p[i - 1] == '~' && i > 1 && p[i - 2] == '['))
                 inSet = false;
         } else if (p[i] == '[') {
             inSet = true;

@@ -102,7 +102,8 @@ int AsciiTokenizer::parseCode(std::string_view line) const
     return code;
 }
 
-static_assert(std::endian::native == std::endian::little, "the line-feed search reads bytes in little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the line-feed search reads bytes in little-endian words");
 
 // The first line feed in [p, end), or end; eight bytes at a time (values are mostly short).
 static const char* findNewline(const char* p, const char* end)
@@ -155,7 +156,8 @@ bool AsciiTokenizer::readPair(Group& group)
                     const char* valueEnd = eol != value && eol[-1] == '\r' ? eol - 1 : eol;
                     group.code = code;
                     group.kind = ValueKind::Text;
-                    group.text = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
+                    group.text =
+                        std::string_view(value, static_cast<std::size_t>(valueEnd - value));
                     group.position = m_line + 1;
                     m_line += 2;
                     m_pos = eol + 1;

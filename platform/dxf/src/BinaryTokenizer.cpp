@@ -10,9 +10,8 @@ namespace dxf {
 BinaryType binaryType(int code)
 {
     const auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
-    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || in(390, 399) ||
-        in(410, 419) || in(430, 439) || in(470, 481) || code == 999 || in(1000, 1003) ||
-        in(1005, 1009))
+    if (in(0, 9) || in(100, 109) || in(300, 309) || in(320, 369) || in(390, 399) || in(410, 419) ||
+        in(430, 439) || in(470, 481) || code == 999 || in(1000, 1003) || in(1005, 1009))
         return BinaryType::String;
     if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
         return BinaryType::Real;
@@ -34,10 +33,10 @@ BinaryType binaryType(int code)
 
 namespace dxf::detail {
 
-static_assert(std::endian::native == std::endian::little, "binary DXF decoding assumes little endian");
+static_assert(std::endian::native == std::endian::little,
+              "binary DXF decoding assumes little endian");
 
-template <typename T>
-static T load(const char* p)
+template <typename T> static T load(const char* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
@@ -72,7 +71,8 @@ int BinaryTokenizer::readCode(std::uint64_t at)
 {
     if (m_twoByteCodes) {
         if (!ensure(2))
-            throw ReadFailure(PositionKind::Offset, at, "the file ends inside a group code (truncated?)");
+            throw ReadFailure(PositionKind::Offset, at,
+                              "the file ends inside a group code (truncated?)");
         const int code = load<std::int16_t>(m_pos);
         m_pos += 2;
         return code;
@@ -80,7 +80,8 @@ int BinaryTokenizer::readCode(std::uint64_t at)
     int code = static_cast<unsigned char>(*m_pos++);
     if (code == 255) { // escape to a 2-byte code (extended data in R12 files)
         if (!ensure(2))
-            throw ReadFailure(PositionKind::Offset, at, "the file ends inside a group code (truncated?)");
+            throw ReadFailure(PositionKind::Offset, at,
+                              "the file ends inside a group code (truncated?)");
         code = load<std::int16_t>(m_pos);
         m_pos += 2;
     }
@@ -134,14 +135,14 @@ bool BinaryTokenizer::readPair(Group& group)
     case BinaryType::Int64:
     case BinaryType::Bool: {
         const BinaryType type = binaryType(group.code);
-        const std::size_t size = type == BinaryType::Int16 ? 2
+        const std::size_t size = type == BinaryType::Int16   ? 2
                                  : type == BinaryType::Int32 ? 4
                                  : type == BinaryType::Int64 ? 8
                                                              : 1;
         if (!ensure(size))
             truncated(at, group.code);
         group.kind = ValueKind::Integer;
-        group.integer = size == 2 ? load<std::int16_t>(m_pos)
+        group.integer = size == 2   ? load<std::int16_t>(m_pos)
                         : size == 4 ? load<std::int32_t>(m_pos)
                         : size == 8 ? load<std::int64_t>(m_pos)
                                     : static_cast<unsigned char>(*m_pos);

@@ -25,8 +25,9 @@ BuildFunction findBuilder(std::string_view type)
     };
     static_assert(std::is_sorted(std::begin(kBuilders), std::end(kBuilders),
                                  [](const auto& a, const auto& b) { return a.first < b.first; }));
-    const auto it = std::lower_bound(std::begin(kBuilders), std::end(kBuilders), type,
-                                     [](const auto& entry, std::string_view name) { return entry.first < name; });
+    const auto it = std::lower_bound(
+        std::begin(kBuilders), std::end(kBuilders), type,
+        [](const auto& entry, std::string_view name) { return entry.first < name; });
     return it != std::end(kBuilders) && it->first == type ? it->second : nullptr;
 }
 

@@ -1,9 +1,8 @@
 // Builders of lines, circles, arcs and polylines (light-weight and old-style with VERTEX).
 #include "BuilderFunctions.h"
 
-#include <dbcurves.h>
-
 #include <cmath>
+#include <dbcurves.h>
 #include <numbers>
 
 namespace dxf::detail {
@@ -13,7 +12,8 @@ static constexpr double kDegrees = std::numbers::pi / 180.0;
 std::unique_ptr<AcDbEntity> buildLine(DrawingBuilder& builder, const Record& record)
 {
     // LINE end points are in world coordinates.
-    return std::make_unique<AcDbLine>(builder.point(record, 10, true), builder.point(record, 11, true));
+    return std::make_unique<AcDbLine>(builder.point(record, 10, true),
+                                      builder.point(record, 11, true));
 }
 
 static double radiusOf(const Record& record)
@@ -23,13 +23,15 @@ static double radiusOf(const Record& record)
         record.fail(record.type() + " has no group 40 (its radius)");
     const double radius = record.real(*group);
     if (radius < 0)
-        record.fail(*group, "radius " + quoted(record.text(*group)) + " of " + record.type() + " is negative");
+        record.fail(*group, "radius " + quoted(record.text(*group)) + " of " + record.type() +
+                                " is negative");
     return radius;
 }
 
 std::unique_ptr<AcDbEntity> buildCircle(DrawingBuilder& builder, const Record& record)
 {
-    const AcGePoint3d center = DrawingBuilder::toWorld(builder.point(record, 10, true), builder.extrusion(record));
+    const AcGePoint3d center =
+        DrawingBuilder::toWorld(builder.point(record, 10, true), builder.extrusion(record));
     return std::make_unique<AcDbCircle>(center, radiusOf(record));
 }
 
@@ -64,7 +66,8 @@ std::unique_ptr<AcDbEntity> buildLwPolyline(DrawingBuilder& builder, const Recor
             x = record.real(group);
             haveX = true;
         } else if (group.code == 20 && haveX) {
-            const AcGePoint3d world = DrawingBuilder::toWorld(AcGePoint3d(x, record.real(group), elevation), normal);
+            const AcGePoint3d world =
+                DrawingBuilder::toWorld(AcGePoint3d(x, record.real(group), elevation), normal);
             polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(world.x, world.y));
             haveX = false;
         } else if (group.code == 42 && polyline->numVerts() > 0) {
@@ -82,7 +85,8 @@ std::unique_ptr<AcDbEntity> buildPolyline(DrawingBuilder& builder, const Record&
     const std::int64_t flags = record.integerOr(70, 0);
     if ((flags & (16 | 64)) != 0) {
         // Polygon and polyface meshes are surfaces; their vertices are skipped with them.
-        builder.warnings().addUnknownEntity("POLYLINE (mesh)", record.positionKind(), record.position());
+        builder.warnings().addUnknownEntity("POLYLINE (mesh)", record.positionKind(),
+                                            record.position());
         return nullptr;
     }
     builder.polylineNormal() = builder.extrusion(record);
@@ -111,7 +115,8 @@ std::unique_ptr<AcDbEntity> buildVertex(DrawingBuilder& builder, const Record& r
     } else if (auto* polyline2d = AcDb2dPolyline::cast(open)) {
         const AcGeVector3d& normal = builder.polylineNormal();
         const double bulge = record.realOr(42, 0.0);
-        polyline2d->cadAppendVertex(DrawingBuilder::toWorld(point, normal), normal.z < 0 ? -bulge : bulge);
+        polyline2d->cadAppendVertex(DrawingBuilder::toWorld(point, normal),
+                                    normal.z < 0 ? -bulge : bulge);
     }
     return nullptr;
 }

@@ -1,15 +1,15 @@
 // The sink that turns records into the database: header, layers, blocks, entity placement.
 #include "DrawingBuilder.h"
 
-#include <dbcurves.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <dbcurves.h>
 
 namespace dxf::detail {
 
-DrawingBuilder::DrawingBuilder(AcDbDatabase& database, Warnings& warnings, const ReadOptions& options)
+DrawingBuilder::DrawingBuilder(AcDbDatabase& database, Warnings& warnings,
+                               const ReadOptions& options)
     : m_database(database), m_warnings(warnings), m_options(options)
 {
 }
@@ -36,8 +36,10 @@ static std::string valueText(const Record& record, const RecordGroup& group)
 {
     switch (group.kind) {
     case ValueKind::Text:
-    case ValueKind::Chunk: return std::string(trimBlanks(record.text(group)));
-    case ValueKind::Integer: return std::to_string(group.integer);
+    case ValueKind::Chunk:
+        return std::string(trimBlanks(record.text(group)));
+    case ValueKind::Integer:
+        return std::to_string(group.integer);
     case ValueKind::Real: {
         char buffer[32];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, group.real).ptr;
@@ -74,11 +76,14 @@ void DrawingBuilder::headerVariable(const Record& variable)
          [](AcDbDatabase& db, std::int64_t v) {
              return v < 0 || v > 255 ? Acad::eInvalidInput : db.setDimzin(Adesk::UInt8(v));
          }},
-        {"$UNITMODE", [](AcDbDatabase& db, std::int64_t v) { return db.setUnitmode(Adesk::Int16(v)); }},
+        {"$UNITMODE",
+         [](AcDbDatabase& db, std::int64_t v) { return db.setUnitmode(Adesk::Int16(v)); }},
         {"$INSUNITS",
          [](AcDbDatabase& db, std::int64_t v) { return db.setInsunits(AcDb::UnitsValue(v)); }},
         {"$MEASUREMENT",
-         [](AcDbDatabase& db, std::int64_t v) { return db.setMeasurement(AcDb::MeasurementValue(v)); }},
+         [](AcDbDatabase& db, std::int64_t v) {
+             return db.setMeasurement(AcDb::MeasurementValue(v));
+         }},
     };
     for (const auto& [key, set] : kIntegers) {
         if (name != key)
@@ -130,7 +135,8 @@ void DrawingBuilder::blockBegin(const Record& block)
         raw = block.name(3);
     if (raw.empty())
         block.fail("BLOCK without a name (group 2)");
-    const std::string name(m_decoder.decode(raw, m_warnings, block.positionKind(), block.position()));
+    const std::string name(
+        m_decoder.decode(raw, m_warnings, block.positionKind(), block.position()));
     AcDbObjectId id;
     AcDbBlockTableRecord* record = nullptr;
     // A second definition of one name is ignored: references use the first.
@@ -181,14 +187,16 @@ std::uint32_t DrawingBuilder::typeOf(std::string_view type)
     auto it = m_typeIndex.find(type);
     if (it == m_typeIndex.end()) {
         m_types.push_back({std::string(type), findBuilder(type)});
-        it = m_typeIndex.emplace(std::string(type), static_cast<std::uint32_t>(m_types.size())).first;
+        it = m_typeIndex.emplace(std::string(type), static_cast<std::uint32_t>(m_types.size()))
+                 .first;
     }
     std::rotate(m_recentTypes.rbegin(), m_recentTypes.rbegin() + 1, m_recentTypes.rend());
     m_recentTypes[0] = it->second;
     return it->second;
 }
 
-void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typeId, AcDbObjectId layer)
+void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typeId,
+                           AcDbObjectId layer)
 {
     const std::string& type = record.type();
     if (m_polyline && !same(type, "VERTEX"))
@@ -269,8 +277,8 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
     }
     auto it = m_layers.find(raw);
     if (it == m_layers.end()) {
-        const std::string name(
-            trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(), record.valuePosition(*group))));
+        const std::string name(trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(),
+                                                           record.valuePosition(*group))));
         AcDbObjectId id = m_database.cadLayerId(name);
         if (id.isNull()) {
             m_warnings.add(Warning::LayerNotInTable, record.positionKind(), record.position());
@@ -279,7 +287,8 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
                 id = m_database.layerZero();
         }
         m_layerList.push_back({std::string(raw), id});
-        it = m_layers.emplace(std::string(raw), static_cast<std::uint32_t>(m_layerList.size())).first;
+        it = m_layers.emplace(std::string(raw), static_cast<std::uint32_t>(m_layerList.size()))
+                 .first;
     }
     std::rotate(m_recentLayers.rbegin(), m_recentLayers.rbegin() + 1, m_recentLayers.rend());
     m_recentLayers[0] = it->second;
@@ -320,8 +329,9 @@ void DrawingBuilder::finish()
     std::uint64_t duplicates = 0;
     for (std::size_t i = 0; i < m_otherHandles.size(); ++i) {
         const Adesk::UInt64 handle = m_otherHandles[i];
-        const auto run = std::upper_bound(m_handleRuns.begin(), m_handleRuns.end(), handle,
-                                          [](Adesk::UInt64 h, const auto& r) { return h < r.first; });
+        const auto run =
+            std::upper_bound(m_handleRuns.begin(), m_handleRuns.end(), handle,
+                             [](Adesk::UInt64 h, const auto& r) { return h < r.first; });
         const bool inRun = run != m_handleRuns.begin() && handle <= std::prev(run)->second;
         duplicates += inRun || (i > 0 && m_otherHandles[i - 1] == handle) ? 1 : 0;
     }
@@ -349,7 +359,8 @@ std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& g
                             record.valuePosition(group));
 }
 
-AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, bool required, AcGePoint3d fallback) const
+AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, bool required,
+                                  AcGePoint3d fallback) const
 {
     const RecordGroup* x = record.find(xCode);
     const RecordGroup* y = record.find(xCode + 10);
@@ -372,7 +383,8 @@ AcGePoint3d DrawingBuilder::toWorld(const AcGePoint3d& p, const AcGeVector3d& no
 {
     if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
         return p;
-    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    const double length =
+        std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     if (!(length > 1e-12))
         return p; // no usable extrusion: taken as the default
     const AcGeVector3d n(normal.x / length, normal.y / length, normal.z / length);
@@ -385,9 +397,9 @@ AcGePoint3d DrawingBuilder::toWorld(const AcGePoint3d& p, const AcGeVector3d& no
     };
     // The arbitrary-axis rule of the DXF reference.
     constexpr double kLimit = 1.0 / 64.0;
-    const AcGeVector3d ax = unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit
-                                     ? cross(AcGeVector3d(0, 1, 0), n)
-                                     : cross(AcGeVector3d(0, 0, 1), n));
+    const AcGeVector3d ax =
+        unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross(AcGeVector3d(0, 1, 0), n)
+                                                                : cross(AcGeVector3d(0, 0, 1), n));
     const AcGeVector3d ay = unit(cross(n, ax));
     return AcGePoint3d(p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y,
                        p.x * ax.z + p.y * ay.z + p.z * n.z);

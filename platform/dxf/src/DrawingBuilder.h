@@ -6,9 +6,8 @@
 #include "dxf/Reader.h"
 #include "dxf/Structure.h"
 
-#include <dbents.h>
-
 #include <array>
+#include <dbents.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +19,8 @@ namespace dxf::detail {
 class DrawingBuilder;
 
 // Makes the entity of one record, or null when the record holds nothing to keep.
-using BuildFunction = std::unique_ptr<AcDbEntity> (*)(DrawingBuilder& builder, const Record& record);
+using BuildFunction = std::unique_ptr<AcDbEntity> (*)(DrawingBuilder& builder,
+                                                      const Record& record);
 
 // The builder of a DXF entity type, or null when the type is not read.
 BuildFunction findBuilder(std::string_view type);
@@ -47,7 +47,8 @@ public:
     std::string_view text(const Record& record, const RecordGroup& group);
     // The point of groups xCode, xCode + 10, xCode + 20 (z optional, 0 when absent); throws when
     // x or y is missing and the point is required. Absent and not required: fallback.
-    AcGePoint3d point(const Record& record, int xCode, bool required, AcGePoint3d fallback = {}) const;
+    AcGePoint3d point(const Record& record, int xCode, bool required,
+                      AcGePoint3d fallback = {}) const;
     // The extrusion (210/220/230), (0, 0, 1) when absent.
     AcGeVector3d extrusion(const Record& record) const;
     // Object coordinates of an entity with that extrusion into world coordinates.

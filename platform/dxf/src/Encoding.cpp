@@ -62,7 +62,8 @@ bool hex4(std::string_view text, std::size_t at, unsigned& value)
 
 // The code pages of the \M+n escape: 1 Japanese, 2 traditional Chinese, 3 Korean (Wansung),
 // 4 Korean (Johab), 5 simplified Chinese.
-constexpr std::array<const char*, 6> kMifCodepages = {nullptr, "CP932", "CP950", "CP949", "JOHAB", "CP936"};
+constexpr std::array<const char*, 6> kMifCodepages = {nullptr, "CP932", "CP950",
+                                                      "CP949", "JOHAB", "CP936"};
 
 } // namespace
 
@@ -251,7 +252,8 @@ std::size_t TextDecoder::resolveEscapes(std::string& text)
             hex4(text, i + 4, value)) {
             iconv_t& handle = m_converter->mif[static_cast<std::size_t>(text[i + 3] - '0')];
             if (handle == reinterpret_cast<iconv_t>(-1))
-                handle = iconv_open("UTF-8", kMifCodepages[static_cast<std::size_t>(text[i + 3] - '0')]);
+                handle =
+                    iconv_open("UTF-8", kMifCodepages[static_cast<std::size_t>(text[i + 3] - '0')]);
             char bytes[2] = {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
             char* in = bytes;
             std::size_t inLeft = 2;

@@ -15,7 +15,8 @@ std::unique_ptr<AcDbEntity> buildPoint(DrawingBuilder& builder, const Record& re
 }
 
 // TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
-static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& text, int verticalCode)
+static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& text,
+                     int verticalCode)
 {
     const AcGeVector3d normal = builder.extrusion(record);
     const AcGePoint3d position = DrawingBuilder::toWorld(builder.point(record, 10, true), normal);
@@ -111,7 +112,8 @@ std::unique_ptr<AcDbEntity> buildInsert(DrawingBuilder& builder, const Record& r
     auto insert = std::make_unique<AcDbBlockReference>();
     const AcGeVector3d normal = builder.extrusion(record);
     insert->setPosition(DrawingBuilder::toWorld(builder.point(record, 10, true), normal));
-    insert->setScaleFactors(AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
+    insert->setScaleFactors(
+        AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
     insert->setRotation(record.realOr(50, 0.0) * kDegrees);
     const std::string block(trimBlanks(builder.text(record, *name)));
     const AcDbObjectId id = builder.database().cadBlockId(block);

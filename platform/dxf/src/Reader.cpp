@@ -31,7 +31,8 @@ public:
                 return static_cast<std::size_t>(got);
             }
             if (errno != EINTR)
-                throw ReadFailure(PositionKind::Offset, m_done, std::string("read error: ") + std::strerror(errno));
+                throw ReadFailure(PositionKind::Offset, m_done,
+                                  std::string("read error: ") + std::strerror(errno));
         }
     }
     std::uint64_t size() const override { return m_size; }
@@ -42,7 +43,8 @@ private:
     std::uint64_t m_done = 0;
 };
 
-Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& options, std::uint64_t size)
+Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& options,
+                 std::uint64_t size)
 {
     Drawing drawing;
     try {
@@ -59,7 +61,8 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         drawing.database = std::move(database);
     } catch (const std::bad_alloc&) {
         drawing.database.reset();
-        drawing.error = DxfError{std::string(path), PositionKind::None, 0, "not enough memory to read it"};
+        drawing.error =
+            DxfError{std::string(path), PositionKind::None, 0, "not enough memory to read it"};
     }
     return drawing;
 }
@@ -82,7 +85,9 @@ Drawing openDrawing(const std::string& path, const ReadOptions& options)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failed(std::string("cannot open it: ") + std::strerror(errno));
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return failed("not a regular file");

@@ -23,8 +23,8 @@ std::string_view trimBlanks(std::string_view text)
 // correctly rounded value. Everything else goes through std::from_chars.
 static bool parseSimpleDecimal(std::string_view text, double& value)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = text.data();
     const char* end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -188,7 +188,8 @@ double Record::real(const RecordGroup& group) const
     }
     if (group.kind == ValueKind::Real)
         fail(group, "value of group " + std::to_string(group.code) + " is not a finite number");
-    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) + " is not a number");
+    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
+                    " is not a number");
 }
 
 std::int64_t Record::integer(const RecordGroup& group) const

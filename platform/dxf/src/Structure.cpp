@@ -63,8 +63,9 @@ std::string_view StructureReader::recordStart(Group& group, std::string_view sec
 {
     nextIn(group, section);
     if (group.code != 0) {
-        failAt(group, "group " + std::to_string(group.code) + " where a \"0\" group was expected in the " +
-                          std::string(section) + " section");
+        failAt(group, "group " + std::to_string(group.code) +
+                          " where a \"0\" group was expected in the " + std::string(section) +
+                          " section");
     }
     const std::string_view name = trimBlanks(group.text);
     if (name == "SECTION" || name == "EOF") {
@@ -74,7 +75,8 @@ std::string_view StructureReader::recordStart(Group& group, std::string_view sec
     return name;
 }
 
-void StructureReader::readRecord(const Group& start, std::string_view type, std::string_view section)
+void StructureReader::readRecord(const Group& start, std::string_view type,
+                                 std::string_view section)
 {
     m_record.reset(type, start.position, m_tokenizer.positionKind());
     for (;;) {
@@ -97,14 +99,16 @@ void StructureReader::run()
     Group group;
     if (!next(group))
         throw ReadFailure(PositionKind::None, 0, "the file is empty");
-    if (group.code != 0 || (trimBlanks(group.text) != "SECTION" && trimBlanks(group.text) != "EOF")) {
+    if (group.code != 0 ||
+        (trimBlanks(group.text) != "SECTION" && trimBlanks(group.text) != "EOF")) {
         failAt(group, "not a DXF file: it does not begin with \"0 SECTION\"");
     }
     m_tokenizer.unread();
     for (;;) {
         if (!next(group)) {
             // ezdxf-recover01 ends after its last ENDSEC; nothing is missing but the marker.
-            m_warnings.add(Warning::MissingEof, m_tokenizer.positionKind(), m_tokenizer.endPosition());
+            m_warnings.add(Warning::MissingEof, m_tokenizer.positionKind(),
+                           m_tokenizer.endPosition());
             return;
         }
         const std::string_view name = trimBlanks(group.text);
@@ -122,7 +126,8 @@ void StructureReader::run()
             failAt(group, "section name " + quoted(name) + " without a \"0 SECTION\" before it");
         } else {
             // ezdxf-recover01 has header variables between its sections; they are dropped.
-            m_warnings.add(Warning::GroupsOutsideSection, m_tokenizer.positionKind(), group.position);
+            m_warnings.add(Warning::GroupsOutsideSection, m_tokenizer.positionKind(),
+                           group.position);
         }
     }
 }
@@ -207,7 +212,8 @@ void StructureReader::readTable(const Group& at)
             return;
         }
         if (name == "ENDSEC" || name == "TABLE")
-            failAt(group, "table " + table + " is not closed before \"0 " + std::string(name) + "\"");
+            failAt(group,
+                   "table " + table + " is not closed before \"0 " + std::string(name) + "\"");
         readRecord(group, name, "TABLES");
         m_sink.tableRecord(table, m_record);
     }
@@ -229,7 +235,8 @@ void StructureReader::readBlocks()
             if (name == "ENDBLK")
                 break;
             if (name == "ENDSEC" || name == "BLOCK")
-                failAt(group, "block is not closed (no \"0 ENDBLK\") before \"0 " + std::string(name) + "\"");
+                failAt(group, "block is not closed (no \"0 ENDBLK\") before \"0 " +
+                                  std::string(name) + "\"");
             readRecord(group, name, "BLOCKS");
             m_sink.blockEntity(m_record);
         }
@@ -262,7 +269,8 @@ void StructureReader::skipSection(std::string_view name)
         if (marker == "ENDSEC")
             return;
         if (marker == "SECTION" || marker == "EOF")
-            failAt(group, "section " + section + " is not closed before \"0 " + std::string(marker) + "\"");
+            failAt(group, "section " + section + " is not closed before \"0 " +
+                              std::string(marker) + "\"");
     }
 }
 

@@ -8,25 +8,42 @@ namespace dxf {
 static const char* describe(Warning kind)
 {
     switch (kind) {
-    case Warning::JunkAfterEof: return "data after \"0 EOF\" ignored";
-    case Warning::MissingEof: return "no \"0 EOF\" at the end";
-    case Warning::MissingFinalNewline: return "no line end after the last line";
-    case Warning::BlanksAroundCode: return "group codes with trailing blanks or tabs";
-    case Warning::GroupsOutsideSection: return "groups outside any section skipped";
-    case Warning::NoHeader: return "no HEADER section";
-    case Warning::SeveralEntitySections: return "further ENTITIES sections appended";
-    case Warning::EmptyHandle: return "entities with an empty handle";
-    case Warning::DuplicateHandle: return "entities whose handle another entity has too";
-    case Warning::UndeclaredCodepage: return "no $DWGCODEPAGE, text read as the default code page";
-    case Warning::UnknownCodepage: return "unknown $DWGCODEPAGE, text read as the default code page";
-    case Warning::ReplacedBytes: return "bytes not valid in the drawing's encoding, replaced by U+FFFD";
+    case Warning::JunkAfterEof:
+        return "data after \"0 EOF\" ignored";
+    case Warning::MissingEof:
+        return "no \"0 EOF\" at the end";
+    case Warning::MissingFinalNewline:
+        return "no line end after the last line";
+    case Warning::BlanksAroundCode:
+        return "group codes with trailing blanks or tabs";
+    case Warning::GroupsOutsideSection:
+        return "groups outside any section skipped";
+    case Warning::NoHeader:
+        return "no HEADER section";
+    case Warning::SeveralEntitySections:
+        return "further ENTITIES sections appended";
+    case Warning::EmptyHandle:
+        return "entities with an empty handle";
+    case Warning::DuplicateHandle:
+        return "entities whose handle another entity has too";
+    case Warning::UndeclaredCodepage:
+        return "no $DWGCODEPAGE, text read as the default code page";
+    case Warning::UnknownCodepage:
+        return "unknown $DWGCODEPAGE, text read as the default code page";
+    case Warning::ReplacedBytes:
+        return "bytes not valid in the drawing's encoding, replaced by U+FFFD";
     case Warning::JustifiedTextWithoutAlignment:
         return "justified TEXT without group 11, alignment point taken from group 10";
-    case Warning::LayerNotInTable: return "layers used by entities but missing from the LAYER table, added";
-    case Warning::EntityWithoutLayer: return "entities without group 8, put on layer \"0\"";
-    case Warning::BadHeaderValue: return "header variables out of range, defaults kept";
-    case Warning::UnknownEntity: return "entities of types not read";
-    case Warning::Count_: break;
+    case Warning::LayerNotInTable:
+        return "layers used by entities but missing from the LAYER table, added";
+    case Warning::EntityWithoutLayer:
+        return "entities without group 8, put on layer \"0\"";
+    case Warning::BadHeaderValue:
+        return "header variables out of range, defaults kept";
+    case Warning::UnknownEntity:
+        return "entities of types not read";
+    case Warning::Count_:
+        break;
     }
     return "?";
 }
@@ -34,9 +51,12 @@ static const char* describe(Warning kind)
 static std::string where(PositionKind kind, std::uint64_t position)
 {
     switch (kind) {
-    case PositionKind::None: return {};
-    case PositionKind::Line: return " (first at line " + std::to_string(position) + ")";
-    case PositionKind::Offset: return " (first at byte " + std::to_string(position) + ")";
+    case PositionKind::None:
+        return {};
+    case PositionKind::Line:
+        return " (first at line " + std::to_string(position) + ")";
+    case PositionKind::Offset:
+        return " (first at byte " + std::to_string(position) + ")";
     }
     return {};
 }

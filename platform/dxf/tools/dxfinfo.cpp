@@ -2,11 +2,10 @@
 // and, with --entities, the model-space points and texts.
 #include "dxf/Reader.h"
 
-#include <dbents.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <dbents.h>
 #include <string>
 #include <string_view>
 
@@ -36,10 +35,18 @@ std::string escaped(std::string_view text)
     std::string result;
     for (const char c : text) {
         switch (c) {
-        case '\\': result += "\\\\"; break;
-        case '\t': result += "\\t"; break;
-        case '\n': result += "\\n"; break;
-        default: result += c; break;
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        default:
+            result += c;
+            break;
         }
     }
     return result;
@@ -57,8 +64,8 @@ std::string entityLine(const AcDbDatabase& database, const AcDbEntity& entity)
     if (!entity.handle().isNull())
         entity.handle().getIntoAsciiBuffer(handle);
     const char* type = entity.isA()->dxfName() ? entity.isA()->dxfName() : entity.isA()->name();
-    std::string line = std::string(type) + '\t' +
-                       std::string(nameOf(database, entity.layerId())) + '\t' + handle;
+    std::string line =
+        std::string(type) + '\t' + std::string(nameOf(database, entity.layerId())) + '\t' + handle;
     if (const auto* pointEntity = AcDbPoint::cast(&entity)) {
         line += '\t' + point(pointEntity->position());
     } else if (const auto* text = AcDbText::cast(&entity)) {

@@ -2,12 +2,10 @@
 // CStdioFile, plus CString and CObArray.
 #pragma once
 
-#include <windows.h>
-
 #include <afxstr.h>
-
 #include <cassert>
 #include <string>
+#include <windows.h>
 
 #ifndef ASSERT
 #define ASSERT(f) assert(f)
@@ -25,7 +23,8 @@
 class CObject;
 
 // Constant description of a class; records form a chain to the root class CObject.
-struct MFC_API CRuntimeClass {
+struct MFC_API CRuntimeClass
+{
     LPCSTR m_lpszClassName;
     int m_nObjectSize;
     UINT m_wSchema;
@@ -38,25 +37,32 @@ struct MFC_API CRuntimeClass {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name) \
-public: \
-    static const CRuntimeClass class##class_name; \
+#define DECLARE_DYNAMIC(class_name)                                                                \
+public:                                                                                            \
+    static const CRuntimeClass class##class_name;                                                  \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name) \
+#define DECLARE_DYNCREATE(class_name)                                                              \
+    DECLARE_DYNAMIC(class_name)                                                                    \
     static CObject* CreateObject();
 
-#define IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, create) \
-    const CRuntimeClass class_name::class##class_name = { \
-        #class_name, static_cast<int>(sizeof(class_name)), 0xFFFF, create, RUNTIME_CLASS(base_class_name)}; \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, create)                               \
+    const CRuntimeClass class_name::class##class_name = {                                          \
+        #class_name, static_cast<int>(sizeof(class_name)), 0xFFFF, create,                         \
+        RUNTIME_CLASS(base_class_name)};                                                           \
+    const CRuntimeClass* class_name::GetRuntimeClass() const                                       \
+    {                                                                                              \
+        return RUNTIME_CLASS(class_name);                                                          \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                             \
     IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
-    CObject* class_name::CreateObject() { return new class_name; } \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                           \
+    CObject* class_name::CreateObject()                                                            \
+    {                                                                                              \
+        return new class_name;                                                                     \
+    }                                                                                              \
     IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, &class_name::CreateObject)
 
 // The root class.
@@ -104,7 +110,8 @@ class MFC_API CFileException : public CException
     DECLARE_DYNAMIC(CFileException)
 
 public:
-    enum {
+    enum
+    {
         none = 0,
         generic = 1,
         fileNotFound = 2,
@@ -134,7 +141,8 @@ public:
     CString m_strFileName;
 };
 
-[[noreturn]] MFC_API void AfxThrowFileException(int cause, LONG osError = -1, LPCTSTR fileName = nullptr);
+[[noreturn]] MFC_API void AfxThrowFileException(int cause, LONG osError = -1,
+                                                LPCTSTR fileName = nullptr);
 [[noreturn]] MFC_API void AfxThrowMemoryException();
 
 // A file opened through the system-call seam of <mfc/FileSeam.h>.
@@ -143,7 +151,8 @@ class MFC_API CFile : public CObject
     DECLARE_DYNAMIC(CFile)
 
 public:
-    enum OpenFlags {
+    enum OpenFlags
+    {
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
@@ -158,7 +167,12 @@ public:
         typeText = 0x4000,
         typeBinary = 0x8000,
     };
-    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    enum SeekPosition
+    {
+        begin = 0,
+        current = 1,
+        end = 2
+    };
     static constexpr int hFileNull = -1;
 
     CFile() = default;

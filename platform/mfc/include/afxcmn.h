@@ -53,7 +53,8 @@ public:
     ~CListCtrl() override;
 
     int InsertColumn(int col, const LVCOLUMN* column);
-    int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1,
+                     int subItem = -1);
     BOOL DeleteColumn(int col);
     BOOL GetColumn(int col, LVCOLUMN* column) const;
     BOOL SetColumn(int col, const LVCOLUMN* column);

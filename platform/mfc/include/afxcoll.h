@@ -2,7 +2,6 @@
 #pragma once
 
 #include <afx.h>
-
 #include <vector>
 
 class MFC_API CObArray : public CObject

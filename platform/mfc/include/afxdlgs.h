@@ -12,8 +12,8 @@ public:
     // The filter is "text|pattern|text|pattern|...|"; the framework adds OFN_ENABLEHOOK and
     // OFN_EXPLORER to the flags and points m_ofn at its own buffers.
     explicit CFileDialog(BOOL openFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,
-                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
-                         CWnd* parentWnd = nullptr);
+                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         LPCTSTR filter = nullptr, CWnd* parentWnd = nullptr);
     ~CFileDialog() override;
 
     // The older form (lStructSize 76).

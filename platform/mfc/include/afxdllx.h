@@ -4,7 +4,8 @@
 
 #include <afxwin.h>
 
-struct AFX_EXTENSION_MODULE {
+struct AFX_EXTENSION_MODULE
+{
     BOOL bInitialized;
     HMODULE hModule;
     HMODULE hResource;

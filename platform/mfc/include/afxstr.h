@@ -1,11 +1,10 @@
 // CString: the framework's single-byte string, bytes in the host's code page (UTF-8 here).
 #pragma once
 
-#include <windows.h>
-
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 #define MFC_API __attribute__((visibility("default")))
 

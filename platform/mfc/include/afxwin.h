@@ -29,11 +29,13 @@ protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
     // The first entry of the map chain that matches, or null.
-    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code,
+                                                    UINT id);
     friend class CWnd;
 };
 
-struct _AFX_THREAD_STATE {
+struct _AFX_THREAD_STATE
+{
     CWnd* m_pWndInit = nullptr;          // set by AfxHookWindowCreate for the next window made
     CWnd* m_pAlternateWndInit = nullptr; // the file dialog waiting for its window
 };

@@ -17,8 +17,14 @@ using namespace mfc::detail;
 
 namespace {
 
-CString toCString(const QString& s) { return CString(s.toUtf8().constData()); }
-QString toQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+CString toCString(const QString& s)
+{
+    return CString(s.toUtf8().constData());
+}
+QString toQ(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Push buttons, check boxes and group boxes.
 class ButtonWindow : public HWND__
@@ -28,11 +34,15 @@ public:
     std::string kindName() const override
     {
         switch (m_style & BS_TYPEMASK) {
-        case BS_DEFPUSHBUTTON: return "defbutton";
-        case BS_GROUPBOX: return "groupbox";
+        case BS_DEFPUSHBUTTON:
+            return "defbutton";
+        case BS_GROUPBOX:
+            return "groupbox";
         case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX: return "checkbox";
-        default: return "button";
+        case BS_AUTOCHECKBOX:
+            return "checkbox";
+        default:
+            return "button";
         }
     }
     void setText(const std::string& text) override
@@ -138,7 +148,8 @@ void OwnerDrawWidget::paintSurface()
     dis.hDC = dc;
     dis.rcItem = RECT{0, 0, width(), height()};
     if (mfc::detail::isWindow(m_hWnd->m_parent))
-        SendMessageA(m_hWnd->m_parent, WM_DRAWITEM, static_cast<WPARAM>(m_hWnd->m_id), reinterpret_cast<LPARAM>(&dis));
+        SendMessageA(m_hWnd->m_parent, WM_DRAWITEM, static_cast<WPARAM>(m_hWnd->m_id),
+                     reinterpret_cast<LPARAM>(&dis));
     DeleteDC(dc);
     setProperty("mfc.surface", QVariant::fromValue(m_surface));
 }
@@ -161,7 +172,7 @@ protected:
         QPainter p(this);
         QColor c = (m_kind == SS_BLACKRECT || m_kind == SS_BLACKFRAME) ? QColor(0, 0, 0)
                    : (m_kind == SS_GRAYRECT || m_kind == SS_GRAYFRAME) ? QColor(128, 128, 128)
-                                                                        : QColor(255, 255, 255);
+                                                                       : QColor(255, 255, 255);
         if (m_kind <= SS_WHITERECT) {
             p.fillRect(rect(), c);
         } else {
@@ -183,7 +194,8 @@ protected:
     {
         if (!mfc::detail::isWindow(m_hWnd))
             return;
-        if (SendMessageA(m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE))) {
+        if (SendMessageA(m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE))) {
             if (HCURSOR c = GetCursor())
                 setCursor(c->cursor());
         }
@@ -197,14 +209,22 @@ public:
     std::string kindName() const override
     {
         switch (m_style & SS_TYPEMASK) {
-        case SS_BLACKRECT: return "blackrect";
-        case SS_BLACKFRAME: return "blackframe";
-        case SS_GRAYRECT: return "grayrect";
-        case SS_GRAYFRAME: return "grayframe";
-        case SS_WHITERECT: return "whiterect";
-        case SS_WHITEFRAME: return "whiteframe";
-        case SS_ICON: return "icon";
-        default: return "static";
+        case SS_BLACKRECT:
+            return "blackrect";
+        case SS_BLACKFRAME:
+            return "blackframe";
+        case SS_GRAYRECT:
+            return "grayrect";
+        case SS_GRAYFRAME:
+            return "grayframe";
+        case SS_WHITERECT:
+            return "whiterect";
+        case SS_WHITEFRAME:
+            return "whiteframe";
+        case SS_ICON:
+            return "icon";
+        default:
+            return "static";
         }
     }
     void setText(const std::string& text) override
@@ -230,7 +250,8 @@ public:
         SetCursorPos(g.x, g.y);
         if (SendMessageA(this, WM_NCHITTEST, 0, MAKELPARAM(g.x, g.y)) != HTCLIENT)
             return failure("static " + std::to_string(m_id) + " does not take clicks");
-        SendMessageA(this, WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        SendMessageA(this, WM_SETCURSOR, reinterpret_cast<WPARAM>(this),
+                     MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
         SendMessageA(this, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x(), centre.y()));
         SendMessageA(this, WM_LBUTTONUP, 0, MAKELPARAM(centre.x(), centre.y()));
         return {};
@@ -245,7 +266,8 @@ public:
         HDC dc = surfaceDC(&scratch);
         SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font) : GetStockObject(DEFAULT_GUI_FONT));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        SendMessageA(m_parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(this));
+        SendMessageA(m_parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(this));
         l->setFont(qfontFor(dc->font));
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, toQColor(dc->textColor));
@@ -325,7 +347,8 @@ public:
         for (int k = 0; k < n; ++k) {
             int i = (start + k) % n;
             QString item = c->itemText(i);
-            bool match = exact ? item.compare(t, Qt::CaseInsensitive) == 0 : item.startsWith(t, Qt::CaseInsensitive);
+            bool match = exact ? item.compare(t, Qt::CaseInsensitive) == 0
+                               : item.startsWith(t, Qt::CaseInsensitive);
             if (match)
                 return i;
         }
@@ -336,8 +359,10 @@ public:
         QComboBox* c = combo();
         auto text = reinterpret_cast<const char*>(lParam);
         switch (message) {
-        case CB_ADDSTRING: return insertAt(-1, text);
-        case CB_INSERTSTRING: return insertAt(static_cast<int>(wParam), text);
+        case CB_ADDSTRING:
+            return insertAt(-1, text);
+        case CB_INSERTSTRING:
+            return insertAt(static_cast<int>(wParam), text);
         case CB_DELETESTRING:
             if (!c || static_cast<int>(wParam) >= c->count())
                 return CB_ERR;
@@ -347,8 +372,10 @@ public:
             if (c)
                 c->clear();
             return 0;
-        case CB_GETCOUNT: return c ? c->count() : 0;
-        case CB_GETCURSEL: return c && c->currentIndex() >= 0 ? c->currentIndex() : CB_ERR;
+        case CB_GETCOUNT:
+            return c ? c->count() : 0;
+        case CB_GETCURSEL:
+            return c && c->currentIndex() >= 0 ? c->currentIndex() : CB_ERR;
         case CB_SETCURSEL: {
             int i = static_cast<int>(wParam);
             if (!c)
@@ -373,8 +400,10 @@ public:
             reinterpret_cast<char*>(lParam)[t.size()] = '\0';
             return t.size();
         }
-        case CB_FINDSTRING: return find(static_cast<int>(wParam), text, false);
-        case CB_FINDSTRINGEXACT: return find(static_cast<int>(wParam), text, true);
+        case CB_FINDSTRING:
+            return find(static_cast<int>(wParam), text, false);
+        case CB_FINDSTRINGEXACT:
+            return find(static_cast<int>(wParam), text, true);
         case CB_SELECTSTRING: {
             int i = find(static_cast<int>(wParam), text, false);
             if (i != CB_ERR && c) {
@@ -383,7 +412,8 @@ public:
             }
             return i;
         }
-        default: return HWND__::classProc(message, wParam, lParam);
+        default:
+            return HWND__::classProc(message, wParam, lParam);
         }
     }
     mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
@@ -395,7 +425,8 @@ public:
             return failure("drop-down list " + std::to_string(m_id) + " is disabled");
         int i = c ? c->findText(toQ(args), Qt::MatchExactly) : -1;
         if (i < 0)
-            return failure("drop-down list " + std::to_string(m_id) + " has no entry " + quoted(args));
+            return failure("drop-down list " + std::to_string(m_id) + " has no entry " +
+                           quoted(args));
         {
             QSignalBlocker block(c);
             c->setCurrentIndex(i);
@@ -437,7 +468,8 @@ QWidget* makeButtonWidget(HWND__* window, QWidget* parent, DWORD style, const ch
         auto* b = new QPushButton(QString::fromUtf8(text), parent);
         b->setAutoDefault(false);
         b->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        QObject::connect(b, &QPushButton::clicked, b, [window] { notifyParent(window, BN_CLICKED); });
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [window] { notifyParent(window, BN_CLICKED); });
         return b;
     }
     }
@@ -483,7 +515,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
         auto* l = new StaticWidget(parent);
         l->m_hWnd = window.get();
         l->m_kind = style & SS_TYPEMASK;
-        l->setAlignment(((style & SS_TYPEMASK) == SS_CENTER   ? Qt::AlignHCenter
+        l->setAlignment(((style & SS_TYPEMASK) == SS_CENTER  ? Qt::AlignHCenter
                          : (style & SS_TYPEMASK) == SS_RIGHT ? Qt::AlignRight
                                                              : Qt::AlignLeft) |
                         Qt::AlignTop);
@@ -509,7 +541,8 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
         w = box;
         break;
     }
-    case mfc::ControlClass::ListView: break;
+    case mfc::ControlClass::ListView:
+        break;
     }
     window->m_widget = w;
     window->m_ownsWidget = true;
@@ -522,7 +555,9 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
         fitSingleLineLabel(label, text);
     w->setEnabled(!(style & WS_DISABLED));
     w->setVisible(!c.hidden);
-    w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : (c.cls == mfc::ControlClass::Edit ? Qt::ClickFocus : Qt::NoFocus));
+    w->setFocusPolicy((style & WS_TABSTOP)
+                          ? Qt::StrongFocus
+                          : (c.cls == mfc::ControlClass::Edit ? Qt::ClickFocus : Qt::NoFocus));
     HWND h = registerWindow(std::move(window));
     h->m_font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     h->setText(text);
@@ -551,8 +586,14 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 CButton::~CButton() = default;
-UINT CButton::GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
-void CButton::SetButtonStyle(UINT style, BOOL) { ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK); }
+UINT CButton::GetButtonStyle() const
+{
+    return GetStyle() & BS_TYPEMASK;
+}
+void CButton::SetButtonStyle(UINT style, BOOL)
+{
+    ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
+}
 
 int CButton::GetCheck() const
 {
@@ -589,7 +630,10 @@ HICON CStatic::SetIcon(HICON icon)
     return nullptr;
 }
 
-HICON CStatic::GetIcon() const { return nullptr; }
+HICON CStatic::GetIcon() const
+{
+    return nullptr;
+}
 
 CEdit::~CEdit() = default;
 
@@ -619,17 +663,34 @@ int CComboBox::AddString(LPCTSTR text)
 }
 int CComboBox::InsertString(int index, LPCTSTR text)
 {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
-int CComboBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(CB_DELETESTRING, index, 0)); }
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT, 0, 0); }
-int CComboBox::GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0)); }
-int CComboBox::SetCurSel(int select) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(select), 0)); }
+int CComboBox::DeleteString(UINT index)
+{
+    return static_cast<int>(SendMessage(CB_DELETESTRING, index, 0));
+}
+void CComboBox::ResetContent()
+{
+    SendMessage(CB_RESETCONTENT, 0, 0);
+}
+int CComboBox::GetCount() const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0));
+}
+int CComboBox::GetCurSel() const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0));
+}
+int CComboBox::SetCurSel(int select)
+{
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(select), 0));
+}
 
 int CComboBox::GetLBText(int index, LPTSTR text) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                           reinterpret_cast<LPARAM>(text)));
 }
 
 void CComboBox::GetLBText(int index, CString& text) const
@@ -651,15 +712,19 @@ int CComboBox::GetLBTextLen(int index) const
 
 int CComboBox::SelectString(int startAfter, LPCTSTR text)
 {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter),
+                                        reinterpret_cast<LPARAM>(text)));
 }
 
 int CComboBox::FindString(int startAfter, LPCTSTR text) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRING, static_cast<WPARAM>(startAfter),
+                                           reinterpret_cast<LPARAM>(text)));
 }
 
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRINGEXACT,
+                                           static_cast<WPARAM>(startAfter),
+                                           reinterpret_cast<LPARAM>(text)));
 }

@@ -3,16 +3,14 @@
 #include "Modal.h"
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <mfc/ModalDriver.h>
 
 using namespace mfc::detail;
 
@@ -54,7 +52,8 @@ public:
     {
         if (message == WM_CLOSE) {
             HWND cancel = GetDlgItem(this, IDCANCEL);
-            SendMessageA(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            SendMessageA(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(cancel));
             return 0;
         }
         return HWND__::classProc(message, wParam, lParam);
@@ -63,7 +62,8 @@ public:
 
 void sendCommand(HWND dialog, int id)
 {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* e)
@@ -89,7 +89,8 @@ DialogUnits unitsFor(const QFont& font)
 {
     QFontMetrics fm(font);
     DialogUnits u;
-    int avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int avg = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     u.baseX = std::max(1, (avg / 26 + 1) / 2);
     u.baseY = std::max(1, fm.height());
     return u;
@@ -172,7 +173,10 @@ class DialogModal : public ModalThing
 public:
     DialogModal(CDialog* dialog, HWND hWnd) : m_dialog(dialog), m_hWnd(hWnd) {}
     std::string kind() const override { return "dialog"; }
-    QWidget* widget() const override { return mfc::detail::isWindow(m_hWnd) ? m_hWnd->widget() : nullptr; }
+    QWidget* widget() const override
+    {
+        return mfc::detail::isWindow(m_hWnd) ? m_hWnd->widget() : nullptr;
+    }
     bool steppedAside() const override
     {
         QWidget* w = widget();
@@ -205,7 +209,8 @@ public:
             if (verb != "click") {
                 std::size_t space = args.find(' ');
                 name = args.substr(0, space);
-                rest = space == std::string_view::npos ? std::string_view() : args.substr(space + 1);
+                rest =
+                    space == std::string_view::npos ? std::string_view() : args.substr(space + 1);
             }
             if (name.empty())
                 return failure("@" + std::string(verb) + " needs a control");
@@ -226,8 +231,8 @@ public:
         UINT id = dw->m_template ? dw->m_template->id : 0;
         out += "dialog " + std::to_string(id) + " " + quoted(m_hWnd->text()) + "\n";
         for (HWND c : m_hWnd->m_children) {
-            out += "  control " + std::to_string(c->m_id) + " " + c->kindName() + " " + quoted(c->text()) + " " +
-                   (IsWindowEnabled(c) ? "enabled" : "disabled");
+            out += "  control " + std::to_string(c->m_id) + " " + c->kindName() + " " +
+                   quoted(c->text()) + " " + (IsWindowEnabled(c) ? "enabled" : "disabled");
             if (c->widget() && !c->widget()->isVisibleTo(m_hWnd->widget()))
                 out += " hidden";
             out += c->dumpState() + "\n";
@@ -244,17 +249,19 @@ private:
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT idTemplate, CWnd* parent)
     : m_nIDHelp(idTemplate), m_lpszTemplateName(MAKEINTRESOURCE(idTemplate)), m_pParentWnd(parent)
-{}
+{
+}
 
-CDialog::CDialog(LPCTSTR templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent)
+CDialog::CDialog(LPCTSTR templateName, CWnd* parent)
+    : m_lpszTemplateName(templateName), m_pParentWnd(parent)
 {
     if (IS_INTRESOURCE(templateName))
         m_nIDHelp = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(templateName));
@@ -278,14 +285,18 @@ HWND CDialog::PreModal()
     return owner;
 }
 
-void CDialog::PostModal() { AfxUnhookWindowCreate(); }
+void CDialog::PostModal()
+{
+    AfxUnhookWindowCreate();
+}
 
 const mfc::DialogResource* findDialogTemplate(HINSTANCE instance, UINT id);
 
 INT_PTR CDialog::DoModal()
 {
-    HINSTANCE instance = m_hTemplateInstance ? m_hTemplateInstance
-                                             : AfxFindResourceHandle(MAKEINTRESOURCE(m_nIDHelp), RT_DIALOG);
+    HINSTANCE instance = m_hTemplateInstance
+                             ? m_hTemplateInstance
+                             : AfxFindResourceHandle(MAKEINTRESOURCE(m_nIDHelp), RT_DIALOG);
     const mfc::DialogResource* res = findDialogTemplate(instance, m_nIDHelp);
     if (!res) {
         std::fprintf(stderr, "dialog template %u is in no module's resources\n", m_nIDHelp);
@@ -303,7 +314,7 @@ INT_PTR CDialog::DoModal()
     DialogModal thing(this, h);
     m_ended = false;
     m_modal = &thing;
-        if (SendMessageA(h, WM_INITDIALOG, 0, 0)) {
+    if (SendMessageA(h, WM_INITDIALOG, 0, 0)) {
         for (HWND c : h->m_children) {
             if ((c->m_style & WS_TABSTOP) && ::IsWindowEnabled(c) && c->widget()) {
                 ::SetFocus(c);
@@ -348,7 +359,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int result)
 {
@@ -366,7 +380,9 @@ void CDialog::SetDefID(UINT id)
 
 DWORD CDialog::GetDefID() const
 {
-    return mfc::detail::isWindow(m_hWnd) ? MAKELONG(static_cast<DialogWindow*>(m_hWnd)->m_defId, 0x534B) : 0;
+    return mfc::detail::isWindow(m_hWnd)
+               ? MAKELONG(static_cast<DialogWindow*>(m_hWnd)->m_defId, 0x534B)
+               : 0;
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control)
@@ -376,7 +392,10 @@ void CDialog::GotoDlgCtrl(CWnd* control)
 }
 
 // Data exchange.
-CDataExchange::CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd) {}
+CDataExchange::CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd)
+{
+}
 
 HWND CDataExchange::PrepareCtrl(int id)
 {
@@ -399,7 +418,10 @@ HWND CDataExchange::PrepareEditCtrl(int id)
     return h;
 }
 
-void CDataExchange::Fail() { throw new CException; }
+void CDataExchange::Fail()
+{
+    throw new CException;
+}
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 {

@@ -1,19 +1,27 @@
 // CFile and CStdioFile over the replaceable system calls of <mfc/FileSeam.h>.
 #include <afx.h>
-#include <mfc/FileSeam.h>
-
 #include <cerrno>
-#include <string_view>
 #include <fcntl.h>
+#include <mfc/FileSeam.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t systemWrite(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
-int systemClose(int fd) { return ::close(fd); }
+int systemOpen(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+ssize_t systemWrite(int fd, const void* buffer, size_t count)
+{
+    return ::write(fd, buffer, count);
+}
+int systemClose(int fd)
+{
+    return ::close(fd);
+}
 
 constexpr mfc::FileSystemCalls kSystemCalls{&systemOpen, &systemWrite, &systemClose};
 const mfc::FileSystemCalls* g_calls = &kSystemCalls;
@@ -26,7 +34,9 @@ bool parentExists(const std::string& path)
     if (slash == std::string::npos)
         return true;
     std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -40,9 +50,18 @@ int openCause(int err, const std::string& path, UINT flags)
 } // namespace
 
 namespace mfc {
-const FileSystemCalls& defaultFileSystemCalls() { return kSystemCalls; }
-void setFileSystemCalls(const FileSystemCalls* calls) { g_calls = calls ? calls : &kSystemCalls; }
-const FileSystemCalls& fileSystemCalls() { return *g_calls; }
+const FileSystemCalls& defaultFileSystemCalls()
+{
+    return kSystemCalls;
+}
+void setFileSystemCalls(const FileSystemCalls* calls)
+{
+    g_calls = calls ? calls : &kSystemCalls;
+}
+const FileSystemCalls& fileSystemCalls()
+{
+    return *g_calls;
+}
 } // namespace mfc
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
@@ -88,9 +107,15 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 
     int flags = O_CLOEXEC;
     switch (openFlags & 3) {
-    case modeRead: flags |= O_RDONLY; break;
-    case modeWrite: flags |= O_WRONLY; break;
-    default: flags |= O_RDWR; break;
+    case modeRead:
+        flags |= O_RDONLY;
+        break;
+    case modeWrite:
+        flags |= O_WRONLY;
+        break;
+    default:
+        flags |= O_RDWR;
+        break;
     }
     if (openFlags & modeCreate)
         flags |= O_CREAT;
@@ -137,7 +162,10 @@ void CFile::writeAll(const char* data, std::size_t count)
     }
 }
 
-void CFile::Write(const void* buffer, UINT count) { writeAll(static_cast<const char*>(buffer), count); }
+void CFile::Write(const void* buffer, UINT count)
+{
+    writeAll(static_cast<const char*>(buffer), count);
+}
 
 void CFile::Flush() {}
 
@@ -151,9 +179,15 @@ void CFile::closeHandle(bool throwOnError)
         CFileException::ThrowOsError(errno, m_strFileName);
 }
 
-void CFile::Close() { closeHandle(true); }
+void CFile::Close()
+{
+    closeHandle(true);
+}
 
-void CFile::Abort() { closeHandle(false); }
+void CFile::Abort()
+{
+    closeHandle(false);
+}
 
 CStdioFile::CStdioFile(LPCTSTR fileName, UINT openFlags)
 {
@@ -199,7 +233,8 @@ void CStdioFile::Write(const void* buffer, UINT count)
         m_writeBuffer += data;
     } else {
         // Runs between line feeds are appended whole; each line feed gets its CR.
-        for (std::size_t lf; (lf = data.find('\n')) != std::string_view::npos; data.remove_prefix(lf + 1)) {
+        for (std::size_t lf; (lf = data.find('\n')) != std::string_view::npos;
+             data.remove_prefix(lf + 1)) {
             m_writeBuffer += data.substr(0, lf);
             m_writeBuffer += "\r\n";
         }
@@ -215,7 +250,10 @@ void CStdioFile::WriteString(LPCTSTR text)
         Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
 }
 
-void CStdioFile::Flush() { flushBuffer(); }
+void CStdioFile::Flush()
+{
+    flushBuffer();
+}
 
 void CStdioFile::Close()
 {

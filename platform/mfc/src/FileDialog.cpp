@@ -3,16 +3,13 @@
 #include "Modal.h"
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
-#include <afxdlgs.h>
-#include <mfc/FileChooser.h>
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
+#include <afxdlgs.h>
 #include <cstring>
+#include <mfc/FileChooser.h>
+#include <mfc/ModalDriver.h>
 
 using namespace mfc::detail;
 
@@ -57,7 +54,8 @@ bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::
     }
     if (r.save && r.overwritePrompt && info.exists()) {
         std::string q = path + " already exists.\nDo you want to replace it?";
-        if (MessageBoxA(nullptr, q.c_str(), r.title.empty() ? "Save As" : r.title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (MessageBoxA(nullptr, q.c_str(), r.title.empty() ? "Save As" : r.title.c_str(),
+                        MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
     }
     return true;
@@ -92,9 +90,11 @@ public:
     }
     void dump(std::string& out) const override
     {
-        out += "file chooser " + std::string(m_request.save ? "save " : "open ") + mfc::detail::quoted(m_request.title) + "\n";
+        out += "file chooser " + std::string(m_request.save ? "save " : "open ") +
+               mfc::detail::quoted(m_request.title) + "\n";
         for (const auto& [text, pattern] : m_request.filters)
-            out += "  filter " + mfc::detail::quoted(text) + " " + mfc::detail::quoted(pattern) + "\n";
+            out +=
+                "  filter " + mfc::detail::quoted(text) + " " + mfc::detail::quoted(pattern) + "\n";
         if (!m_request.initialPath.empty())
             out += "  initial " + mfc::detail::quoted(m_request.initialPath) + "\n";
     }
@@ -124,7 +124,8 @@ std::vector<std::pair<std::string, std::string>> parseFilter(const char* filter)
 
 BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
 {
-    if (!ofn || (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A))
+    if (!ofn || (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A &&
+                 ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A))
         return FALSE;
     if (!ofn->lpstrFile || ofn->nMaxFile == 0)
         return FALSE;
@@ -172,8 +173,8 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         if (!chosen)
             return FALSE;
         if (chosen->size() + 1 > ofn->nMaxFile) {
-            std::string text = *chosen + "\nThe file name is too long (at most " + std::to_string(ofn->nMaxFile - 1) +
-                               " characters).";
+            std::string text = *chosen + "\nThe file name is too long (at most " +
+                               std::to_string(ofn->nMaxFile - 1) + " characters).";
             MessageBoxA(nullptr, text.c_str(), r.save ? "Save As" : "Open", MB_OK | MB_ICONWARNING);
             continue;
         }
@@ -181,7 +182,8 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         std::size_t slash = chosen->rfind('/');
         ofn->nFileOffset = static_cast<WORD>(slash == std::string::npos ? 0 : slash + 1);
         std::size_t dot = chosen->rfind('.');
-        ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < ofn->nFileOffset ? chosen->size() : dot + 1);
+        ofn->nFileExtension = static_cast<WORD>(
+            dot == std::string::npos || dot < ofn->nFileOffset ? chosen->size() : dot + 1);
         if (!notify(CDN_FILEOK))
             return TRUE;
         r.initialPath = *chosen;
@@ -195,8 +197,9 @@ namespace mfc {
 std::optional<std::string> chooseFile(const FileChooserRequest& request)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(request.title.empty() ? (request.save ? "Save As" : "Open")
-                                                                             : request.title));
+    QFileDialog dialog(nullptr, QString::fromStdString(request.title.empty()
+                                                           ? (request.save ? "Save As" : "Open")
+                                                           : request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -226,32 +229,46 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request)
         return thing.m_answer;
     }
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        std::string path = completed(absolute(dialog.selectedFiles().front().toStdString()), request);
+        std::string path =
+            completed(absolute(dialog.selectedFiles().front().toStdString()), request);
         std::string error;
         if (acceptable(path, request, &error))
             return path;
         if (!error.empty())
-            MessageBoxA(nullptr, error.c_str(), dialog.windowTitle().toUtf8().constData(), MB_OK | MB_ICONWARNING);
+            MessageBoxA(nullptr, error.c_str(), dialog.windowTitle().toUtf8().constData(),
+                        MB_OK | MB_ICONWARNING);
     }
     return std::nullopt;
 }
 
 } // namespace mfc
 
-BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return runChooser(ofn, true); }
-BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return runChooser(ofn, false); }
-DWORD CommDlgExtendedError() { return 0; }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
+{
+    return runChooser(ofn, true);
+}
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
+{
+    return runChooser(ofn, false);
+}
+DWORD CommDlgExtendedError()
+{
+    return 0;
+}
 
 namespace {
-UINT_PTR CALLBACK frameworkHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+UINT_PTR CALLBACK frameworkHook(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
-                         CWnd* parentWnd)
-    : CDialog(static_cast<UINT>(0), parentWnd), m_ofn{}, m_bOpenFileDialog(openFileDialog), m_szFileTitle{},
-      m_szFileName{}
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags,
+                         LPCTSTR filter, CWnd* parentWnd)
+    : CDialog(static_cast<UINT>(0), parentWnd), m_ofn{},
+      m_bOpenFileDialog(openFileDialog), m_szFileTitle{}, m_szFileName{}
 {
     m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     m_ofn.lpstrFile = m_szFileName;
@@ -293,7 +310,10 @@ INT_PTR CFileDialog::DoModal()
     return result ? IDOK : IDCANCEL;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
+CString CFileDialog::GetPathName() const
+{
+    return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
+}
 
 CString CFileDialog::GetFileName() const
 {
@@ -316,8 +336,14 @@ CString CFileDialog::GetFileTitle() const
     return dot < 0 ? name : name.Left(dot);
 }
 
-UINT CFileDialog::OnShareViolation(LPCTSTR) { return 0; }
-BOOL CFileDialog::OnFileNameOK() { return FALSE; }
+UINT CFileDialog::OnShareViolation(LPCTSTR)
+{
+    return 0;
+}
+BOOL CFileDialog::OnFileNameOK()
+{
+    return FALSE;
+}
 void CFileDialog::OnInitDone() {}
 void CFileDialog::OnFileNameChange() {}
 void CFileDialog::OnFolderChange() {}
@@ -329,12 +355,25 @@ BOOL CFileDialog::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
     if (!notify)
         return FALSE;
     switch (notify->hdr.code) {
-    case CDN_INITDONE: OnInitDone(); return TRUE;
-    case CDN_SELCHANGE: OnFileNameChange(); return TRUE;
-    case CDN_FOLDERCHANGE: OnFolderChange(); return TRUE;
-    case CDN_TYPECHANGE: OnTypeChange(); return TRUE;
-    case CDN_SHAREVIOLATION: *result = OnShareViolation(notify->pszFile); return TRUE;
-    case CDN_FILEOK: *result = OnFileNameOK(); return TRUE;
-    default: return FALSE;
+    case CDN_INITDONE:
+        OnInitDone();
+        return TRUE;
+    case CDN_SELCHANGE:
+        OnFileNameChange();
+        return TRUE;
+    case CDN_FOLDERCHANGE:
+        OnFolderChange();
+        return TRUE;
+    case CDN_TYPECHANGE:
+        OnTypeChange();
+        return TRUE;
+    case CDN_SHAREVIOLATION:
+        *result = OnShareViolation(notify->pszFile);
+        return TRUE;
+    case CDN_FILEOK:
+        *result = OnFileNameOK();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }

@@ -1,11 +1,11 @@
 // The GDI subset on QImage: pens, brushes, fonts, bitmaps, device contexts and their drawing
 // calls, icons drawn into them, and image lists; with their framework classes.
 #include "Gdi.h"
+
 #include "Window.h"
 
 #include <QFontDatabase>
 #include <QPainter>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,24 +16,26 @@ namespace {
 
 std::set<const void*>& liveObjects()
 {
-    static auto& objects = *new std::set<const void*>; // never destroyed: modules may still call at exit
+    static auto& objects =
+        *new std::set<const void*>; // never destroyed: modules may still call at exit
     return objects;
 }
 
 std::set<const void*>& liveDCs()
 {
-    static auto& dcs = *new std::set<const void*>; // never destroyed: modules may still call at exit
+    static auto& dcs =
+        *new std::set<const void*>; // never destroyed: modules may still call at exit
     return dcs;
 }
 
 std::set<const void*>& liveLists()
 {
-    static auto& lists = *new std::set<const void*>; // never destroyed: modules may still call at exit
+    static auto& lists =
+        *new std::set<const void*>; // never destroyed: modules may still call at exit
     return lists;
 }
 
-template <class T>
-T* track(T* object)
+template <class T> T* track(T* object)
 {
     liveObjects().insert(static_cast<GdiObjectBase*>(object));
     return object;
@@ -80,19 +82,40 @@ HGDIOBJ stockObject(int index)
     if (!objects[index]) {
         GdiObjectBase* o = nullptr;
         switch (index) {
-        case WHITE_BRUSH: o = makeBrush(RGB(255, 255, 255), false); break;
-        case LTGRAY_BRUSH: o = makeBrush(RGB(192, 192, 192), false); break;
-        case GRAY_BRUSH: o = makeBrush(RGB(128, 128, 128), false); break;
-        case DKGRAY_BRUSH: o = makeBrush(RGB(64, 64, 64), false); break;
-        case BLACK_BRUSH: o = makeBrush(RGB(0, 0, 0), false); break;
-        case NULL_BRUSH: o = makeBrush(0, true); break;
-        case WHITE_PEN: o = makePen(PS_SOLID, 1, RGB(255, 255, 255)); break;
-        case BLACK_PEN: o = makePen(PS_SOLID, 1, RGB(0, 0, 0)); break;
-        case NULL_PEN: o = makePen(PS_NULL, 1, 0); break;
+        case WHITE_BRUSH:
+            o = makeBrush(RGB(255, 255, 255), false);
+            break;
+        case LTGRAY_BRUSH:
+            o = makeBrush(RGB(192, 192, 192), false);
+            break;
+        case GRAY_BRUSH:
+            o = makeBrush(RGB(128, 128, 128), false);
+            break;
+        case DKGRAY_BRUSH:
+            o = makeBrush(RGB(64, 64, 64), false);
+            break;
+        case BLACK_BRUSH:
+            o = makeBrush(RGB(0, 0, 0), false);
+            break;
+        case NULL_BRUSH:
+            o = makeBrush(0, true);
+            break;
+        case WHITE_PEN:
+            o = makePen(PS_SOLID, 1, RGB(255, 255, 255));
+            break;
+        case BLACK_PEN:
+            o = makePen(PS_SOLID, 1, RGB(0, 0, 0));
+            break;
+        case NULL_PEN:
+            o = makePen(PS_NULL, 1, 0);
+            break;
         case ANSI_VAR_FONT:
         case SYSTEM_FONT:
-        case DEFAULT_GUI_FONT: o = makeFont(logFontFor("MS Sans Serif", 11)); break;
-        default: return nullptr;
+        case DEFAULT_GUI_FONT:
+            o = makeFont(logFontFor("MS Sans Serif", 11));
+            break;
+        default:
+            return nullptr;
         }
         o->m_stock = true;
         objects[index] = o;
@@ -100,16 +123,28 @@ HGDIOBJ stockObject(int index)
     return objects[index];
 }
 
-QImage* targetOf(HDC dc) { return dc && liveDCs().count(dc) ? dc->target : nullptr; }
+QImage* targetOf(HDC dc)
+{
+    return dc && liveDCs().count(dc) ? dc->target : nullptr;
+}
 
-QPainter::CompositionMode mode() { return QPainter::CompositionMode_Source; }
+QPainter::CompositionMode mode()
+{
+    return QPainter::CompositionMode_Source;
+}
 
 } // namespace
 
 namespace mfc::detail {
 
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF fromQColor(QColor c) { return RGB(c.red(), c.green(), c.blue()); }
+QColor toQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+COLORREF fromQColor(QColor c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 GdiObjectBase* gdiObject(HGDIOBJ object)
 {
@@ -127,7 +162,10 @@ HDC surfaceDC(QImage* image)
     return dc;
 }
 
-bool isImageList(HIMAGELIST list) { return list && liveLists().count(list); }
+bool isImageList(HIMAGELIST list)
+{
+    return list && liveLists().count(list);
+}
 
 QImage imageListImage(HIMAGELIST list, int index)
 {
@@ -153,7 +191,8 @@ QImage iconImage(HICON icon, int size)
 QFont qfontFor(HFONT font)
 {
     GdiObjectBase* o = gdiObject(font);
-    LOGFONTA lf = o && o->m_kind == OBJ_FONT ? static_cast<HFONT__*>(o)->logFont : logFontFor("MS Sans Serif", 11);
+    LOGFONTA lf = o && o->m_kind == OBJ_FONT ? static_cast<HFONT__*>(o)->logFont
+                                             : logFontFor("MS Sans Serif", 11);
     QFont f;
     f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
@@ -169,7 +208,8 @@ QFont qfontFor(HFONT font)
 // One shared font per face and size: dialogs come and go, their fonts stay like stock objects.
 HFONT dialogFont(const char* face, int pointSize)
 {
-    static auto& fonts = *new std::map<std::pair<std::string, int>, HFONT>; // never destroyed: modules may still call at exit
+    static auto& fonts = *new std::map<std::pair<std::string, int>,
+                                       HFONT>; // never destroyed: modules may still call at exit
     std::pair<std::string, int> key{face ? face : "", pointSize};
     HFONT& font = fonts[key];
     if (!font) {
@@ -183,7 +223,10 @@ HFONT dialogFont(const char* face, int pointSize)
 
 using namespace mfc::detail;
 
-HGDIOBJ GetStockObject(int object) { return stockObject(object); }
+HGDIOBJ GetStockObject(int object)
+{
+    return stockObject(object);
+}
 
 BOOL DeleteObject(HGDIOBJ object)
 {
@@ -207,9 +250,12 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     if (!dc || !liveDCs().count(dc) || !o)
         return nullptr;
     switch (o->m_kind) {
-    case OBJ_PEN: return std::exchange(dc->pen, static_cast<HPEN>(object));
-    case OBJ_BRUSH: return std::exchange(dc->brush, static_cast<HBRUSH>(object));
-    case OBJ_FONT: return std::exchange(dc->font, static_cast<HFONT>(object));
+    case OBJ_PEN:
+        return std::exchange(dc->pen, static_cast<HPEN>(object));
+    case OBJ_BRUSH:
+        return std::exchange(dc->brush, static_cast<HBRUSH>(object));
+    case OBJ_FONT:
+        return std::exchange(dc->font, static_cast<HFONT>(object));
     case OBJ_BITMAP: {
         auto* bitmap = static_cast<HBITMAP>(object);
         if (!dc->defaultBitmap || (bitmap->selectedInto && bitmap->selectedInto != dc))
@@ -222,7 +268,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         dc->target = &bitmap->image;
         return previous;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -246,11 +293,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type)
     if (!dc || !liveDCs().count(dc))
         return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->pen;
-    case OBJ_BRUSH: return dc->brush;
-    case OBJ_FONT: return dc->font;
-    case OBJ_BITMAP: return dc->bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+        return dc->pen;
+    case OBJ_BRUSH:
+        return dc->brush;
+    case OBJ_FONT:
+        return dc->font;
+    case OBJ_BITMAP:
+        return dc->bitmap;
+    default:
+        return nullptr;
     }
 }
 
@@ -295,11 +347,21 @@ HBITMAP CreateCompatibleBitmap(HDC, int cx, int cy)
     return bitmap;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return makeBrush(color, false); }
-HPEN CreatePen(int style, int width, COLORREF color) { return makePen(style, width, color); }
-HFONT CreateFontIndirectA(const LOGFONTA* logFont) { return logFont ? makeFont(*logFont) : nullptr; }
+HBRUSH CreateSolidBrush(COLORREF color)
+{
+    return makeBrush(color, false);
+}
+HPEN CreatePen(int style, int width, COLORREF color)
+{
+    return makePen(style, width, color);
+}
+HFONT CreateFontIndirectA(const LOGFONTA* logFont)
+{
+    return logFont ? makeFont(*logFont) : nullptr;
+}
 
-BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop)
+BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, int cxSrc,
+                int cySrc, DWORD rop)
 {
     QImage* to = targetOf(dest);
     QImage* from = targetOf(src);
@@ -336,7 +398,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     QPainter p(to);
     p.setCompositionMode(mode());
     if (dc->brush && !dc->brush->hollow)
-        p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), toQColor(dc->brush->color));
+        p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                   toQColor(dc->brush->color));
     if (dc->pen && dc->pen->style != PS_NULL) {
         QPen pen(toQColor(dc->pen->color));
         pen.setWidth(dc->pen->width);
@@ -358,7 +421,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
         return 1;
     QPainter p(to);
     p.setCompositionMode(mode());
-    p.fillRect(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)), toQColor(brush->color));
+    p.fillRect(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)),
+               toQColor(brush->color));
     return 1;
 }
 
@@ -366,9 +430,18 @@ COLORREF SetTextColor(HDC dc, COLORREF color)
 {
     return dc && liveDCs().count(dc) ? std::exchange(dc->textColor, color) : 0xFFFFFFFF;
 }
-COLORREF GetTextColor(HDC dc) { return dc && liveDCs().count(dc) ? dc->textColor : 0; }
-int SetBkMode(HDC dc, int mode) { return dc && liveDCs().count(dc) ? std::exchange(dc->bkMode, mode) : 0; }
-int GetBkMode(HDC dc) { return dc && liveDCs().count(dc) ? dc->bkMode : 0; }
+COLORREF GetTextColor(HDC dc)
+{
+    return dc && liveDCs().count(dc) ? dc->textColor : 0;
+}
+int SetBkMode(HDC dc, int mode)
+{
+    return dc && liveDCs().count(dc) ? std::exchange(dc->bkMode, mode) : 0;
+}
+int GetBkMode(HDC dc)
+{
+    return dc && liveDCs().count(dc) ? dc->bkMode : 0;
+}
 COLORREF SetBkColor(HDC dc, COLORREF color)
 {
     return dc && liveDCs().count(dc) ? std::exchange(dc->bkColor, color) : 0xFFFFFFFF;
@@ -436,7 +509,10 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon)
     return index;
 }
 
-int ImageList_GetImageCount(HIMAGELIST list) { return isImageList(list) ? static_cast<int>(list->images.size()) : 0; }
+int ImageList_GetImageCount(HIMAGELIST list)
+{
+    return isImageList(list) ? static_cast<int>(list->images.size()) : 0;
+}
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
 {
@@ -513,7 +589,10 @@ BOOL CGdiObject::Attach(HGDIOBJ object)
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
+HGDIOBJ CGdiObject::Detach()
+{
+    return std::exchange(m_hObject, nullptr);
+}
 
 BOOL CGdiObject::DeleteObject()
 {
@@ -522,13 +601,18 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int size, LPVOID buffer) const { return ::GetObjectA(m_hObject, size, buffer); }
+int CGdiObject::GetObject(int size, LPVOID buffer) const
+{
+    return ::GetObjectA(m_hObject, size, buffer);
+}
 
-BOOL CGdiObject::CreateStockObject(int index) { return Attach(::GetStockObject(index)); }
+BOOL CGdiObject::CreateStockObject(int index)
+{
+    return Attach(::GetStockObject(index));
+}
 
 namespace {
-template <class T>
-T* temporaryFor(HGDIOBJ object)
+template <class T> T* temporaryFor(HGDIOBJ object)
 {
     GdiObjectBase* o = gdiObject(object);
     if (!o)
@@ -543,32 +627,65 @@ T* temporaryFor(HGDIOBJ object)
 }
 } // namespace
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return temporaryFor<CGdiObject>(object); }
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ object)
+{
+    return temporaryFor<CGdiObject>(object);
+}
 
-CPen::CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-CPen* CPen::FromHandle(HPEN pen) { return temporaryFor<CPen>(pen); }
+CPen::CPen(int style, int width, COLORREF color)
+{
+    CreatePen(style, width, color);
+}
+BOOL CPen::CreatePen(int style, int width, COLORREF color)
+{
+    return Attach(::CreatePen(style, width, color));
+}
+CPen* CPen::FromHandle(HPEN pen)
+{
+    return temporaryFor<CPen>(pen);
+}
 
-CBrush::CBrush(COLORREF color) { CreateSolidBrush(color); }
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
-CBrush* CBrush::FromHandle(HBRUSH brush) { return temporaryFor<CBrush>(brush); }
+CBrush::CBrush(COLORREF color)
+{
+    CreateSolidBrush(color);
+}
+BOOL CBrush::CreateSolidBrush(COLORREF color)
+{
+    return Attach(::CreateSolidBrush(color));
+}
+CBrush* CBrush::FromHandle(HBRUSH brush)
+{
+    return temporaryFor<CBrush>(brush);
+}
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) { return Attach(::CreateFontIndirectA(logFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* logFont)
+{
+    return Attach(::CreateFontIndirectA(logFont));
+}
 
 BOOL CFont::CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC*)
 {
     return Attach(makeFont(logFontFor(faceName, MulDiv(pointSizeTenths, 96, 720))));
 }
 
-int CFont::GetLogFont(LOGFONT* logFont) const { return ::GetObjectA(m_hObject, sizeof(LOGFONT), logFont); }
-CFont* CFont::FromHandle(HFONT font) { return temporaryFor<CFont>(font); }
+int CFont::GetLogFont(LOGFONT* logFont) const
+{
+    return ::GetObjectA(m_hObject, sizeof(LOGFONT), logFont);
+}
+CFont* CFont::FromHandle(HFONT font)
+{
+    return temporaryFor<CFont>(font);
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int cx, int cy)
 {
     return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, cx, cy));
 }
 
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return temporaryFor<CBitmap>(bitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
+{
+    return temporaryFor<CBitmap>(bitmap);
+}
 
 CDC::~CDC()
 {
@@ -600,7 +717,10 @@ BOOL CDC::DeleteDC()
     return ::DeleteDC(Detach());
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
+BOOL CDC::CreateCompatibleDC(CDC* dc)
+{
+    return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
+}
 
 CDC* CDC::FromHandle(HDC dc)
 {
@@ -615,22 +735,26 @@ CDC* CDC::FromHandle(HDC dc)
 
 CPen* CDC::SelectObject(CPen* pen)
 {
-    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pen ? pen->m_hObject : nullptr)));
+    return CPen::FromHandle(
+        static_cast<HPEN>(::SelectObject(m_hDC, pen ? pen->m_hObject : nullptr)));
 }
 
 CBrush* CDC::SelectObject(CBrush* brush)
 {
-    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr)));
+    return CBrush::FromHandle(
+        static_cast<HBRUSH>(::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr)));
 }
 
 CFont* CDC::SelectObject(CFont* font)
 {
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
+    return CFont::FromHandle(
+        static_cast<HFONT>(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
-    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
+    return CBitmap::FromHandle(
+        static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* object)
@@ -638,11 +762,16 @@ CGdiObject* CDC::SelectObject(CGdiObject* object)
     return CGdiObject::FromHandle(::SelectObject(m_hDC, object ? object->m_hObject : nullptr));
 }
 
-CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index))); }
-
-BOOL CDC::StretchBlt(int x, int y, int cx, int cy, CDC* src, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop)
+CGdiObject* CDC::SelectStockObject(int index)
 {
-    return ::StretchBlt(m_hDC, x, y, cx, cy, src ? src->m_hDC : nullptr, xSrc, ySrc, cxSrc, cySrc, rop);
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index)));
+}
+
+BOOL CDC::StretchBlt(int x, int y, int cx, int cy, CDC* src, int xSrc, int ySrc, int cxSrc,
+                     int cySrc, DWORD rop)
+{
+    return ::StretchBlt(m_hDC, x, y, cx, cy, src ? src->m_hDC : nullptr, xSrc, ySrc, cxSrc, cySrc,
+                        rop);
 }
 
 BOOL CDC::BitBlt(int x, int y, int cx, int cy, CDC* src, int xSrc, int ySrc, DWORD rop)
@@ -663,8 +792,14 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     FillSolidRect(&r, color);
 }
 
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT))); }
-CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(static_cast<HPEN>(GetCurrentObject(m_hDC, OBJ_PEN))); }
+CFont* CDC::GetCurrentFont() const
+{
+    return CFont::FromHandle(static_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT)));
+}
+CPen* CDC::GetCurrentPen() const
+{
+    return CPen::FromHandle(static_cast<HPEN>(GetCurrentObject(m_hDC, OBJ_PEN)));
+}
 CBrush* CDC::GetCurrentBrush() const
 {
     return CBrush::FromHandle(static_cast<HBRUSH>(GetCurrentObject(m_hDC, OBJ_BRUSH)));
@@ -696,7 +831,10 @@ BOOL CImageList::Attach(HIMAGELIST list)
     return TRUE;
 }
 
-HIMAGELIST CImageList::Detach() { return std::exchange(m_hImageList, nullptr); }
+HIMAGELIST CImageList::Detach()
+{
+    return std::exchange(m_hImageList, nullptr);
+}
 
 BOOL CImageList::DeleteImageList()
 {
@@ -705,11 +843,26 @@ BOOL CImageList::DeleteImageList()
     return ImageList_Destroy(Detach());
 }
 
-int CImageList::Add(HICON icon) { return ImageList_ReplaceIcon(m_hImageList, -1, icon); }
-int CImageList::Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
-BOOL CImageList::Remove(int index) { return ImageList_Remove(m_hImageList, index); }
-int CImageList::GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
-HICON CImageList::ExtractIcon(int index) { return ImageList_GetIcon(m_hImageList, index, 0); }
+int CImageList::Add(HICON icon)
+{
+    return ImageList_ReplaceIcon(m_hImageList, -1, icon);
+}
+int CImageList::Replace(int index, HICON icon)
+{
+    return ImageList_ReplaceIcon(m_hImageList, index, icon);
+}
+BOOL CImageList::Remove(int index)
+{
+    return ImageList_Remove(m_hImageList, index);
+}
+int CImageList::GetImageCount() const
+{
+    return ImageList_GetImageCount(m_hImageList);
+}
+HICON CImageList::ExtractIcon(int index)
+{
+    return ImageList_GetIcon(m_hImageList, index, 0);
+}
 
 BOOL CImageList::Draw(CDC* dc, int image, POINT p, UINT style)
 {

@@ -2,19 +2,18 @@
 // cursors and image lists; pictures are QImages so they can be checked pixel by pixel.
 #pragma once
 
-#include <afxwin.h>
-#include <afxcmn.h>
-
 #include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
-
+#include <afxcmn.h>
+#include <afxwin.h>
 #include <memory>
 #include <vector>
 
-struct GdiObjectBase {
+struct GdiObjectBase
+{
     explicit GdiObjectBase(int kind) : m_kind(kind) {}
     virtual ~GdiObjectBase() = default;
     int m_kind; // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP
@@ -22,31 +21,36 @@ struct GdiObjectBase {
     std::unique_ptr<CGdiObject> m_temporary;
 };
 
-struct HPEN__ : GdiObjectBase {
+struct HPEN__ : GdiObjectBase
+{
     HPEN__() : GdiObjectBase(OBJ_PEN) {}
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
 };
 
-struct HBRUSH__ : GdiObjectBase {
+struct HBRUSH__ : GdiObjectBase
+{
     HBRUSH__() : GdiObjectBase(OBJ_BRUSH) {}
     bool hollow = false;
     COLORREF color = 0;
 };
 
-struct HFONT__ : GdiObjectBase {
+struct HFONT__ : GdiObjectBase
+{
     HFONT__() : GdiObjectBase(OBJ_FONT) {}
     LOGFONTA logFont{};
 };
 
-struct HBITMAP__ : GdiObjectBase {
+struct HBITMAP__ : GdiObjectBase
+{
     HBITMAP__() : GdiObjectBase(OBJ_BITMAP) {}
     QImage image;
     HDC selectedInto = nullptr;
 };
 
-struct HDC__ {
+struct HDC__
+{
     QImage* target = nullptr; // the selected bitmap's image or the window's surface
     HBITMAP bitmap = nullptr;
     HBITMAP defaultBitmap = nullptr; // a memory DC's own 1 x 1 bitmap
@@ -59,13 +63,15 @@ struct HDC__ {
     std::unique_ptr<CDC> temporary;
 };
 
-struct HICON__ {
+struct HICON__
+{
     QImage small; // 16 x 16
     QImage large; // 32 x 32
     bool shared = false;
 };
 
-struct HCURSOR__ {
+struct HCURSOR__
+{
     QImage image;
     int hotX = 0;
     int hotY = 0;
@@ -73,7 +79,8 @@ struct HCURSOR__ {
     QCursor cursor() const;
 };
 
-struct _IMAGELIST {
+struct _IMAGELIST
+{
     int cx = 16;
     int cy = 16;
     UINT flags = 0;

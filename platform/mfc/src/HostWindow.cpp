@@ -1,9 +1,8 @@
 // Framework windows wrapping the host's widgets, and window pictures for tests.
 #include "Window.h"
 
-#include <mfc/HostWindow.h>
-
 #include <QPixmap>
+#include <mfc/HostWindow.h>
 
 namespace {
 
@@ -12,7 +11,10 @@ class HostWidgetWindow : public HWND__
 public:
     using HWND__::HWND__;
     std::string kindName() const override { return "host"; }
-    std::string text() const override { return widget() ? widget()->windowTitle().toStdString() : m_text; }
+    std::string text() const override
+    {
+        return widget() ? widget()->windowTitle().toStdString() : m_text;
+    }
 };
 
 } // namespace
@@ -31,7 +33,10 @@ CWnd* wrapWidget(QWidget* widget)
     return CWnd::FromHandle(h);
 }
 
-QWidget* widgetOf(HWND hWnd) { return detail::isWindow(hWnd) ? hWnd->widget() : nullptr; }
+QWidget* widgetOf(HWND hWnd)
+{
+    return detail::isWindow(hWnd) ? hWnd->widget() : nullptr;
+}
 
 QImage windowImage(HWND hWnd)
 {

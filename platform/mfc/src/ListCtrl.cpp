@@ -3,42 +3,48 @@
 #include "Window.h"
 
 #include <afxcmn.h>
-
 #include <string>
 
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 CHeaderCtrl::~CHeaderCtrl() = default;
-int CHeaderCtrl::GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, HDM_GETITEMCOUNT, 0, 0)); }
+int CHeaderCtrl::GetItemCount() const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, HDM_GETITEMCOUNT, 0, 0));
+}
 
 BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, HDM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, HDM_GETITEMA, static_cast<WPARAM>(index),
+                                            reinterpret_cast<LPARAM>(item)));
 }
 
 BOOL CHeaderCtrl::SetItem(int index, HDITEM* item)
 {
-    return static_cast<BOOL>(SendMessage(HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(
+        SendMessage(HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
 
 CImageList* CHeaderCtrl::SetImageList(CImageList* list)
 {
-    auto old = reinterpret_cast<HIMAGELIST>(
-        SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+    auto old = reinterpret_cast<HIMAGELIST>(SendMessage(
+        HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
     return CImageList::FromHandle(old);
 }
 
 CImageList* CHeaderCtrl::GetImageList() const
 {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, HDM_GETIMAGELIST, 0, 0)));
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, HDM_GETIMAGELIST, 0, 0)));
 }
 
 CListCtrl::~CListCtrl() = default;
 
 int CListCtrl::InsertColumn(int col, const LVCOLUMN* column)
 {
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
 }
 
 int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int subItem)
@@ -58,31 +64,39 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
     return InsertColumn(col, &c);
 }
 
-BOOL CListCtrl::DeleteColumn(int col) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0)); }
+BOOL CListCtrl::DeleteColumn(int col)
+{
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0));
+}
 
 BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(col),
+                                            reinterpret_cast<LPARAM>(column)));
 }
 
 BOOL CListCtrl::SetColumn(int col, const LVCOLUMN* column)
 {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
 }
 
 int CListCtrl::GetColumnWidth(int col) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col), 0));
+    return static_cast<int>(
+        ::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col), 0));
 }
 
 BOOL CListCtrl::SetColumnWidth(int col, int width)
 {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), MAKELPARAM(width, 0)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), MAKELPARAM(width, 0)));
 }
 
 int CListCtrl::GetStringWidth(LPCTSTR text) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        ::SendMessageA(m_hWnd, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
 }
 
 int CListCtrl::InsertItem(const LVITEM* item)
@@ -109,11 +123,15 @@ int CListCtrl::InsertItem(int index, LPCTSTR text, int image)
     return InsertItem(&item);
 }
 
-BOOL CListCtrl::SetItem(const LVITEM* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item))); }
+BOOL CListCtrl::SetItem(const LVITEM* item)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
 
 BOOL CListCtrl::GetItem(LVITEM* item) const
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(
+        ::SendMessageA(m_hWnd, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 
 BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
@@ -121,7 +139,8 @@ BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
     LVITEMA i{};
     i.iSubItem = subItem;
     i.pszText = const_cast<LPSTR>(text);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const
@@ -137,7 +156,8 @@ int CListCtrl::GetItemText(int item, int subItem, LPTSTR text, int length) const
     i.iSubItem = subItem;
     i.pszText = text;
     i.cchTextMax = length;
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(item),
+                                           reinterpret_cast<LPARAM>(&i)));
 }
 
 BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
@@ -162,22 +182,37 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
     LVITEMA i{};
     i.state = state;
     i.stateMask = mask;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
 }
 
 UINT CListCtrl::GetItemState(int item, UINT mask) const
 {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), static_cast<LPARAM>(mask)));
+    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item),
+                                            static_cast<LPARAM>(mask)));
 }
 
-BOOL CListCtrl::DeleteItem(int item) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(item), 0)); }
-BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS, 0, 0)); }
-int CListCtrl::GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
-UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0)); }
+BOOL CListCtrl::DeleteItem(int item)
+{
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(item), 0));
+}
+BOOL CListCtrl::DeleteAllItems()
+{
+    return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS, 0, 0));
+}
+int CListCtrl::GetItemCount() const
+{
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+}
+UINT CListCtrl::GetSelectedCount() const
+{
+    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0));
+}
 
 int CListCtrl::GetNextItem(int item, int flags) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item), MAKELPARAM(flags, 0)));
+    return static_cast<int>(
+        ::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item), MAKELPARAM(flags, 0)));
 }
 
 BOOL CListCtrl::EnsureVisible(int item, BOOL partialOK)
@@ -187,7 +222,8 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL partialOK)
 
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
 {
-    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(exStyle)));
+    return static_cast<DWORD>(
+        SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(exStyle)));
 }
 
 DWORD CListCtrl::GetExtendedStyle() const
@@ -212,4 +248,7 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl()
     return static_cast<CHeaderCtrl*>(h->m_temporary.get());
 }
 
-CImageList* CListCtrl::SetImageList(CImageList*, int) { return nullptr; }
+CImageList* CListCtrl::SetImageList(CImageList*, int)
+{
+    return nullptr;
+}

@@ -3,8 +3,6 @@
 #include "Gdi.h"
 #include "Window.h"
 
-#include <afxcmn.h>
-
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -12,7 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
-
+#include <afxcmn.h>
 #include <algorithm>
 #include <charconv>
 #include <deque>
@@ -24,7 +22,8 @@ using namespace mfc::detail;
 
 namespace {
 
-struct Column {
+struct Column
+{
     std::string heading;
     int format = LVCFMT_LEFT; // cell alignment
     int headerFormat = HDF_STRING;
@@ -38,7 +37,10 @@ struct Column {
 class RowCells
 {
 public:
-    std::size_t size() const { return static_cast<std::size_t>(std::count(packed().begin(), packed().end(), '\0')); }
+    std::size_t size() const
+    {
+        return static_cast<std::size_t>(std::count(packed().begin(), packed().end(), '\0'));
+    }
     // The cell's text; empty past the last cell.
     std::string_view cell(std::size_t index) const
     {
@@ -108,7 +110,8 @@ private:
     std::uint32_t m_size = 0;
 };
 
-struct Row {
+struct Row
+{
     RowCells cells;
     LPARAM data = 0;
 };
@@ -134,7 +137,10 @@ public:
     using QAbstractTableModel::endRemoveRows;
     using QAbstractTableModel::endResetModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : published; }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : published;
+    }
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(columns.size());
@@ -151,7 +157,9 @@ public:
         }
         if (role == Qt::TextAlignmentRole) {
             int f = columns[static_cast<size_t>(index.column())].format & LVCFMT_JUSTIFYMASK;
-            Qt::Alignment a = f == LVCFMT_RIGHT ? Qt::AlignRight : (f == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+            Qt::Alignment a = f == LVCFMT_RIGHT
+                                  ? Qt::AlignRight
+                                  : (f == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
             return QVariant::fromValue(a | Qt::AlignVCenter);
         }
         return {};
@@ -194,19 +202,24 @@ protected:
             return;
         const Column& c = m_model->columns[static_cast<size_t>(section)];
         QRect area = rect.adjusted(6, 0, -6, 0);
-        QImage image = (c.headerFormat & HDF_IMAGE) ? imageListImage(m_model->headerImages, c.image) : QImage();
-        QString text = (c.headerFormat & HDF_STRING) ? QString::fromStdString(c.heading) : QString();
+        QImage image = (c.headerFormat & HDF_IMAGE) ? imageListImage(m_model->headerImages, c.image)
+                                                    : QImage();
+        QString text =
+            (c.headerFormat & HDF_STRING) ? QString::fromStdString(c.heading) : QString();
         int textWidth = fontMetrics().horizontalAdvance(text);
         int imageWidth = image.isNull() ? 0 : image.width() + 6;
         int total = std::min(area.width(), textWidth + imageWidth);
         int just = c.headerFormat & HDF_JUSTIFYMASK;
-        int left = just == HDF_RIGHT ? area.right() - total : (just == HDF_CENTER ? area.center().x() - total / 2 : area.left());
+        int left = just == HDF_RIGHT
+                       ? area.right() - total
+                       : (just == HDF_CENTER ? area.center().x() - total / 2 : area.left());
         bool imageRight = (c.headerFormat & HDF_BITMAP_ON_RIGHT) != 0;
         int textLeft = imageRight ? left : left + imageWidth;
         painter->save();
         painter->setClipRect(rect);
         painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(QRect(textLeft, rect.top(), total - imageWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        painter->drawText(QRect(textLeft, rect.top(), total - imageWidth, rect.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, text);
         if (!image.isNull()) {
             int ix = imageRight ? textLeft + (total - imageWidth) + 6 : left;
             painter->drawImage(ix, rect.top() + (rect.height() - image.height()) / 2, image);
@@ -223,7 +236,8 @@ class GridDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     bool grid = false;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(p, option, index);
         if (!grid)
@@ -252,7 +266,10 @@ protected:
 class HeaderWindow : public HWND__
 {
 public:
-    HeaderWindow(QWidget* w, HWND parent, ListModel* model) : HWND__(w, parent, 0, WS_CHILD | WS_VISIBLE, 0), m_model(model) {}
+    HeaderWindow(QWidget* w, HWND parent, ListModel* model)
+        : HWND__(w, parent, 0, WS_CHILD | WS_VISIBLE, 0), m_model(model)
+    {
+    }
     std::string kindName() const override { return "header"; }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     ListModel* m_model;
@@ -326,7 +343,8 @@ public:
     }
     BOOL setText(int item, int sub, const char* text)
     {
-        if (item < 0 || item >= count() || sub < 0 || sub >= static_cast<int>(m_model->columns.size()))
+        if (item < 0 || item >= count() || sub < 0 ||
+            sub >= static_cast<int>(m_model->columns.size()))
             return FALSE;
         Row& r = m_model->rows[static_cast<size_t>(item)];
         r.cells.extend(static_cast<size_t>(sub) + 1);
@@ -427,8 +445,10 @@ void ListWindow::columnClick(int column)
 LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case LVM_GETITEMCOUNT: return count();
-    case LVM_INSERTITEMA: return lParam ? insertItem(*reinterpret_cast<const LVITEMA*>(lParam)) : -1;
+    case LVM_GETITEMCOUNT:
+        return count();
+    case LVM_INSERTITEMA:
+        return lParam ? insertItem(*reinterpret_cast<const LVITEMA*>(lParam)) : -1;
     case LVM_SETITEMA: {
         auto* item = reinterpret_cast<const LVITEMA*>(lParam);
         if (!item || item->iItem < 0 || item->iItem >= count())
@@ -451,7 +471,9 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (item->mask & LVIF_STATE)
             item->state = selectedRow() == item->iItem ? LVIS_SELECTED : 0;
         if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            const std::string_view t = item->iSubItem >= 0 ? r.cells.cell(static_cast<size_t>(item->iSubItem)) : std::string_view();
+            const std::string_view t = item->iSubItem >= 0
+                                           ? r.cells.cell(static_cast<size_t>(item->iSubItem))
+                                           : std::string_view();
             size_t n = std::min(t.size(), static_cast<size_t>(item->cchTextMax - 1));
             std::copy_n(t.data(), n, item->pszText);
             item->pszText[n] = '\0';
@@ -468,9 +490,12 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         item->iItem = static_cast<int>(wParam);
         item->mask = LVIF_TEXT;
-        return classProc(LVM_GETITEMA, 0, lParam) && item->pszText ? static_cast<LRESULT>(std::strlen(item->pszText)) : 0;
+        return classProc(LVM_GETITEMA, 0, lParam) && item->pszText
+                   ? static_cast<LRESULT>(std::strlen(item->pszText))
+                   : 0;
     }
-    case LVM_DELETEITEM: return deleteItem(static_cast<int>(wParam));
+    case LVM_DELETEITEM:
+        return deleteItem(static_cast<int>(wParam));
     case LVM_DELETEALLITEMS:
         m_model->beginResetModel();
         m_model->rows.clear();
@@ -486,22 +511,28 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return start + 1 < count() ? start + 1 : -1;
     }
-    case LVM_GETSELECTEDCOUNT: return selectedRow() >= 0 ? 1 : 0;
+    case LVM_GETSELECTEDCOUNT:
+        return selectedRow() >= 0 ? 1 : 0;
     case LVM_SETITEMSTATE: {
         auto* item = reinterpret_cast<const LVITEMA*>(lParam);
         if (item && (item->stateMask & LVIS_SELECTED))
             selectRow((item->state & LVIS_SELECTED) ? static_cast<int>(wParam) : -1);
         return TRUE;
     }
-    case LVM_GETITEMSTATE: return (static_cast<int>(wParam) == selectedRow() ? LVIS_SELECTED : 0) & lParam;
+    case LVM_GETITEMSTATE:
+        return (static_cast<int>(wParam) == selectedRow() ? LVIS_SELECTED : 0) & lParam;
     case LVM_ENSUREVISIBLE:
         publish();
         m_view->scrollTo(m_model->index(static_cast<int>(wParam), 0));
         return TRUE;
     case LVM_GETSTRINGWIDTHA:
-        return lParam ? m_view->fontMetrics().horizontalAdvance(QString::fromUtf8(reinterpret_cast<const char*>(lParam))) : 0;
+        return lParam ? m_view->fontMetrics().horizontalAdvance(
+                            QString::fromUtf8(reinterpret_cast<const char*>(lParam)))
+                      : 0;
     case LVM_INSERTCOLUMNA:
-        return lParam ? insertColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNA*>(lParam)) : -1;
+        return lParam ? insertColumn(static_cast<int>(wParam),
+                                     *reinterpret_cast<const LVCOLUMNA*>(lParam))
+                      : -1;
     case LVM_DELETECOLUMN: {
         int col = static_cast<int>(wParam);
         if (col < 0 || col >= static_cast<int>(m_model->columns.size()))
@@ -551,16 +582,20 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETCOLUMNWIDTH: {
         int col = static_cast<int>(wParam);
-        return col >= 0 && col < static_cast<int>(m_model->columns.size()) ? m_view->header()->sectionSize(col) : 0;
+        return col >= 0 && col < static_cast<int>(m_model->columns.size())
+                   ? m_view->header()->sectionSize(col)
+                   : 0;
     }
     case LVM_SETCOLUMNWIDTH: {
         int col = static_cast<int>(wParam);
         if (col < 0 || col >= static_cast<int>(m_model->columns.size()))
             return FALSE;
-        m_view->header()->resizeSection(col, std::max(static_cast<int>(static_cast<short>(LOWORD(lParam))), 0));
+        m_view->header()->resizeSection(
+            col, std::max(static_cast<int>(static_cast<short>(LOWORD(lParam))), 0));
         return TRUE;
     }
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(m_header);
+    case LVM_GETHEADER:
+        return reinterpret_cast<LRESULT>(m_header);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
         DWORD old = m_exStyle2;
@@ -570,12 +605,14 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_view->viewport()->update();
         return old;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return m_exStyle2;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return m_exStyle2;
     case WM_SETREDRAW:
         if (wParam)
             publish();
         return HWND__::classProc(message, wParam, lParam);
-    default: return HWND__::classProc(message, wParam, lParam);
+    default:
+        return HWND__::classProc(message, wParam, lParam);
     }
 }
 
@@ -585,7 +622,8 @@ LRESULT HeaderWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     int index = static_cast<int>(wParam);
     bool valid = index >= 0 && index < static_cast<int>(m_model->columns.size());
     switch (message) {
-    case HDM_GETITEMCOUNT: return static_cast<LRESULT>(m_model->columns.size());
+    case HDM_GETITEMCOUNT:
+        return static_cast<LRESULT>(m_model->columns.size());
     case HDM_SETITEMA: {
         auto* item = reinterpret_cast<const HDITEMA*>(lParam);
         if (!item || !valid)
@@ -626,8 +664,10 @@ LRESULT HeaderWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         view->viewport()->update();
         return reinterpret_cast<LRESULT>(old);
     }
-    case HDM_GETIMAGELIST: return reinterpret_cast<LRESULT>(m_model->headerImages);
-    default: return HWND__::classProc(message, wParam, lParam);
+    case HDM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(m_model->headerImages);
+    default:
+        return HWND__::classProc(message, wParam, lParam);
     }
 }
 
@@ -646,7 +686,8 @@ mfc::OperatorResult ListWindow::operate(std::string_view verb, std::string_view 
         if (ec != std::errc() || end != args.data() + args.size() || row < 0)
             return failure("@row needs a row number or none, not " + quoted(args));
         if (row >= count())
-            return failure("the list has " + std::to_string(count()) + " rows; there is no row " + std::to_string(row));
+            return failure("the list has " + std::to_string(count()) + " rows; there is no row " +
+                           std::to_string(row));
         selectRow(row);
         return {};
     }
@@ -675,14 +716,15 @@ mfc::OperatorResult ListWindow::operate(std::string_view verb, std::string_view 
 
 std::string ListWindow::dumpState() const
 {
-    std::string out = " rows=" + std::to_string(count()) + " selected=" + std::to_string(selectedRow());
+    std::string out =
+        " rows=" + std::to_string(count()) + " selected=" + std::to_string(selectedRow());
     for (size_t c = 0; c < m_model->columns.size(); ++c) {
         const Column& col = m_model->columns[c];
         char fmt[16];
         std::snprintf(fmt, sizeof fmt, "0x%04X", static_cast<unsigned>(col.headerFormat));
         out += "\n    column " + std::to_string(c) + " " + quoted(col.heading) +
-               " width=" + std::to_string(m_view->header()->sectionSize(static_cast<int>(c))) + " format=" + fmt +
-               " image=" + std::to_string(col.image);
+               " width=" + std::to_string(m_view->header()->sectionSize(static_cast<int>(c))) +
+               " format=" + fmt + " image=" + std::to_string(col.image);
     }
     for (size_t r = 0; r < m_model->rows.size(); ++r) {
         out += "\n    row " + std::to_string(r);
@@ -711,7 +753,8 @@ HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits&
     view->setUniformRowHeights(true);
     view->setItemsExpandable(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                   : QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
@@ -731,7 +774,8 @@ HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits&
     view->setEnabled(!(style & WS_DISABLED));
     view->setVisible(!c.hidden);
     ListWindow* list = window.get();
-    QObject::connect(header, &QHeaderView::sectionClicked, view, [list](int section) { list->columnClick(section); });
+    QObject::connect(header, &QHeaderView::sectionClicked, view,
+                     [list](int section) { list->columnClick(section); });
     HWND h = registerWindow(std::move(window));
     h->m_font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     list->m_header = registerWindow(std::make_unique<HeaderWindow>(header, h, model));

@@ -3,15 +3,15 @@
 #include "Modal.h"
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
 #include <QMenu>
-
 #include <charconv>
+#include <mfc/ModalDriver.h>
 #include <set>
 
-struct HMENU__ {
-    struct Item {
+struct HMENU__
+{
+    struct Item
+    {
         UINT id = 0;
         std::string text;
         UINT flags = 0;
@@ -38,7 +38,10 @@ HMENU newMenu()
     return m;
 }
 
-bool valid(HMENU m) { return m && liveMenus().count(m); }
+bool valid(HMENU m)
+{
+    return m && liveMenus().count(m);
+}
 
 HMENU__::Item* findItem(HMENU menu, UINT id, UINT flags, HMENU* owner = nullptr)
 {
@@ -65,7 +68,10 @@ HMENU__::Item* findItem(HMENU menu, UINT id, UINT flags, HMENU* owner = nullptr)
     return nullptr;
 }
 
-bool usable(const HMENU__::Item& item) { return !(item.flags & (MF_GRAYED | MF_DISABLED)); }
+bool usable(const HMENU__::Item& item)
+{
+    return !(item.flags & (MF_GRAYED | MF_DISABLED));
+}
 
 // The open popup: the menu and the submenus opened by choosing them.
 class MenuModal : public ModalThing
@@ -116,11 +122,14 @@ public:
                 out += "  separator\n";
                 continue;
             }
-            std::string state = (item.flags & MF_GRAYED) ? "grayed" : ((item.flags & MF_DISABLED) ? "disabled" : "enabled");
+            std::string state = (item.flags & MF_GRAYED)
+                                    ? "grayed"
+                                    : ((item.flags & MF_DISABLED) ? "disabled" : "enabled");
             if (item.popup)
                 out += "  popup " + quoted(item.text) + " " + state + "\n";
             else
-                out += "  item " + std::to_string(item.id) + " " + quoted(item.text) + " " + state + "\n";
+                out += "  item " + std::to_string(item.id) + " " + quoted(item.text) + " " + state +
+                       "\n";
         }
     }
 
@@ -168,7 +177,10 @@ HMENU buildMenu(const mfc::ResList<mfc::MenuItem>& items)
     return menu;
 }
 
-HMENU CreatePopupMenu() { return newMenu(); }
+HMENU CreatePopupMenu()
+{
+    return newMenu();
+}
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text)
 {
@@ -204,7 +216,10 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return valid(menu); }
+BOOL IsMenu(HMENU menu)
+{
+    return valid(menu);
+}
 
 HMENU GetSubMenu(HMENU menu, int pos)
 {
@@ -213,7 +228,10 @@ HMENU GetSubMenu(HMENU menu, int pos)
     return menu->items[static_cast<size_t>(pos)].popup;
 }
 
-int GetMenuItemCount(HMENU menu) { return valid(menu) ? static_cast<int>(menu->items.size()) : -1; }
+int GetMenuItemCount(HMENU menu)
+{
+    return valid(menu) ? static_cast<int>(menu->items.size()) : -1;
+}
 
 UINT GetMenuItemID(HMENU menu, int pos)
 {
@@ -248,7 +266,8 @@ BOOL EnableMenuItem(HMENU menu, UINT id, UINT enable)
     if (!item)
         return -1;
     UINT previous = item->flags & (MF_GRAYED | MF_DISABLED);
-    item->flags = (item->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    item->flags = (item->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
+                  (enable & (MF_GRAYED | MF_DISABLED));
     return static_cast<BOOL>(previous);
 }
 
@@ -298,17 +317,29 @@ BOOL CMenu::Attach(HMENU menu)
     return TRUE;
 }
 
-HMENU CMenu::Detach() { return std::exchange(m_hMenu, nullptr); }
+HMENU CMenu::Detach()
+{
+    return std::exchange(m_hMenu, nullptr);
+}
 
-BOOL CMenu::LoadMenu(UINT id) { return LoadMenu(MAKEINTRESOURCE(id)); }
+BOOL CMenu::LoadMenu(UINT id)
+{
+    return LoadMenu(MAKEINTRESOURCE(id));
+}
 
 BOOL CMenu::LoadMenu(LPCTSTR name)
 {
     return Attach(::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name));
 }
 
-BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCTSTR text) { return ::AppendMenuA(m_hMenu, flags, id, text); }
+BOOL CMenu::CreatePopupMenu()
+{
+    return Attach(::CreatePopupMenu());
+}
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCTSTR text)
+{
+    return ::AppendMenuA(m_hMenu, flags, id, text);
+}
 
 BOOL CMenu::DestroyMenu()
 {
@@ -328,10 +359,22 @@ CMenu* CMenu::FromHandle(HMENU menu)
     return menu->temporary.get();
 }
 
-CMenu* CMenu::GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_hMenu, pos)); }
-UINT CMenu::GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
-UINT CMenu::GetMenuItemID(int pos) const { return ::GetMenuItemID(m_hMenu, pos); }
-UINT CMenu::GetMenuState(UINT id, UINT flags) const { return ::GetMenuState(m_hMenu, id, flags); }
+CMenu* CMenu::GetSubMenu(int pos) const
+{
+    return FromHandle(::GetSubMenu(m_hMenu, pos));
+}
+UINT CMenu::GetMenuItemCount() const
+{
+    return static_cast<UINT>(::GetMenuItemCount(m_hMenu));
+}
+UINT CMenu::GetMenuItemID(int pos) const
+{
+    return ::GetMenuItemID(m_hMenu, pos);
+}
+UINT CMenu::GetMenuState(UINT id, UINT flags) const
+{
+    return ::GetMenuState(m_hMenu, id, flags);
+}
 
 int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
 {
@@ -341,7 +384,10 @@ int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
     return n;
 }
 
-UINT CMenu::EnableMenuItem(UINT id, UINT enable) { return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, enable)); }
+UINT CMenu::EnableMenuItem(UINT id, UINT enable)
+{
+    return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, enable));
+}
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
 {

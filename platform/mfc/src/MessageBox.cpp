@@ -3,32 +3,39 @@
 #include "Modal.h"
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
 #include <QMessageBox>
 #include <QPushButton>
+#include <mfc/ModalDriver.h>
 
 using namespace mfc::detail;
 
 namespace {
 
-struct Answer {
+struct Answer
+{
     const char* name;
     int result;
 };
 
-constexpr Answer kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-                               {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
+constexpr Answer kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
+                               {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
+                               {"no", IDNO}};
 
 std::vector<int> buttonsFor(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
     }
 }
 
@@ -44,11 +51,16 @@ const char* nameOf(int result)
 const char* iconName(UINT type)
 {
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return "error";
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONINFORMATION: return "information";
-    default: return "none";
+    case MB_ICONERROR:
+        return "error";
+    case MB_ICONQUESTION:
+        return "question";
+    case MB_ICONWARNING:
+        return "warning";
+    case MB_ICONINFORMATION:
+        return "information";
+    default:
+        return "none";
     }
 }
 
@@ -56,8 +68,10 @@ class MessageBoxModal : public ModalThing
 {
 public:
     MessageBoxModal(QMessageBox* box, std::string caption, std::string text, UINT type)
-        : m_box(box), m_caption(std::move(caption)), m_text(std::move(text)), m_type(type), m_buttons(buttonsFor(type))
-    {}
+        : m_box(box), m_caption(std::move(caption)), m_text(std::move(text)), m_type(type),
+          m_buttons(buttonsFor(type))
+    {
+    }
     int m_result = 0;
 
     std::string kind() const override { return "message box"; }
@@ -76,7 +90,8 @@ public:
         if (verb != "answer")
             return failure("@" + std::string(verb) + " does not apply to a message box");
         for (const Answer& a : kAnswers) {
-            if (args == a.name && std::find(m_buttons.begin(), m_buttons.end(), a.result) != m_buttons.end()) {
+            if (args == a.name &&
+                std::find(m_buttons.begin(), m_buttons.end(), a.result) != m_buttons.end()) {
                 m_result = a.result;
                 finish();
                 return {};
@@ -103,13 +118,20 @@ private:
 QMessageBox::StandardButton standardFor(int id)
 {
     switch (id) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    default: return QMessageBox::No;
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    default:
+        return QMessageBox::No;
     }
 }
 
@@ -126,11 +148,20 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     box.setWindowTitle(QString::fromUtf8(c.c_str()));
     box.setText(QString::fromUtf8(t.c_str()));
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     MessageBoxModal thing(&box, c, t, type);
     std::vector<int> buttons = buttonsFor(type);
@@ -163,4 +194,3 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT)
         owner = GetParent(owner) ? GetParent(owner) : owner;
     return MessageBoxA(owner, text, AfxGetAppName(), type);
 }
-

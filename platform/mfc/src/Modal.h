@@ -2,12 +2,10 @@
 // operator lines act on, and the wait that each of them runs.
 #pragma once
 
-#include <mfc/Operator.h>
-
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
-
+#include <mfc/Operator.h>
 #include <string>
 #include <string_view>
 

@@ -1,17 +1,26 @@
 // CObject with its run-time class records, and CObArray.
 #include <afx.h>
-
 #include <algorithm>
 
-const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF,
+                                             nullptr, nullptr};
 
 CObject::~CObject() = default;
 
-const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+const CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &classCObject;
+}
 
-BOOL CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+BOOL CObject::IsKindOf(const CRuntimeClass* cls) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(cls);
+}
 
-CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+CObject* CRuntimeClass::CreateObject() const
+{
+    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
 {
@@ -74,10 +83,14 @@ void CObArray::InsertAt(INT_PTR index, CObject* element, INT_PTR count)
 
 void CObArray::RemoveAt(INT_PTR index, INT_PTR count)
 {
-    assert(index >= 0 && count >= 0 && index + count <= GetSize() && "CObArray::RemoveAt out of range");
+    assert(index >= 0 && count >= 0 && index + count <= GetSize() &&
+           "CObArray::RemoveAt out of range");
     if (index < 0 || count <= 0 || index + count > GetSize())
         return;
     m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
 }
 
-void CObArray::RemoveAll() { m_data.clear(); }
+void CObArray::RemoveAll()
+{
+    m_data.clear();
+}

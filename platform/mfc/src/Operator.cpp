@@ -2,19 +2,18 @@
 #include "Modal.h"
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
 #include <QApplication>
 #include <QPixmap>
-
 #include <cstdio>
+#include <mfc/ModalDriver.h>
 #include <vector>
 
 namespace {
 
 std::vector<mfc::detail::ModalThing*>& stack()
 {
-    static auto& things = *new std::vector<mfc::detail::ModalThing*>; // never destroyed: modules may still call at exit
+    static auto& things = *new std::vector<mfc::detail::ModalThing*>; // never destroyed: modules
+                                                                      // may still call at exit
     return things;
 }
 
@@ -32,13 +31,15 @@ mfc::ModalDriver*& driverSlot()
 
 std::function<void(std::string_view)>& transcriptSlot()
 {
-    static auto& sink = *new std::function<void(std::string_view)>; // never destroyed: modules may still call at exit
+    static auto& sink = *new std::function<void(std::string_view)>; // never destroyed: modules may
+                                                                    // still call at exit
     return sink;
 }
 
 std::string& appNameSlot()
 {
-    static auto& name = *new std::string("cadhost"); // never destroyed: modules may still call at exit
+    static auto& name =
+        *new std::string("cadhost"); // never destroyed: modules may still call at exit
     return name;
 }
 
@@ -46,7 +47,8 @@ std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
 }
@@ -102,8 +104,14 @@ void runModal(ModalThing& thing)
 
 namespace mfc {
 
-void setModalDriver(ModalDriver* driver) { driverSlot() = driver; }
-ModalDriver* modalDriver() { return driverSlot(); }
+void setModalDriver(ModalDriver* driver)
+{
+    driverSlot() = driver;
+}
+ModalDriver* modalDriver()
+{
+    return driverSlot();
+}
 
 void ensureApplication()
 {
@@ -115,7 +123,10 @@ void ensureApplication()
     new QApplication(argc, argv);
 }
 
-void setAppName(const char* name) { appNameSlot() = name ? name : ""; }
+void setAppName(const char* name)
+{
+    appNameSlot() = name ? name : "";
+}
 
 int modalDepth()
 {
@@ -125,7 +136,10 @@ int modalDepth()
     return n;
 }
 
-void setTranscript(std::function<void(std::string_view)> sink) { transcriptSlot() = std::move(sink); }
+void setTranscript(std::function<void(std::string_view)> sink)
+{
+    transcriptSlot() = std::move(sink);
+}
 
 void writeTranscript(std::string_view text)
 {
@@ -154,7 +168,8 @@ OperatorResult applyOperatorLine(std::string_view line)
     line.remove_prefix(1);
     std::size_t space = line.find_first_of(" \t");
     std::string_view verb = line.substr(0, space);
-    std::string_view args = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    std::string_view args =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     while (!args.empty() && (args.front() == ' ' || args.front() == '\t'))
         args.remove_prefix(1);
     // @type and @select take the rest of the line as it is; other arguments lose trailing blanks.
@@ -177,7 +192,9 @@ OperatorResult applyOperatorLine(std::string_view line)
         QWidget* w = thing->widget();
         if (args.empty())
             result = detail::failure("@shot needs a file name");
-        else if (!w || !w->grab().save(QString::fromUtf8(args.data(), static_cast<qsizetype>(args.size())), "PNG"))
+        else if (!w ||
+                 !w->grab().save(
+                     QString::fromUtf8(args.data(), static_cast<qsizetype>(args.size())), "PNG"))
             result = detail::failure("cannot save a picture to " + std::string(args));
     } else {
         result = thing->apply(verb, args);
@@ -190,4 +207,7 @@ OperatorResult applyOperatorLine(std::string_view line)
 
 } // namespace mfc
 
-LPCTSTR AfxGetAppName() { return appNameSlot().c_str(); }
+LPCTSTR AfxGetAppName()
+{
+    return appNameSlot().c_str();
+}

@@ -4,15 +4,15 @@
 #include "Window.h"
 
 #include <afxdllx.h>
-#include <mfc/Resources.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mfc/Resources.h>
 #include <string>
 #include <vector>
 
-struct HINSTANCE__ {
+struct HINSTANCE__
+{
     std::string name;
     const mfc::ResourceTable* table = nullptr;
     std::map<UINT, std::unique_ptr<HICON__>> icons;
@@ -23,14 +23,16 @@ namespace {
 
 std::vector<std::unique_ptr<HINSTANCE__>>& instances()
 {
-    static auto& list = *new std::vector<std::unique_ptr<HINSTANCE__>>; // never destroyed: modules may still call at exit
+    static auto& list = *new std::vector<std::unique_ptr<HINSTANCE__>>; // never destroyed: modules
+                                                                        // may still call at exit
     return list;
 }
 
 // The resource search chain, newest first.
 std::vector<CDynLinkLibrary*>& chain()
 {
-    static auto& libraries = *new std::vector<CDynLinkLibrary*>; // never destroyed: modules may still call at exit
+    static auto& libraries =
+        *new std::vector<CDynLinkLibrary*>; // never destroyed: modules may still call at exit
     return libraries;
 }
 
@@ -42,13 +44,16 @@ HINSTANCE& resourceHandleSlot()
 
 bool validInstance(HINSTANCE h)
 {
-    return h && std::any_of(instances().begin(), instances().end(), [h](const auto& p) { return p.get() == h; });
+    return h && std::any_of(instances().begin(), instances().end(),
+                            [h](const auto& p) { return p.get() == h; });
 }
 
-UINT intId(LPCTSTR name) { return IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0; }
+UINT intId(LPCTSTR name)
+{
+    return IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
+}
 
-template <class List>
-auto findById(const List& list, UINT id) -> decltype(&*list.begin())
+template <class List> auto findById(const List& list, UINT id) -> decltype(&*list.begin())
 {
     for (const auto& item : list) {
         if (item.id == id)
@@ -63,14 +68,20 @@ bool holds(HINSTANCE h, UINT id, UINT type)
     if (!t)
         return false;
     switch (type) {
-    case 5: return findById(t->dialogs, id) != nullptr;
-    case 4: return findById(t->menus, id) != nullptr;
-    case 6: return findById(t->strings, id) != nullptr;
+    case 5:
+        return findById(t->dialogs, id) != nullptr;
+    case 4:
+        return findById(t->menus, id) != nullptr;
+    case 6:
+        return findById(t->strings, id) != nullptr;
     case 3:
-    case 14: return findById(t->icons, id) != nullptr;
+    case 14:
+        return findById(t->icons, id) != nullptr;
     case 1:
-    case 12: return findById(t->cursors, id) != nullptr;
-    default: return false;
+    case 12:
+        return findById(t->cursors, id) != nullptr;
+    default:
+        return false;
     }
 }
 
@@ -106,11 +117,15 @@ HINSTANCE attachModule(const ResourceTable* table, const char* name)
 void detachModule(HINSTANCE instance)
 {
     auto& list = instances();
-    list.erase(std::remove_if(list.begin(), list.end(), [instance](const auto& p) { return p.get() == instance; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [instance](const auto& p) { return p.get() == instance; }),
                list.end());
 }
 
-const ResourceTable* resourceTable(HINSTANCE instance) { return validInstance(instance) ? instance->table : nullptr; }
+const ResourceTable* resourceTable(HINSTANCE instance)
+{
+    return validInstance(instance) ? instance->table : nullptr;
+}
 
 HINSTANCE hostInstance()
 {
@@ -126,9 +141,18 @@ const mfc::DialogResource* findDialogTemplate(HINSTANCE instance, UINT id)
     return t ? findById(t->dialogs, id) : nullptr;
 }
 
-HINSTANCE AfxGetResourceHandle() { return resourceHandleSlot() ? resourceHandleSlot() : mfc::hostInstance(); }
-void AfxSetResourceHandle(HINSTANCE instance) { resourceHandleSlot() = instance; }
-HINSTANCE AfxGetInstanceHandle() { return mfc::hostInstance(); }
+HINSTANCE AfxGetResourceHandle()
+{
+    return resourceHandleSlot() ? resourceHandleSlot() : mfc::hostInstance();
+}
+void AfxSetResourceHandle(HINSTANCE instance)
+{
+    resourceHandleSlot() = instance;
+}
+HINSTANCE AfxGetInstanceHandle()
+{
+    return mfc::hostInstance();
+}
 
 HINSTANCE AfxFindResourceHandle(LPCTSTR name, LPCTSTR type)
 {
@@ -312,4 +336,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
-HCURSOR GetCursor() { return currentCursor(); }
+HCURSOR GetCursor()
+{
+    return currentCursor();
+}

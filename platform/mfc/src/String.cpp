@@ -1,8 +1,6 @@
 // CString: byte string operations, locale-independent formatting and case folding.
-#include <afxstr.h>
-
 #include <QString>
-
+#include <afxstr.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -49,12 +47,19 @@ std::string formatV(const char* format, va_list args)
 
 bool isAscii(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 } // namespace
 
@@ -151,7 +156,6 @@ void CString::Format(LPCTSTR format, ...)
     va_end(args);
 }
 
-
 void CString::AppendFormat(LPCTSTR format, ...)
 {
     va_list args;
@@ -183,16 +187,23 @@ int CString::CompareNoCase(LPCTSTR other) const
     return sign(qa.compare(qb, Qt::CaseInsensitive));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength() - std::max(first, 0)); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength() - std::max(first, 0));
+}
 
 CString CString::Mid(int first, int count) const
 {
     first = std::clamp(first, 0, GetLength());
     count = std::clamp(count, 0, GetLength() - first);
-    return CString(std::string_view(m_data).substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+    return CString(
+        std::string_view(m_data).substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const
+{
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const
 {
@@ -200,7 +211,10 @@ CString CString::Right(int count) const
     return Mid(GetLength() - count, count);
 }
 
-static int toIndex(size_t pos) { return pos == std::string::npos ? -1 : static_cast<int>(pos); }
+static int toIndex(size_t pos)
+{
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
 
 int CString::Find(TCHAR ch, int start) const
 {
@@ -216,13 +230,28 @@ int CString::Find(LPCTSTR sub, int start) const
     return toIndex(m_data.find(sub, static_cast<size_t>(start)));
 }
 
-int CString::ReverseFind(TCHAR ch) const { return toIndex(m_data.rfind(ch)); }
+int CString::ReverseFind(TCHAR ch) const
+{
+    return toIndex(m_data.rfind(ch));
+}
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(TCHAR target) { return TrimRight(target).TrimLeft(target); }
-CString& CString::Trim(LPCTSTR targets) { return TrimRight(targets).TrimLeft(targets); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(TCHAR target)
+{
+    return TrimRight(target).TrimLeft(target);
+}
+CString& CString::Trim(LPCTSTR targets)
+{
+    return TrimRight(targets).TrimLeft(targets);
+}
 
-CString& CString::TrimLeft() { return TrimLeft(std::string(kBlanks).c_str()); }
+CString& CString::TrimLeft()
+{
+    return TrimLeft(std::string(kBlanks).c_str());
+}
 CString& CString::TrimLeft(TCHAR target)
 {
     const char set[2] = {target, '\0'};
@@ -235,7 +264,10 @@ CString& CString::TrimLeft(LPCTSTR targets)
     return *this;
 }
 
-CString& CString::TrimRight() { return TrimRight(std::string(kBlanks).c_str()); }
+CString& CString::TrimRight()
+{
+    return TrimRight(std::string(kBlanks).c_str());
+}
 CString& CString::TrimRight(TCHAR target)
 {
     const char set[2] = {target, '\0'};
@@ -324,10 +356,31 @@ void CString::ReleaseBuffer(int newLength)
     m_data.resize(static_cast<size_t>(std::min(newLength, GetLength())));
 }
 
-bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-bool operator==(const CString& a, LPCTSTR b) { return a.str() == (b ? b : ""); }
-bool operator==(LPCTSTR a, const CString& b) { return b == a; }
-bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-bool operator!=(const CString& a, LPCTSTR b) { return !(a == b); }
-bool operator!=(LPCTSTR a, const CString& b) { return !(b == a); }
-bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
+bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+bool operator==(const CString& a, LPCTSTR b)
+{
+    return a.str() == (b ? b : "");
+}
+bool operator==(LPCTSTR a, const CString& b)
+{
+    return b == a;
+}
+bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+bool operator!=(const CString& a, LPCTSTR b)
+{
+    return !(a == b);
+}
+bool operator!=(LPCTSTR a, const CString& b)
+{
+    return !(b == a);
+}
+bool operator<(const CString& a, const CString& b)
+{
+    return a.str() < b.str();
+}

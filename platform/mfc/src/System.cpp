@@ -2,16 +2,14 @@
 // never a shell), the cursor position, system metrics and colours, MessageBeep.
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-#include <win32/System.h>
-
 #include <QApplication>
 #include <QCursor>
-
 #include <charconv>
 #include <cstring>
+#include <mfc/ModalDriver.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <win32/System.h>
 
 extern char** environ;
 
@@ -25,7 +23,8 @@ win32::WindowsVersion& versionSlot()
 
 win32::ShellOpener& openerSlot()
 {
-    static auto& opener = *new win32::ShellOpener; // never destroyed: modules may still call at exit
+    static auto& opener =
+        *new win32::ShellOpener; // never destroyed: modules may still call at exit
     return opener;
 }
 
@@ -45,14 +44,21 @@ int& beepSlot()
 
 namespace win32 {
 
-void setWindowsVersion(const WindowsVersion& version) { versionSlot() = version; }
-WindowsVersion windowsVersion() { return versionSlot(); }
+void setWindowsVersion(const WindowsVersion& version)
+{
+    versionSlot() = version;
+}
+WindowsVersion windowsVersion()
+{
+    return versionSlot();
+}
 
 std::optional<WindowsVersion> parseWindowsVersion(std::string_view text)
 {
     WindowsVersion v;
     std::string_view numbers = text.substr(0, text.find(','));
-    std::string_view platform = numbers.size() < text.size() ? text.substr(numbers.size() + 1) : "nt";
+    std::string_view platform =
+        numbers.size() < text.size() ? text.substr(numbers.size() + 1) : "nt";
     std::size_t dot = numbers.find('.');
     if (dot == std::string_view::npos)
         return std::nullopt;
@@ -75,7 +81,10 @@ std::optional<WindowsVersion> parseWindowsVersion(std::string_view text)
     return v;
 }
 
-void setShellOpener(ShellOpener opener) { openerSlot() = std::move(opener); }
+void setShellOpener(ShellOpener opener)
+{
+    openerSlot() = std::move(opener);
+}
 
 bool defaultShellOpen(const std::string& target)
 {
@@ -92,7 +101,10 @@ bool defaultShellOpen(const std::string& target)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int messageBeepCount() { return beepSlot(); }
+int messageBeepCount()
+{
+    return beepSlot();
+}
 
 } // namespace win32
 
@@ -102,7 +114,8 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info)
         return FALSE;
     const win32::WindowsVersion& v = versionSlot();
     DWORD size = info->dwOSVersionInfoSize;
-    if (size != sizeof(OSVERSIONINFOA) && !(size == sizeof(OSVERSIONINFOEXA) && v.acceptsExtendedInfo))
+    if (size != sizeof(OSVERSIONINFOA) &&
+        !(size == sizeof(OSVERSIONINFOEXA) && v.acceptsExtendedInfo))
         return FALSE;
     info->dwMajorVersion = v.major;
     info->dwMinorVersion = v.minor;
@@ -137,7 +150,8 @@ BOOL GetCursorPos(LPPOINT point)
 {
     if (!point)
         return FALSE;
-    if (!mfc::modalDriver() && QCoreApplication::instance() && !QGuiApplication::platformName().startsWith("offscreen")) {
+    if (!mfc::modalDriver() && QCoreApplication::instance() &&
+        !QGuiApplication::platformName().startsWith("offscreen")) {
         QPoint p = QCursor::pos();
         *point = POINT{p.x(), p.y()};
         return TRUE;
@@ -160,25 +174,36 @@ int GetSystemMetrics(int index)
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
-    default: return 0;
+    case SM_CYSMICON:
+        return 16;
+    case SM_CXSCREEN:
+        return 1920;
+    case SM_CYSCREEN:
+        return 1080;
+    default:
+        return 0;
     }
 }
 
 DWORD GetSysColor(int index)
 {
     switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    default: return RGB(192, 192, 192);
+    case COLOR_BTNTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_BTNFACE:
+        return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW:
+        return RGB(160, 160, 160);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 120, 215);
+    default:
+        return RGB(192, 192, 192);
     }
 }
 

@@ -1,25 +1,26 @@
 // Window records, message sending and posting, and the Windows calls that act on any window.
 #include "Window.h"
 
-#include <mfc/ModalDriver.h>
-
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
-
 #include <deque>
 #include <exception>
+#include <mfc/ModalDriver.h>
 #include <unordered_map>
 
 namespace {
 
 std::unordered_map<HWND, std::unique_ptr<HWND__>>& registry()
 {
-    static auto& windows = *new std::unordered_map<HWND, std::unique_ptr<HWND__>>; // never destroyed: modules may still call at exit
+    static auto& windows =
+        *new std::unordered_map<HWND, std::unique_ptr<HWND__>>; // never destroyed: modules may
+                                                                // still call at exit
     return windows;
 }
 
-struct Posted {
+struct Posted
+{
     HWND hWnd;
     UINT message;
     WPARAM wParam;
@@ -48,7 +49,8 @@ HWND& focusSlot()
 
 HWND__::HWND__(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle)
     : m_widget(widget), m_parent(parent), m_id(id), m_style(style), m_exStyle(exStyle)
-{}
+{
+}
 
 HWND__::~HWND__()
 {
@@ -60,7 +62,10 @@ HWND__::~HWND__()
         delete m_widget.data();
 }
 
-void HWND__::setText(const std::string& text) { m_text = text; }
+void HWND__::setText(const std::string& text)
+{
+    m_text = text;
+}
 
 LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -77,20 +82,24 @@ LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         reinterpret_cast<char*>(lParam)[n] = '\0';
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text().size());
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(text().size());
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
         if (m_widget)
             m_widget->setFont(mfc::detail::qfontFor(m_font));
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_font);
     case WM_SETREDRAW:
         m_redraw = wParam != 0;
         if (m_widget)
             m_widget->setUpdatesEnabled(m_redraw);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NCHITTEST:
+        return HTCLIENT;
     case WM_SETCURSOR:
         // Ask the parent first, as the system does; FALSE lets the class cursor show.
         if (m_parent && mfc::detail::isWindow(m_parent))
@@ -102,23 +111,28 @@ LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_CLOSE: DestroyWindow(reinterpret_cast<HWND>(this)); return 0;
-    default: return 0;
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_CLOSE:
+        DestroyWindow(reinterpret_cast<HWND>(this));
+        return 0;
+    default:
+        return 0;
     }
 }
 
 mfc::OperatorResult HWND__::operate(std::string_view verb, std::string_view)
 {
-    return mfc::detail::failure("control " + std::to_string(m_id) + " (" + kindName() + ") does not take @" +
-                                std::string(verb));
+    return mfc::detail::failure("control " + std::to_string(m_id) + " (" + kindName() +
+                                ") does not take @" + std::string(verb));
 }
 
 namespace mfc::detail {
 
 QRect DialogUnits::toPixels(int x, int y, int cx, int cy) const
 {
-    return QRect(MulDiv(x, baseX, 4), MulDiv(y, baseY, 8), MulDiv(cx, baseX, 4), MulDiv(cy, baseY, 8));
+    return QRect(MulDiv(x, baseX, 4), MulDiv(y, baseY, 8), MulDiv(cx, baseX, 4),
+                 MulDiv(cy, baseY, 8));
 }
 
 std::string quoted(std::string_view text)
@@ -126,19 +140,33 @@ std::string quoted(std::string_view text)
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     out += '"';
     return out;
 }
 
-mfc::OperatorResult failure(std::string text) { return mfc::OperatorResult{false, std::move(text)}; }
+mfc::OperatorResult failure(std::string text)
+{
+    return mfc::OperatorResult{false, std::move(text)};
+}
 
 std::string withoutMnemonic(std::string_view text)
 {
@@ -165,7 +193,10 @@ HWND registerWindow(std::unique_ptr<HWND__> window)
     return h;
 }
 
-bool isWindow(HWND hWnd) { return hWnd && registry().count(hWnd) != 0; }
+bool isWindow(HWND hWnd)
+{
+    return hWnd && registry().count(hWnd) != 0;
+}
 
 HWND windowFromWidget(const QWidget* widget)
 {
@@ -237,7 +268,8 @@ POINT widgetToScreen(const QWidget* widget, QPoint p)
 void forgetPosted(HWND hWnd)
 {
     auto& q = postedQueue();
-    q.erase(std::remove_if(q.begin(), q.end(), [hWnd](const Posted& p) { return p.hWnd == hWnd; }), q.end());
+    q.erase(std::remove_if(q.begin(), q.end(), [hWnd](const Posted& p) { return p.hWnd == hWnd; }),
+            q.end());
 }
 
 void deliverPosted()
@@ -251,7 +283,10 @@ void deliverPosted()
     }
 }
 
-const CurrentMessage* currentMessage() { return currentSlot(); }
+const CurrentMessage* currentMessage()
+{
+    return currentSlot();
+}
 
 void reportException(const char* what)
 {
@@ -321,7 +356,10 @@ BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd) { return isWindow(hWnd); }
+BOOL IsWindow(HWND hWnd)
+{
+    return isWindow(hWnd);
+}
 
 BOOL EnableWindow(HWND hWnd, BOOL enable)
 {
@@ -337,9 +375,15 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND hWnd) { return isWindow(hWnd) && !(hWnd->m_style & WS_DISABLED); }
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    return isWindow(hWnd) && !(hWnd->m_style & WS_DISABLED);
+}
 
-BOOL IsWindowVisible(HWND hWnd) { return isWindow(hWnd) && hWnd->widget() && hWnd->widget()->isVisible(); }
+BOOL IsWindowVisible(HWND hWnd)
+{
+    return isWindow(hWnd) && hWnd->widget() && hWnd->widget()->isVisible();
+}
 
 HWND GetFocus()
 {
@@ -359,7 +403,10 @@ HWND SetFocus(HWND hWnd)
     return previous;
 }
 
-HWND GetParent(HWND hWnd) { return isWindow(hWnd) && isWindow(hWnd->m_parent) ? hWnd->m_parent : nullptr; }
+HWND GetParent(HWND hWnd)
+{
+    return isWindow(hWnd) && isWindow(hWnd->m_parent) ? hWnd->m_parent : nullptr;
+}
 
 HWND GetDlgItem(HWND hDlg, int id)
 {
@@ -372,21 +419,29 @@ HWND GetDlgItem(HWND hDlg, int id)
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hWnd) { return isWindow(hWnd) ? hWnd->m_id : 0; }
+int GetDlgCtrlID(HWND hWnd)
+{
+    return isWindow(hWnd) ? hWnd->m_id : 0;
+}
 
 int GetWindowTextA(HWND hWnd, LPSTR buffer, int maxCount)
 {
     if (!buffer || maxCount <= 0)
         return 0;
     buffer[0] = '\0';
-    return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hWnd) { return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hWnd)
+{
+    return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 BOOL SetWindowTextA(HWND hWnd, LPCSTR text)
 {
-    return static_cast<BOOL>(SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+    return static_cast<BOOL>(
+        SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
 }
 
 LONG GetWindowLongA(HWND hWnd, int index)
@@ -394,10 +449,14 @@ LONG GetWindowLongA(HWND hWnd, int index)
     if (!isWindow(hWnd))
         return 0;
     switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(hWnd->m_style);
-    case GWL_EXSTYLE: return static_cast<LONG>(hWnd->m_exStyle);
-    case GWL_ID: return hWnd->m_id;
-    default: return 0;
+    case GWL_STYLE:
+        return static_cast<LONG>(hWnd->m_style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(hWnd->m_exStyle);
+    case GWL_ID:
+        return hWnd->m_id;
+    default:
+        return 0;
     }
 }
 
@@ -415,8 +474,10 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rect)
     if (!isWindow(hWnd) || !rect || !hWnd->widget())
         return FALSE;
     QWidget* w = hWnd->widget();
-    QRect frame = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    QRect frame =
+        w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *rect =
+        RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     return TRUE;
 }
 

@@ -2,18 +2,17 @@
 // window procedure), the framework object attached to it, and the registry of live windows.
 #pragma once
 
-#include <afxwin.h>
-#include <mfc/Operator.h>
-#include <mfc/Resources.h>
-
 #include <QPointer>
 #include <QWidget>
-
+#include <afxwin.h>
 #include <memory>
+#include <mfc/Operator.h>
+#include <mfc/Resources.h>
 #include <string>
 #include <vector>
 
-struct HWND__ {
+struct HWND__
+{
     HWND__(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle);
     virtual ~HWND__();
     HWND__(const HWND__&) = delete;
@@ -44,7 +43,7 @@ struct HWND__ {
     bool m_subclassed = false;   // messages go through m_permanent's WindowProc
     std::unique_ptr<CWnd> m_temporary;
     std::vector<HWND> m_children;
-    bool m_ownsWidget = false;   // top-level windows delete their widget on destruction
+    bool m_ownsWidget = false; // top-level windows delete their widget on destruction
 };
 
 namespace mfc::detail {
@@ -67,7 +66,8 @@ void deliverPosted();
 void repaint(HWND hWnd);
 
 // The current message for CWnd::Default.
-struct CurrentMessage {
+struct CurrentMessage
+{
     HWND hWnd;
     UINT message;
     WPARAM wParam;
@@ -78,7 +78,8 @@ LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
 void reportException(const char* what);
 
 // Dialog units of a dialog's font.
-struct DialogUnits {
+struct DialogUnits
+{
     int baseX = 6;
     int baseY = 13;
     QRect toPixels(int x, int y, int cx, int cy) const;

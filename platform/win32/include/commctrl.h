@@ -75,7 +75,8 @@
 #define LVCFMT_CENTER 0x0002
 #define LVCFMT_JUSTIFYMASK 0x0003
 
-struct LVITEMA {
+struct LVITEMA
+{
     UINT mask;
     int iItem;
     int iSubItem;
@@ -91,7 +92,8 @@ typedef LVITEMA LVITEM;
 typedef LVITEMA LV_ITEM;
 typedef LVITEMA* LPLVITEM;
 
-struct LVCOLUMNA {
+struct LVCOLUMNA
+{
     UINT mask;
     int fmt;
     int cx;
@@ -121,7 +123,8 @@ typedef LVCOLUMNA* LPLVCOLUMN;
 #define HDN_FIRST (0U - 300U)
 #define HDN_ITEMCLICKA (HDN_FIRST - 2)
 
-struct NMLISTVIEW {
+struct NMLISTVIEW
+{
     NMHDR hdr;
     int iItem;
     int iSubItem;
@@ -134,7 +137,8 @@ struct NMLISTVIEW {
 typedef NMLISTVIEW NM_LISTVIEW;
 typedef NMLISTVIEW* LPNMLISTVIEW;
 
-struct NMITEMACTIVATE {
+struct NMITEMACTIVATE
+{
     NMHDR hdr;
     int iItem;
     int iSubItem;
@@ -178,7 +182,8 @@ typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
 #define HDF_STRING 0x4000
 #define HDF_OWNERDRAW 0x8000
 
-struct HDITEMA {
+struct HDITEMA
+{
     UINT mask;
     int cxy;
     LPSTR pszText;
@@ -219,7 +224,10 @@ WIN32_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, 
 WIN32_API BOOL ImageList_Remove(HIMAGELIST list, int index);
 }
 
-inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon)
+{
+    return ImageList_ReplaceIcon(list, -1, icon);
+}
 
 inline HWND ListView_GetHeader(HWND list)
 {
@@ -227,20 +235,25 @@ inline HWND ListView_GetHeader(HWND list)
 }
 inline DWORD ListView_SetExtendedListViewStyle(HWND list, DWORD style)
 {
-    return static_cast<DWORD>(SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
+    return static_cast<DWORD>(
+        SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
 }
 inline DWORD ListView_GetExtendedListViewStyle(HWND list)
 {
     return static_cast<DWORD>(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
 }
-inline int ListView_GetItemCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+inline int ListView_GetItemCount(HWND list)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
 inline UINT ListView_GetSelectedCount(HWND list)
 {
     return static_cast<UINT>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
 }
 inline int ListView_GetNextItem(HWND list, int start, UINT flags)
 {
-    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0)));
+    return static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0)));
 }
 inline BOOL ListView_DeleteItem(HWND list, int item)
 {
@@ -252,10 +265,15 @@ inline int ListView_GetColumnWidth(HWND list, int column)
 }
 inline BOOL Header_SetItem(HWND header, int index, const HDITEMA* item)
 {
-    return static_cast<BOOL>(SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(index),
+                                          reinterpret_cast<LPARAM>(item)));
 }
 inline BOOL Header_GetItem(HWND header, int index, HDITEMA* item)
 {
-    return static_cast<BOOL>(SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(index),
+                                          reinterpret_cast<LPARAM>(item)));
 }
-inline int Header_GetItemCount(HWND header) { return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)); }
+inline int Header_GetItemCount(HWND header)
+{
+    return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+}

@@ -9,7 +9,8 @@ typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 // The older form. Its lStructSize value is OPENFILENAME_SIZE_VERSION_400A (76), the size it has
 // on the 32-bit platform; in memory here it is sizeof(OPENFILENAME_NT4A). Copies between the two
 // forms use sizeof(OPENFILENAME_NT4A): the newer form begins with exactly these members.
-struct OPENFILENAME_NT4A {
+struct OPENFILENAME_NT4A
+{
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
@@ -36,7 +37,8 @@ typedef OPENFILENAME_NT4A* LPOPENFILENAME_NT4A;
 
 // The newer form (Windows 2000): the older members, then pvReserved, dwReserved and FlagsEx.
 // Its lStructSize value is OPENFILENAME_SIZE_VERSION_500A (88).
-struct OPENFILENAMEA {
+struct OPENFILENAMEA
+{
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
@@ -100,7 +102,8 @@ static_assert(offsetof(OPENFILENAMEA, pvReserved) == sizeof(OPENFILENAME_NT4A),
 #define CDN_FILEOK (CDN_FIRST - 5)
 #define CDN_TYPECHANGE (CDN_FIRST - 6)
 
-struct OFNOTIFYA {
+struct OFNOTIFYA
+{
     NMHDR hdr;
     LPOPENFILENAMEA lpOFN;
     LPSTR pszFile;
@@ -115,5 +118,11 @@ WIN32_API BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 WIN32_API BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 WIN32_API DWORD CommDlgExtendedError();
 }
-inline BOOL GetSaveFileName(LPOPENFILENAMEA ofn) { return GetSaveFileNameA(ofn); }
-inline BOOL GetOpenFileName(LPOPENFILENAMEA ofn) { return GetOpenFileNameA(ofn); }
+inline BOOL GetSaveFileName(LPOPENFILENAMEA ofn)
+{
+    return GetSaveFileNameA(ofn);
+}
+inline BOOL GetOpenFileName(LPOPENFILENAMEA ofn)
+{
+    return GetOpenFileNameA(ofn);
+}

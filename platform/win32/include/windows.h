@@ -82,17 +82,20 @@ struct HDC__;
 typedef HDC__* HDC;
 typedef void* HGDIOBJ;
 
-struct POINT {
+struct POINT
+{
     LONG x;
     LONG y;
 };
 typedef POINT* LPPOINT;
-struct SIZE {
+struct SIZE
+{
     LONG cx;
     LONG cy;
 };
 typedef SIZE* LPSIZE;
-struct RECT {
+struct RECT
+{
     LONG left;
     LONG top;
     LONG right;
@@ -117,8 +120,10 @@ typedef const RECT* LPCRECT;
 #define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
 
-#define MAKEWORD(a, b) (static_cast<WORD>((static_cast<BYTE>(a)) | (static_cast<WORD>(static_cast<BYTE>(b)) << 8)))
-#define MAKELONG(a, b) (static_cast<LONG>((static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
+#define MAKEWORD(a, b)                                                                             \
+    (static_cast<WORD>((static_cast<BYTE>(a)) | (static_cast<WORD>(static_cast<BYTE>(b)) << 8)))
+#define MAKELONG(a, b)                                                                             \
+    (static_cast<LONG>((static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))
@@ -127,7 +132,10 @@ typedef const RECT* LPCRECT;
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
-#define RGB(r, g, b) (static_cast<COLORREF>((static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define RGB(r, g, b)                                                                               \
+    (static_cast<COLORREF>(                                                                        \
+        (static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8)) |                  \
+        (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
 #define GetGValue(rgb) (LOBYTE(static_cast<WORD>(rgb) >> 8))
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
@@ -372,7 +380,8 @@ typedef const RECT* LPCRECT;
 #define COLOR_BTNTEXT 18
 #define COLOR_HIGHLIGHT 13
 
-struct LOGFONTA {
+struct LOGFONTA
+{
     LONG lfHeight;
     LONG lfWidth;
     LONG lfEscapement;
@@ -407,7 +416,8 @@ typedef LOGFONTA* LPLOGFONTA;
 #define ODS_FOCUS 0x0010
 #define ODS_DEFAULT 0x0020
 
-struct DRAWITEMSTRUCT {
+struct DRAWITEMSTRUCT
+{
     UINT CtlType;
     UINT CtlID;
     UINT itemID;
@@ -420,7 +430,8 @@ struct DRAWITEMSTRUCT {
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
-struct CREATESTRUCTA {
+struct CREATESTRUCTA
+{
     LPVOID lpCreateParams;
     HINSTANCE hInstance;
     HMENU hMenu;
@@ -438,7 +449,8 @@ typedef CREATESTRUCTA CREATESTRUCT;
 typedef CREATESTRUCTA* LPCREATESTRUCT;
 
 // Notification header of WM_NOTIFY.
-struct NMHDR {
+struct NMHDR
+{
     HWND hwndFrom;
     UINT_PTR idFrom;
     UINT code;
@@ -449,7 +461,8 @@ typedef NMHDR* LPNMHDR;
 #define VER_PLATFORM_WIN32s 0
 #define VER_PLATFORM_WIN32_WINDOWS 1
 #define VER_PLATFORM_WIN32_NT 2
-struct OSVERSIONINFOA {
+struct OSVERSIONINFOA
+{
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
     DWORD dwMinorVersion;
@@ -458,7 +471,8 @@ struct OSVERSIONINFOA {
     CHAR szCSDVersion[128];
 };
 typedef OSVERSIONINFOA* LPOSVERSIONINFOA;
-struct OSVERSIONINFOEXA {
+struct OSVERSIONINFOEXA
+{
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
     DWORD dwMinorVersion;
@@ -576,7 +590,8 @@ WIN32_API HPEN CreatePen(int style, int width, COLORREF color);
 WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 WIN32_API BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc,
                           int cxSrc, int cySrc, DWORD rop);
-WIN32_API BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, DWORD rop);
+WIN32_API BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc,
+                      DWORD rop);
 WIN32_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 WIN32_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 WIN32_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -596,21 +611,63 @@ WIN32_API HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 #define OBJ_BITMAP 7
 
 // The unsuffixed names, as the platform's headers map them onto the single-byte calls.
-inline LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessageA(h, m, w, l); }
-inline BOOL PostMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessageA(h, m, w, l); }
-inline LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
-inline int GetWindowText(HWND h, LPSTR b, int n) { return GetWindowTextA(h, b, n); }
-inline BOOL SetWindowText(HWND h, LPCSTR t) { return SetWindowTextA(h, t); }
-inline LONG GetWindowLong(HWND h, int i) { return GetWindowLongA(h, i); }
-inline int MessageBox(HWND h, LPCSTR t, LPCSTR c, UINT type) { return MessageBoxA(h, t, c, type); }
-inline BOOL GetVersionEx(LPOSVERSIONINFOA info) { return GetVersionExA(info); }
+inline LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return SendMessageA(h, m, w, l);
+}
+inline BOOL PostMessage(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return PostMessageA(h, m, w, l);
+}
+inline LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(h, m, w, l);
+}
+inline int GetWindowText(HWND h, LPSTR b, int n)
+{
+    return GetWindowTextA(h, b, n);
+}
+inline BOOL SetWindowText(HWND h, LPCSTR t)
+{
+    return SetWindowTextA(h, t);
+}
+inline LONG GetWindowLong(HWND h, int i)
+{
+    return GetWindowLongA(h, i);
+}
+inline int MessageBox(HWND h, LPCSTR t, LPCSTR c, UINT type)
+{
+    return MessageBoxA(h, t, c, type);
+}
+inline BOOL GetVersionEx(LPOSVERSIONINFOA info)
+{
+    return GetVersionExA(info);
+}
 inline HINSTANCE ShellExecute(HWND h, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s)
 {
     return ShellExecuteA(h, op, f, p, d, s);
 }
-inline HICON LoadIcon(HINSTANCE i, LPCSTR n) { return LoadIconA(i, n); }
-inline HCURSOR LoadCursor(HINSTANCE i, LPCSTR n) { return LoadCursorA(i, n); }
-inline HMENU LoadMenu(HINSTANCE i, LPCSTR n) { return LoadMenuA(i, n); }
-inline BOOL AppendMenu(HMENU m, UINT f, UINT_PTR id, LPCSTR t) { return AppendMenuA(m, f, id, t); }
-inline int GetObject(HGDIOBJ o, int s, LPVOID b) { return GetObjectA(o, s, b); }
-inline HFONT CreateFontIndirect(const LOGFONTA* f) { return CreateFontIndirectA(f); }
+inline HICON LoadIcon(HINSTANCE i, LPCSTR n)
+{
+    return LoadIconA(i, n);
+}
+inline HCURSOR LoadCursor(HINSTANCE i, LPCSTR n)
+{
+    return LoadCursorA(i, n);
+}
+inline HMENU LoadMenu(HINSTANCE i, LPCSTR n)
+{
+    return LoadMenuA(i, n);
+}
+inline BOOL AppendMenu(HMENU m, UINT f, UINT_PTR id, LPCSTR t)
+{
+    return AppendMenuA(m, f, id, t);
+}
+inline int GetObject(HGDIOBJ o, int s, LPVOID b)
+{
+    return GetObjectA(o, s, b);
+}
+inline HFONT CreateFontIndirect(const LOGFONTA* f)
+{
+    return CreateFontIndirectA(f);
+}

@@ -1,10 +1,10 @@
 // A test module with a dialog from its own resources, written as a module of the framework:
 // the dialog keeps one value in the dialog data store, opens a nested message box, and steps
 // aside for a pick. It also adds a default context-menu entry.
-#include <arxHeaders.h>
 #include <adui.h>
 #include <afxdllx.h>
 #include <afxwin.h>
+#include <arxHeaders.h>
 #include <mfc/ModuleGlue.h>
 #include <mfc/Resources.h>
 // A test module may read a raw line through the host; the real module never does.
@@ -12,7 +12,8 @@
 
 namespace {
 
-enum : UINT {
+enum : UINT
+{
     IDD_TEST = 300,
     IDC_VALUE = 1001,
     IDC_ASK = 1002,
@@ -31,7 +32,12 @@ constexpr mfc::DialogControl kTestControls[] = {
     mfc::pushButton("Abbrechen", IDCANCEL, 60, 50, 50, 14),
 };
 constexpr mfc::DialogResource kDialogs[] = {
-    {.id = IDD_TEST, .caption = "Testdialog", .x = 0, .y = 0, .cx = 170, .cy = 72,
+    {.id = IDD_TEST,
+     .caption = "Testdialog",
+     .x = 0,
+     .y = 0,
+     .cx = 170,
+     .cy = 72,
      .controls = kTestControls},
 };
 constexpr mfc::MenuItem kContextItems[] = {
@@ -45,7 +51,7 @@ constexpr mfc::ResourceTable kResources{.dialogs = kDialogs, .menus = kMenus};
 
 AFX_EXTENSION_MODULE g_extension{};
 HINSTANCE g_instance = nullptr;
-const char *const kGroup = "CADHOST_DIALOG_TEST";
+const char* const kGroup = "CADHOST_DIALOG_TEST";
 
 class CTestDlg : public CAdUiDialog
 {
@@ -88,8 +94,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CAdUiDialog)
-    ON_COMMAND(IDC_ASK, OnAsk)
-    ON_COMMAND(IDC_PICK, OnPick)
+ON_COMMAND(IDC_ASK, OnAsk)
+ON_COMMAND(IDC_PICK, OnPick)
 END_MESSAGE_MAP()
 
 void dialogCommand()
@@ -123,20 +129,20 @@ class CTestContext : public AcEdUIContext
 {
 public:
     CTestContext() { m_menu.LoadMenu(IDR_CONTEXT); }
-    void *getMenuContext(const AcRxClass *, const AcDbObjectIdArray &) override
+    void* getMenuContext(const AcRxClass*, const AcDbObjectIdArray&) override
     {
-        CMenu *sub = m_menu.GetSubMenu(0);
+        CMenu* sub = m_menu.GetSubMenu(0);
         m_subMenu = sub ? sub->GetSafeHmenu() : nullptr;
         return &m_subMenu;
     }
     void onCommand(Adesk::UInt32 id) override
     {
-        const char *command = id == ID_CONTEXT_SHOW ? "DLGSHOW\n"
+        const char* command = id == ID_CONTEXT_SHOW     ? "DLGSHOW\n"
                               : id == ID_CONTEXT_DIALOG ? "DLGTEST\n"
                                                         : nullptr;
         if (command)
-            acDocManagerPtr()->sendStringToExecute(acDocManagerPtr()->curDocument(), command,
-                                                   false, false, true);
+            acDocManagerPtr()->sendStringToExecute(acDocManagerPtr()->curDocument(), command, false,
+                                                   false, true);
     }
 
 private:
@@ -144,12 +150,12 @@ private:
     HMENU m_subMenu = nullptr;
 };
 
-CTestContext *g_context = nullptr;
+CTestContext* g_context = nullptr;
 
-void initialise(void *appId)
+void initialise(void* appId)
 {
     acrxUnlockApplication(appId);
-    if (AcEdCommandStack *stack = acedRegCmds) {
+    if (AcEdCommandStack* stack = acedRegCmds) {
         stack->addCommand(kGroup, "DLGTEST", "dialog", ACRX_CMD_MODAL, dialogCommand);
         stack->addCommand(kGroup, "DLGSHOW", "zeigen", ACRX_CMD_MODAL, showCommand);
         stack->addCommand(kGroup, "DLGSET", "setzen", ACRX_CMD_MODAL, setCommand);
@@ -165,7 +171,7 @@ void unload()
         delete g_context;
         g_context = nullptr;
     }
-    if (AcEdCommandStack *stack = acedRegCmds)
+    if (AcEdCommandStack* stack = acedRegCmds)
         stack->removeGroup(kGroup);
 }
 
@@ -188,8 +194,8 @@ MFC_MODULE_GLUE("dialogmodule", kResources, DllMain)
 ACRX_DEFINE_API_VERSION()
 
 // The host calls the entry point through AcRxEntryPointFunc, so it has exactly that type.
-extern "C" __attribute__((visibility("default"))) Adesk::Int32
-acrxEntryPoint(Adesk::Int32 message, void *appId)
+extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Adesk::Int32 message,
+                                                                              void* appId)
 {
     acutPrintf("\ndialog module: message %d\n", static_cast<int>(message));
     if (message == AcRx::kInitAppMsg)

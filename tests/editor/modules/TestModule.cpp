@@ -2,12 +2,11 @@
 // selected by one definition each (no entry point, wrong interface version, refuses to start).
 // It reports every message and its process attach/detach on the command line.
 #include <arxHeaders.h>
-
 #include <stdexcept>
 
 namespace {
 
-const char *const kGroup = "CADHOST_TEST";
+const char* const kGroup = "CADHOST_TEST";
 
 void helloCommand()
 {
@@ -16,7 +15,7 @@ void helloCommand()
 
 void crashCommand()
 {
-    volatile int *nowhere = nullptr;
+    volatile int* nowhere = nullptr;
     *nowhere = 1;
 }
 
@@ -35,9 +34,9 @@ void sendCommand()
 // Asks the host's file chooser for a new text file and prints the answer.
 void fileCommand()
 {
-    resbuf *result = nullptr;
-    const int status = acedGetFileNavDialog("Ausgabedatei wählen", nullptr, "txt", "", 1 + 2 + 16,
-                                            &result);
+    resbuf* result = nullptr;
+    const int status =
+        acedGetFileNavDialog("Ausgabedatei wählen", nullptr, "txt", "", 1 + 2 + 16, &result);
     if (status == RTNORM && result && result->restype == RTSTR)
         acutPrintf("\nChosen: %s\n", result->resval.rstring);
     else
@@ -60,7 +59,7 @@ void pickCommand()
 
 void registerCommands()
 {
-    AcEdCommandStack *stack = acedRegCmds;
+    AcEdCommandStack* stack = acedRegCmds;
     if (!stack)
         return;
     stack->addCommand(kGroup, "TESTHELLO", "hallo", ACRX_CMD_MODAL, helloCommand);
@@ -90,11 +89,11 @@ ACRX_DEFINE_API_VERSION()
 
 #ifdef TEST_NO_ENTRY_POINT
 // Keeps the commands in use; this variant never registers them.
-[[maybe_unused]] static auto *const g_unused = &registerCommands;
+[[maybe_unused]] static auto* const g_unused = &registerCommands;
 #else
 // The host calls the entry point through AcRxEntryPointFunc, so it has exactly that type.
-extern "C" __attribute__((visibility("default"))) Adesk::Int32
-acrxEntryPoint(Adesk::Int32 message, void *appId)
+extern "C" __attribute__((visibility("default"))) Adesk::Int32 acrxEntryPoint(Adesk::Int32 message,
+                                                                              void* appId)
 {
     acutPrintf("\ntest module: message %d\n", static_cast<int>(message));
     switch (message) {
@@ -107,7 +106,7 @@ acrxEntryPoint(Adesk::Int32 message, void *appId)
 #endif
         break;
     case AcRx::kUnloadAppMsg:
-        if (AcEdCommandStack *stack = acedRegCmds)
+        if (AcEdCommandStack* stack = acedRegCmds)
             stack->removeGroup(kGroup);
         break;
     default:

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <adui.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@ ACUI_API std::string dialogDataFile();
 
 ACUI_API std::optional<std::string> readDialogData(std::string_view dialog, std::string_view key);
 // False when the value could not be stored.
-ACUI_API bool writeDialogData(std::string_view dialog, std::string_view key, std::string_view value);
+ACUI_API bool writeDialogData(std::string_view dialog, std::string_view key,
+                              std::string_view value);
 
 } // namespace acui

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <adui.h>
-
 #include <functional>
 
 namespace acui {
 
-struct EditorCommandHooks {
+struct EditorCommandHooks
+{
     std::function<void(CWnd* dialog)> begin;    // the editor takes the input
     std::function<void(CWnd* dialog)> complete; // the dialog is about to come back
 };

@@ -43,7 +43,8 @@ CAD_API InputSource* inputSource();
 CAD_API std::optional<std::string> readLine(std::string_view prompt);
 
 // --- Commands ------------------------------------------------------------------------------
-struct CommandEntry {
+struct CommandEntry
+{
     std::string group;
     std::string globalName;
     std::string localName;
@@ -58,7 +59,8 @@ CAD_API const CommandEntry* findCommand(std::string_view name);
 CAD_API std::vector<CommandEntry> commands();
 
 // --- Documents: strings sent with sendStringToExecute ----------------------------------------
-struct PendingInput {
+struct PendingInput
+{
     std::string text; // as sent, line feeds included ("OSTREL\n")
     bool echo = true;
 };
@@ -67,7 +69,8 @@ CAD_API std::optional<PendingInput> takePendingInput();
 CAD_API bool hasPendingInput();
 
 // --- Default context menus -------------------------------------------------------------------
-struct ContextMenuEntry {
+struct ContextMenuEntry
+{
     AcEdUIContext* context = nullptr;
     const void* appId = nullptr;
     std::string caption;
@@ -79,7 +82,8 @@ CAD_API std::vector<ContextMenuEntry> defaultContextMenus();
 CAD_API void setDialogParents(CWnd* view, CWnd* frame);
 
 // --- File chooser ----------------------------------------------------------------------------
-struct FileNavRequest {
+struct FileNavRequest
+{
     std::string title;
     std::string defaultName;
     std::string extension; // without the dot; empty: all files
@@ -88,7 +92,8 @@ struct FileNavRequest {
 };
 // Called by acedGetFileNavDialog: the chosen path, or nullopt for cancel. When flag 4 is not set
 // and the extension is not empty, a path without that extension gets ".ext" appended.
-CAD_API void setFileNavHandler(std::function<std::optional<std::string>(const FileNavRequest&)> handler);
+CAD_API void
+setFileNavHandler(std::function<std::optional<std::string>(const FileNavRequest&)> handler);
 
 // --- Working database ------------------------------------------------------------------------
 // Makes db the working database and keeps it until replaced (the old one is destroyed: its ids
@@ -97,9 +102,10 @@ CAD_API void setWorkingDatabase(std::unique_ptr<AcDbDatabase> db);
 CAD_API AcDbDatabase* workingDatabase();
 
 // --- Applications ----------------------------------------------------------------------------
-struct AppState {
-    bool unlocked = false;    // acrxUnlockApplication was called: the user may unload it
-    int dependencyLocks = 0;  // lockApplication minus unlockApplication of the dynamic linker
+struct AppState
+{
+    bool unlocked = false;   // acrxUnlockApplication was called: the user may unload it
+    int dependencyLocks = 0; // lockApplication minus unlockApplication of the dynamic linker
     bool mdiAware = false;
 };
 CAD_API AppState appState(const void* appId);

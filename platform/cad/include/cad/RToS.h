@@ -19,7 +19,8 @@ constexpr std::size_t kRToSMaxLength = 48;
 constexpr std::size_t kRToSBufferSize = 64;
 
 // The drawing settings that shape the text.
-struct UnitSettings {
+struct UnitSettings
+{
     int lunits = 2;   // $LUNITS 1..5
     int luprec = 4;   // $LUPREC 0..8
     int dimzin = 0;   // $DIMZIN: 0..3 feet/inch zeros, +4 no leading zero, +8 no trailing zeros
@@ -30,9 +31,11 @@ CAD_API UnitSettings unitSettings(const AcDbDatabase* db);
 
 // Formats value: unit and prec as acdbRToS (-1 takes settings.lunits / settings.luprec).
 // RTNORM with text; RTERROR with text empty for a bad unit or precision, or "nan"/"inf"/"-inf".
-CAD_API int formatReal(double value, int unit, int prec, const UnitSettings& settings, std::string& text);
+CAD_API int formatReal(double value, int unit, int prec, const UnitSettings& settings,
+                       std::string& text);
 // As formatReal into out, always terminated, truncated to out.size() - 1 bytes (RTINPUTTRUNCATED
 // then). An empty span gives RTERROR.
-CAD_API int formatReal(double value, int unit, int prec, const UnitSettings& settings, std::span<char> out);
+CAD_API int formatReal(double value, int unit, int prec, const UnitSettings& settings,
+                       std::span<char> out);
 
 } // namespace cad

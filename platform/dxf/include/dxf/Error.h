@@ -9,11 +9,16 @@
 namespace dxf {
 
 // How a position in a drawing is counted: ASCII files by line (1-based), binary files by byte.
-enum class PositionKind { None, Line, Offset };
+enum class PositionKind
+{
+    None,
+    Line,
+    Offset
+};
 
 struct DxfError
 {
-    std::string path;  // as the caller named the drawing; messages show its last component
+    std::string path; // as the caller named the drawing; messages show its last component
     PositionKind kind = PositionKind::None;
     std::uint64_t position = 0;
     std::string cause;

@@ -43,7 +43,10 @@ public:
     // where they now are). Returns false at the end of the input.
     bool fill(const char*& keep);
 
-    std::uint64_t offsetOf(const char* p) const { return m_base + static_cast<std::uint64_t>(p - m_begin); }
+    std::uint64_t offsetOf(const char* p) const
+    {
+        return m_base + static_cast<std::uint64_t>(p - m_begin);
+    }
     std::uint64_t total() const { return m_total; }
 
 private:

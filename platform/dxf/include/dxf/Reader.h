@@ -5,9 +5,8 @@
 #include "dxf/Input.h"
 #include "dxf/Warnings.h"
 
-#include <dbdatabase.h>
-
 #include <cstdint>
+#include <dbdatabase.h>
 #include <memory>
 #include <optional>
 #include <string>

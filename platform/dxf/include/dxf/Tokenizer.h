@@ -13,7 +13,13 @@
 namespace dxf {
 
 // What a value holds. ASCII values are always Text; binary files also carry numbers and chunks.
-enum class ValueKind { Text, Real, Integer, Chunk };
+enum class ValueKind
+{
+    Text,
+    Real,
+    Integer,
+    Chunk
+};
 
 struct Group
 {
@@ -75,7 +81,17 @@ private:
 std::unique_ptr<Tokenizer> makeTokenizer(InputBuffer& input, Warnings& warnings);
 
 // Value types of group codes, as the binary form stores them.
-enum class BinaryType { String, Real, Int16, Int32, Int64, Bool, Chunk, Unknown };
+enum class BinaryType
+{
+    String,
+    Real,
+    Int16,
+    Int32,
+    Int64,
+    Bool,
+    Chunk,
+    Unknown
+};
 BinaryType binaryType(int code);
 
 } // namespace dxf

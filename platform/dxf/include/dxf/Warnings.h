@@ -12,7 +12,8 @@
 
 namespace dxf {
 
-enum class Warning {
+enum class Warning
+{
     JunkAfterEof,          // bytes after "0 EOF" (ezdxf-R12_with_trash_beyond_EOF)
     MissingEof,            // the file ends after a section without "0 EOF" (ezdxf-recover01)
     MissingFinalNewline,   // the last line has no line end (ezdxf-Minimal_DXF_AC1009)
@@ -26,10 +27,10 @@ enum class Warning {
     UnknownCodepage,       // a $DWGCODEPAGE this system cannot convert: the default was used
     ReplacedBytes,         // bytes that could not be converted, replaced by U+FFFD
     JustifiedTextWithoutAlignment, // TEXT with 72/73 non-zero but no group 11
-    LayerNotInTable,       // a layer used by an entity but missing from the LAYER table
-    EntityWithoutLayer,    // an entity without group 8, put on layer "0"
-    BadHeaderValue,        // a unit variable out of its range: the default is kept
-    UnknownEntity,         // entity types the reader does not build (counted per type)
+    LayerNotInTable,               // a layer used by an entity but missing from the LAYER table
+    EntityWithoutLayer,            // an entity without group 8, put on layer "0"
+    BadHeaderValue,                // a unit variable out of its range: the default is kept
+    UnknownEntity,                 // entity types the reader does not build (counted per type)
     Count_
 };
 

@@ -2,13 +2,13 @@
 // writing and closing fail.
 #pragma once
 
-#include <windows.h>
-
 #include <sys/types.h>
+#include <windows.h>
 
 namespace mfc {
 
-struct FileSystemCalls {
+struct FileSystemCalls
+{
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*write)(int fd, const void* buffer, size_t count);
     int (*close)(int fd);

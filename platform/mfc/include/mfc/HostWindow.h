@@ -2,9 +2,8 @@
 // they can be dialog parents; and a look at a window's painted surface for tests.
 #pragma once
 
-#include <afxwin.h>
-
 #include <QImage>
+#include <afxwin.h>
 
 class QWidget;
 

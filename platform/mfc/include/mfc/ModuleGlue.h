@@ -10,18 +10,18 @@
 
 #include <mfc/Resources.h>
 
-#define MFC_MODULE_GLUE(moduleName, resourceTable, dllMain) \
-    namespace { \
-    HINSTANCE g_mfcModuleInstance = nullptr; \
-    __attribute__((constructor)) void mfcModuleProcessAttach() \
-    { \
-        g_mfcModuleInstance = mfc::attachModule(&(resourceTable), moduleName); \
-        dllMain(g_mfcModuleInstance, DLL_PROCESS_ATTACH, nullptr); \
-    } \
-    __attribute__((destructor)) void mfcModuleProcessDetach() \
-    { \
-        dllMain(g_mfcModuleInstance, DLL_PROCESS_DETACH, nullptr); \
-        mfc::detachModule(g_mfcModuleInstance); \
-        g_mfcModuleInstance = nullptr; \
-    } \
+#define MFC_MODULE_GLUE(moduleName, resourceTable, dllMain)                                        \
+    namespace {                                                                                    \
+    HINSTANCE g_mfcModuleInstance = nullptr;                                                       \
+    __attribute__((constructor)) void mfcModuleProcessAttach()                                     \
+    {                                                                                              \
+        g_mfcModuleInstance = mfc::attachModule(&(resourceTable), moduleName);                     \
+        dllMain(g_mfcModuleInstance, DLL_PROCESS_ATTACH, nullptr);                                 \
+    }                                                                                              \
+    __attribute__((destructor)) void mfcModuleProcessDetach()                                      \
+    {                                                                                              \
+        dllMain(g_mfcModuleInstance, DLL_PROCESS_DETACH, nullptr);                                 \
+        mfc::detachModule(g_mfcModuleInstance);                                                    \
+        g_mfcModuleInstance = nullptr;                                                             \
+    }                                                                                              \
     }

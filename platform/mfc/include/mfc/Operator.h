@@ -3,15 +3,15 @@
 // The lines and the @dump format are documented in README.md ("Dialog operator lines and @dump").
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 namespace mfc {
 
-struct OperatorResult {
+struct OperatorResult
+{
     bool ok = true;
     std::string error; // why the line cannot be applied, when !ok
     explicit operator bool() const { return ok; }

@@ -5,7 +5,8 @@
 //   constexpr mfc::DialogControl kAboutControls[] = {
 //       mfc::defPushButton("&OK", IDOK, 192, 20, 49, 14),
 //       mfc::ltext("Version 1.0", IDC_STATIC, 78, 10, 102, 34),
-//       mfc::control("", 1008, mfc::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 13, 8, 50, 50),
+//       mfc::control("", 1008, mfc::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 13, 8, 50,
+//       50),
 //   };
 //   constexpr mfc::DialogResource kDialogs[] = {
 //       {.id = 100, .caption = "", .x = 75, .y = 60, .cx = 256, .cy = 116,
@@ -15,9 +16,8 @@
 //   constexpr mfc::ResourceTable kResources{.dialogs = kDialogs, ...};
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
+#include <windows.h>
 
 #define IDC_STATIC (-1)
 
@@ -27,14 +27,12 @@
 namespace mfc {
 
 // A constant view of a constant array (usable while T is still incomplete).
-template <class T>
-struct ResList {
+template <class T> struct ResList
+{
     const T* items = nullptr;
     std::size_t count = 0;
     constexpr ResList() = default;
-    template <std::size_t N>
-    constexpr ResList(const T (&array)[N]) : items(array), count(N)
-    {}
+    template <std::size_t N> constexpr ResList(const T (&array)[N]) : items(array), count(N) {}
     constexpr const T* begin() const { return items; }
     constexpr const T* end() const { return items + count; }
     constexpr std::size_t size() const { return count; }
@@ -42,11 +40,19 @@ struct ResList {
 };
 
 // The window classes a dialog template can name.
-enum class ControlClass { Button, Static, Edit, ComboBox, ListView };
+enum class ControlClass
+{
+    Button,
+    Static,
+    Edit,
+    ComboBox,
+    ListView
+};
 
 // One control: id (IDC_STATIC for none), class, style (WS_CHILD | WS_VISIBLE are implied unless
 // hidden is set), text, and position and size in dialog units.
-struct DialogControl {
+struct DialogControl
+{
     int id = IDC_STATIC;
     ControlClass cls = ControlClass::Static;
     DWORD style = 0;
@@ -60,29 +66,33 @@ struct DialogControl {
 };
 
 // The resource script's statements, with their default styles.
-constexpr DialogControl control(const char* text, int id, ControlClass cls, DWORD style, short x, short y,
-                                short cx, short cy, DWORD exStyle = 0)
+constexpr DialogControl control(const char* text, int id, ControlClass cls, DWORD style, short x,
+                                short y, short cx, short cy, DWORD exStyle = 0)
 {
     return {id, cls, style, text, x, y, cx, cy, exStyle};
 }
-constexpr DialogControl pushButton(const char* text, int id, short x, short y, short cx, short cy, DWORD style = 0)
+constexpr DialogControl pushButton(const char* text, int id, short x, short y, short cx, short cy,
+                                   DWORD style = 0)
 {
     return {id, ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP | style, text, x, y, cx, cy};
 }
-constexpr DialogControl defPushButton(const char* text, int id, short x, short y, short cx, short cy,
-                                      DWORD style = 0)
+constexpr DialogControl defPushButton(const char* text, int id, short x, short y, short cx,
+                                      short cy, DWORD style = 0)
 {
     return {id, ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP | style, text, x, y, cx, cy};
 }
-constexpr DialogControl groupBox(const char* text, int id, short x, short y, short cx, short cy, DWORD style = 0)
+constexpr DialogControl groupBox(const char* text, int id, short x, short y, short cx, short cy,
+                                 DWORD style = 0)
 {
     return {id, ControlClass::Button, BS_GROUPBOX | style, text, x, y, cx, cy};
 }
-constexpr DialogControl ltext(const char* text, int id, short x, short y, short cx, short cy, DWORD style = 0)
+constexpr DialogControl ltext(const char* text, int id, short x, short y, short cx, short cy,
+                              DWORD style = 0)
 {
     return {id, ControlClass::Static, SS_LEFT | WS_GROUP | style, text, x, y, cx, cy};
 }
-constexpr DialogControl ctext(const char* text, int id, short x, short y, short cx, short cy, DWORD style = 0)
+constexpr DialogControl ctext(const char* text, int id, short x, short y, short cx, short cy,
+                              DWORD style = 0)
 {
     return {id, ControlClass::Static, SS_CENTER | WS_GROUP | style, text, x, y, cx, cy};
 }
@@ -95,7 +105,8 @@ constexpr DialogControl comboBox(int id, short x, short y, short cx, short cy, D
     return {id, ControlClass::ComboBox, WS_TABSTOP | style, "", x, y, cx, cy};
 }
 
-struct DialogResource {
+struct DialogResource
+{
     UINT id = 0;
     const char* caption = "";
     short x = 0;
@@ -111,53 +122,66 @@ struct DialogResource {
 
 // A menu item: a command (id, text), a separator (MF_SEPARATOR), or a popup (items not empty).
 // flags may add MF_GRAYED, MF_DISABLED, MF_CHECKED.
-struct MenuItem {
+struct MenuItem
+{
     UINT id = 0;
     const char* text = "";
     UINT flags = 0;
     ResList<MenuItem> items;
 };
 
-constexpr MenuItem menuItem(const char* text, UINT id, UINT flags = 0) { return {id, text, flags, {}}; }
-constexpr MenuItem separator() { return {0, "", MF_SEPARATOR, {}}; }
+constexpr MenuItem menuItem(const char* text, UINT id, UINT flags = 0)
+{
+    return {id, text, flags, {}};
+}
+constexpr MenuItem separator()
+{
+    return {0, "", MF_SEPARATOR, {}};
+}
 constexpr MenuItem popup(const char* text, ResList<MenuItem> items, UINT flags = 0)
 {
     return {0, text, flags | MF_POPUP, items};
 }
 
-struct MenuResource {
+struct MenuResource
+{
     UINT id = 0;
     ResList<MenuItem> items;
 };
 
-struct StringResource {
+struct StringResource
+{
     UINT id = 0;
     const char* text = "";
 };
 
 // The bytes of an image file (PNG, BMP, ...) embedded by mfc_embed_images.
-struct ImageData {
+struct ImageData
+{
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
     const char* name = "";
 };
 
 // An icon with its 16 x 16 and 32 x 32 images (either may be missing; the other is scaled).
-struct IconResource {
+struct IconResource
+{
     UINT id = 0;
     const ImageData* small = nullptr;
     const ImageData* large = nullptr;
 };
 
 // A cursor: a 32 x 32 image (black, white and transparent pixels) and its hot spot.
-struct CursorResource {
+struct CursorResource
+{
     UINT id = 0;
     const ImageData* image = nullptr;
     int hotX = 0;
     int hotY = 0;
 };
 
-struct ResourceTable {
+struct ResourceTable
+{
     ResList<DialogResource> dialogs;
     ResList<MenuResource> menus;
     ResList<StringResource> strings;
@@ -167,7 +191,8 @@ struct ResourceTable {
 
 // Registers a module's table and returns the HINSTANCE that names it (its process-attach handle);
 // detachModule forgets it. The host program's own handle has an empty table.
-__attribute__((visibility("default"))) HINSTANCE attachModule(const ResourceTable* table, const char* name);
+__attribute__((visibility("default"))) HINSTANCE attachModule(const ResourceTable* table,
+                                                              const char* name);
 __attribute__((visibility("default"))) void detachModule(HINSTANCE instance);
 __attribute__((visibility("default"))) const ResourceTable* resourceTable(HINSTANCE instance);
 __attribute__((visibility("default"))) HINSTANCE hostInstance();

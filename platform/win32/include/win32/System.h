@@ -2,16 +2,16 @@
 // GetVersionExA reports, the desktop opener behind ShellExecuteA, and the cursor position.
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 namespace win32 {
 
-struct WindowsVersion {
+struct WindowsVersion
+{
     DWORD major = 10;
     DWORD minor = 0;
     DWORD build = 19045;
