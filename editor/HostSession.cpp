@@ -25,8 +25,26 @@ void applyStartOptions(const Options& options)
     installFileNavHandler();
 }
 
-HostSession::HostSession(std::string programDir)
-    : m_programDir(std::move(programDir)), m_modules(m_programDir), m_processor(m_modules)
+namespace {
+
+// The folder of the standard modules: beside the executable in a build folder, the installed
+// module folder (CADHOST_MODULE_DIR, relative to the executable's) otherwise.
+std::string moduleDirFor(const std::string& programDir)
+{
+    const std::filesystem::path beside(programDir);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside / "ostrel.arx", ec))
+        return beside.string();
+    const auto installed = (beside / CADHOST_MODULE_DIR).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec))
+        return installed.string();
+    return beside.string();
+}
+
+} // namespace
+
+HostSession::HostSession(const std::string& programDir)
+    : m_moduleDir(moduleDirFor(programDir)), m_modules(m_moduleDir), m_processor(m_modules)
 {
 }
 
@@ -55,7 +73,7 @@ bool HostSession::loadStartupModules(const std::vector<std::string>& modules)
 {
     std::vector<std::string> wanted = modules;
     if (wanted.empty()) {
-        const auto standard = std::filesystem::path(m_programDir) / "ostrel.arx";
+        const auto standard = std::filesystem::path(m_moduleDir) / "ostrel.arx";
         std::error_code ec;
         if (std::filesystem::is_regular_file(standard, ec))
             wanted.push_back(standard.string());

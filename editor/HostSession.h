@@ -14,8 +14,9 @@ namespace cadhost {
 class HostSession
 {
 public:
-    // `programDir` is the executable's folder: default modules are looked for there.
-    explicit HostSession(std::string programDir);
+    // `programDir` is the executable's folder: default modules are looked for beside it (a
+    // build folder) or in the installed module folder relative to it.
+    explicit HostSession(const std::string& programDir);
     // Every module still loaded gets the unload message, newest first.
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -24,17 +25,16 @@ public:
     // Makes the drawing the working database, or a new drawing holding only layer "0" when
     // no path is given. Returns the reader's message (file, line or offset, cause) on failure.
     std::optional<std::string> openDrawing(const std::optional<std::string>& path);
-    // Loads the modules given, or ostrel.arx beside the executable when none are given
+    // Loads the modules given, or ostrel.arx from the module folder when none are given
     // (if it is there). A module that fails is reported on the command line; the rest load.
     // Returns false when any failed.
     bool loadStartupModules(const std::vector<std::string>& modules);
 
     ModuleManager& modules() { return m_modules; }
     CommandProcessor& processor() { return m_processor; }
-    const std::string& programDir() const { return m_programDir; }
 
 private:
-    std::string m_programDir;
+    std::string m_moduleDir;
     ModuleManager m_modules;
     CommandProcessor m_processor;
 };

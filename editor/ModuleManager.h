@@ -14,7 +14,7 @@ namespace cadhost {
 class ModuleManager
 {
 public:
-    // `searchDir` is where a bare module file name is also looked for (the executable's folder).
+    // `searchDir` is where a bare module file name is also looked for (the host's module folder).
     explicit ModuleManager(std::string searchDir = {});
     // Unloads every module still loaded, newest first.
     ~ModuleManager();
