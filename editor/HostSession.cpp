@@ -5,6 +5,10 @@
 #include "Drawing.h"
 #include "Options.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <acui/DialogData.h>
 #include <cad/Host.h>
 #include <cstdio>
@@ -13,19 +17,17 @@
 
 namespace cadhost {
 
-void applyStartOptions(const Options& options)
-{
-    CrashGuard::install();
-    if (options.profileDir)
-        acui::setProfileDir(*options.profileDir);
-    if (options.windowsVersion) {
-        if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
-            win32::setWindowsVersion(*version);
-    }
-    installFileNavHandler();
-}
-
 namespace {
+
+// Qt's own texts (the file chooser, the standard buttons, the framework's questions that take
+// Qt's wording) in the user's language, from Qt's installed translations; English without them.
+void installQtTranslations()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
 
 // The folder of the standard modules: beside the executable in a build folder, the installed
 // module folder (CADHOST_MODULE_DIR, relative to the executable's) otherwise.
@@ -42,6 +44,19 @@ std::string moduleDirFor(const std::string& programDir)
 }
 
 } // namespace
+
+void applyStartOptions(const Options& options)
+{
+    CrashGuard::install();
+    installQtTranslations();
+    if (options.profileDir)
+        acui::setProfileDir(*options.profileDir);
+    if (options.windowsVersion) {
+        if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
+            win32::setWindowsVersion(*version);
+    }
+    installFileNavHandler();
+}
 
 HostSession::HostSession(const std::string& programDir)
     : m_moduleDir(moduleDirFor(programDir)), m_modules(m_moduleDir), m_processor(m_modules)

@@ -45,9 +45,9 @@ void installFileNavHandler();
 
 struct Options;
 
-// The host-wide settings of a start, the same in batch and window mode: the crash guard, the
-// dialog-data folder, the Windows version reported to modules and the file chooser. Needs the
-// application object; the options have been checked when they were parsed.
+// The host-wide settings of a start, the same in batch and window mode: the crash guard, Qt's
+// translations, the dialog-data folder, the Windows version reported to modules and the file
+// chooser. Needs the application object; the options have been checked when they were parsed.
 void applyStartOptions(const Options& options);
 
 } // namespace cadhost

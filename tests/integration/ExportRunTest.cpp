@@ -110,15 +110,33 @@ TEST(ExportRun, StoredDelimiterIsUsedAsItIs)
     EXPECT_EQ(ws.StoredSettings()["Delimiter"], "");
 }
 
-TEST(ExportRun, ReplacesAnExistingFileAfterAsking)
+// The question takes Qt's wording, in the user's language from Qt's translations.
+TEST(ExportRun, ReplacesAnExistingFileAfterAskingInTheUsersLanguage)
 {
-    Workspace ws;
-    ws.StoreSettings(kLayers);
-    const std::string drawing = ws.WriteFile("survey.dxf", SurveyDrawing());
-    const std::string out = ws.WriteFile("punkte.txt", std::string(5000, 'x') + "\r\n");
-    const RunResult run = ws.Run(drawing, ExportScript(out, {"@answer yes"}));
-    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_EQ(Workspace::ReadFile(out), kSurveyExport);
+    struct Case
+    {
+        const char* locale;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "%s already exists.\nDo you want to replace it?"},
+        {"de_DE.UTF-8", "Die Datei %s existiert bereits.\nSoll sie überschrieben werden?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Workspace ws;
+        ws.StoreSettings(kLayers);
+        const std::string drawing = ws.WriteFile("survey.dxf", SurveyDrawing());
+        const std::string out = ws.WriteFile("punkte.txt", std::string(5000, 'x') + "\r\n");
+        const RunResult run = ws.Run(
+            drawing, ExportScript(out, {"@answer yes"}), {},
+            {"LANGUAGE=", std::string("LC_ALL=") + c.locale, std::string("LANG=") + c.locale});
+        EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+        EXPECT_EQ(Workspace::ReadFile(out), kSurveyExport);
+        std::string question = c.question;
+        question.replace(question.find("%s"), 2, out);
+        EXPECT_NE(run.out.find('\n' + question + "\n@answer yes\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST(ExportRun, CancelledChooserWritesNothing)

@@ -3,6 +3,7 @@
 #include "Modal.h"
 #include "Window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,20 @@
 using namespace mfc::detail;
 
 namespace {
+
+// The chooser's own texts take the wording of Qt's file dialog, so that Qt's translations (which
+// the host loads for the user's locale) cover them.
+QString fileDialogText(const char* text)
+{
+    return QCoreApplication::translate("QFileDialog", text);
+}
+
+std::string defaultTitle(const mfc::FileChooserRequest& r)
+{
+    if (!r.title.empty())
+        return r.title;
+    return fileDialogText(r.save ? "Save As" : "Open").toStdString();
+}
 
 std::string absolute(std::string_view path)
 {
@@ -53,9 +68,11 @@ bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::
         return false;
     }
     if (r.save && r.overwritePrompt && info.exists()) {
-        std::string q = path + " already exists.\nDo you want to replace it?";
-        if (MessageBoxA(nullptr, q.c_str(), r.title.empty() ? "Save As" : r.title.c_str(),
-                        MB_YESNO | MB_ICONWARNING) != IDYES)
+        const std::string q = fileDialogText("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QString::fromStdString(path))
+                                  .toStdString();
+        if (MessageBoxA(nullptr, q.c_str(), defaultTitle(r).c_str(), MB_YESNO | MB_ICONWARNING) !=
+            IDYES)
             return false;
     }
     return true;
@@ -175,7 +192,7 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         if (chosen->size() + 1 > ofn->nMaxFile) {
             std::string text = *chosen + "\nThe file name is too long (at most " +
                                std::to_string(ofn->nMaxFile - 1) + " characters).";
-            MessageBoxA(nullptr, text.c_str(), r.save ? "Save As" : "Open", MB_OK | MB_ICONWARNING);
+            MessageBoxA(nullptr, text.c_str(), defaultTitle(r).c_str(), MB_OK | MB_ICONWARNING);
             continue;
         }
         std::memcpy(ofn->lpstrFile, chosen->c_str(), chosen->size() + 1);
@@ -197,9 +214,7 @@ namespace mfc {
 std::optional<std::string> chooseFile(const FileChooserRequest& request)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(request.title.empty()
-                                                           ? (request.save ? "Save As" : "Open")
-                                                           : request.title));
+    QFileDialog dialog(nullptr, QString::fromStdString(defaultTitle(request)));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
