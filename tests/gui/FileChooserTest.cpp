@@ -2,6 +2,8 @@
 // extension from the filter, and the question before an existing file is replaced.
 #include "GuiSupport.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -33,7 +35,45 @@ protected:
     }
 };
 
+// Notes the type list of the chooser that waits, then answers it from the script.
+class FilterListDriver : public ScriptDriver
+{
+public:
+    QStringList shown;
+    void runModal() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible())
+                shown = chooser->nameFilters();
+        }
+        ScriptDriver::runModal();
+    }
+};
+
 } // namespace
+
+TEST(FileChooser, TheTypeListShowsEachFiltersPatternsOnce)
+{
+    struct Case
+    {
+        const char* filter;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Text - Dateien (*.txt)|*.txt|", "Text - Dateien (*.txt)"},
+        {"Text|*.txt|", "Text (*.txt)"},
+        {"Listen (*.txt;*.csv)|*.txt;*.csv|", "Listen (*.txt *.csv)"},
+        {"Listen (*.txt)|*.txt;*.csv|", "Listen (*.txt) (*.txt *.csv)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        FilterListDriver driver;
+        driver.add({"@file cancel"});
+        CFileDialog dlg(FALSE, "", "", 0, c.filter);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(driver.shown, QStringList{QString::fromUtf8(c.shown)});
+    }
+}
 
 TEST(FileChooser, SaveAnswerCompletesTheExtensionAndCancelReturnsFalse)
 {

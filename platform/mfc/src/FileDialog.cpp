@@ -30,6 +30,25 @@ std::string defaultTitle(const mfc::FileChooserRequest& r)
     return fileDialogText(r.save ? "Save As" : "Open").toStdString();
 }
 
+// The type list's entry for a filter: its description with its patterns in parentheses, once
+// ("Text - Dateien (*.txt)" for "*.txt" stays as it is).
+QString nameFilter(const std::string& text, const std::string& pattern)
+{
+    const QString raw = QString::fromStdString(pattern);
+    QString patterns = raw;
+    patterns.replace(';', ' ');
+    QString description = QString::fromStdString(text);
+    for (const QString& shown : {'(' + raw + ')', '(' + patterns + ')'}) {
+        if (description.endsWith(shown)) {
+            description.chop(shown.size());
+            while (description.endsWith(' '))
+                description.chop(1);
+            break;
+        }
+    }
+    return description + " (" + patterns + ')';
+}
+
 std::string absolute(std::string_view path)
 {
     QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
@@ -220,11 +239,8 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request)
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const auto& [text, pattern] : request.filters) {
-        QString p = QString::fromStdString(pattern);
-        p.replace(';', ' ');
-        filters << QString::fromStdString(text) + " (" + p + ")";
-    }
+    for (const auto& [text, pattern] : request.filters)
+        filters << nameFilter(text, pattern);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.filterIndex));
