@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of the export: generates survey drawings of 10,000, 100,000 and
-# 1,000,000 points, times `./ostrel export` on each with its peak memory, breaks the run down into
-# its steps (reading, picking with the empty dialog, collecting and filling the list, writing),
-# and times `ogr2ogr -f CSV` on the same files in the same run.
+# Whole-process benchmark of the export: times `./ostrel export` on survey drawings of 100,000,
+# 1,000,000 and 3,000,000 points with its peak memory, beside ref_export (the same job done as
+# directly as possible, on one thread and on several) and `ogr2ogr -f CSV` on the same files.
+# The export and the reference run alternately, ROUNDS times each, and the medians are shown, so
+# that a busy machine slows both alike; the reference's file must equal the export's.
 #
-#   bench/export_vs_ogr.sh [POINTS...]      (default: 10000 100000 1000000)
-#   OSTREL_BUILD_DIR=build-x bench/export_vs_ogr.sh
+#   bench/export_vs_ogr.sh [POINTS...]      (default: 100000 1000000 3000000)
+#   OSTREL_BUILD_DIR=build-x ROUNDS=5 REF_THREADS=8 OGR_ROUNDS=0 bench/export_vs_ogr.sh
+#   STEPS=1 bench/export_vs_ogr.sh 1000000  (also the export's steps: read, pick, collect+fill)
+#
+# Drawings are generated once into BENCH_DIR (default: a temporary folder removed at the end);
+# name a folder to keep them between runs.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,17 +18,23 @@ build=${OSTREL_BUILD_DIR:-$top/build}
 case "$build" in /*) ;; *) build="$top/$build" ;; esac
 bin="$build/bin"
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 3000000)
+rounds=${ROUNDS:-3}
+ogr_rounds=${OGR_ROUNDS:-1}
+threads=${REF_THREADS:-$(n=$(nproc); echo $((n < 8 ? n : 8)))}
 
-for tool in "$bin/cadhost" "$bin/ostrel.arx" "$bin/gen_survey" /usr/bin/time; do
+for tool in "$bin/cadhost" "$bin/ostrel.arx" "$bin/gen_survey" "$bin/ref_export" /usr/bin/time; do
     [ -e "$tool" ] || { echo "export_vs_ogr: $tool is missing (build first)" >&2; exit 2; }
 done
 have_ogr=1
 command -v ogr2ogr >/dev/null || have_ogr=0
+[ "$ogr_rounds" -gt 0 ] || have_ogr=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-layers=(--point-layer Punkte --number-layer Nummer --height-layer Hoehe)
+drawings=${BENCH_DIR:-$work}
+mkdir -p "$drawings"
+layers=(Punkte Nummer Hoehe)
 
 # Runs a command under /usr/bin/time -v; prints "seconds peak-MB".
 measure() {
@@ -39,51 +50,79 @@ measure() {
         END { printf "%.2f %.0f\n", s, kb / 1024 }' "$log"
 }
 
+# The median of the numbers on standard input.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Appends one measurement of a named runner to its log: "seconds peak-MB".
+run() {
+    local name=$1
+    shift
+    measure "$@" >>"$work/$name.times"
+}
+
+column() { cut -d' ' -f"$2" <"$work/$1.times" | median; }
+
 # cadhost alone on a script, with settings in a scratch profile: the steps of the export.
 step() {
     local drawing=$1 profile=$2
     shift 2
     printf '%s\n' "$@" >"$work/script"
-    measure "$bin/cadhost" --batch --profile "$profile" --script "$work/script" "$drawing"
+    measure "$bin/cadhost" --batch --profile "$profile" --script "$work/script" "$drawing" | cut -d' ' -f1
 }
 
-seed_profile() {
-    rm -rf "$1"
-    mkdir -p "$1"
-    [ $# -eq 1 ] || "$bin/ostrel_settings" "$1" LayerPoint Punkte LayerNumber Nummer LayerHeight Hoehe >/dev/null
+steps() {
+    local drawing=$1
+    rm -rf "$work/empty" "$work/set"
+    mkdir -p "$work/empty" "$work/set"
+    "$bin/ostrel_settings" "$work/set" LayerPoint Punkte LayerNumber Nummer LayerHeight Hoehe >/dev/null
+    local t_read t_pick t_fill
+    t_read=$(step "$drawing" "$work/empty")
+    t_pick=$(step "$drawing" "$work/empty" OSTREL ALL '' '@answer ok' '@click 2')
+    t_fill=$(step "$drawing" "$work/set" OSTREL ALL '' '@click 2')
+    awk -v r="$t_read" -v p="$t_pick" -v f="$t_fill" \
+        'BEGIN { printf "  steps: read %.2f s, pick %.2f s, collect+fill %.2f s\n", r, p - r, f - p }' >&2
 }
 
-printf '| points | file MB | read s | pick s | collect+fill s | write s | export s | export peak MB | ogr2ogr s | ogr2ogr peak MB | export / ogr2ogr |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
+printf '| points | file MB | ref 1 thread s | ref %s threads s | export s | export / ref | export peak MB | peak / file | ogr2ogr s | ogr2ogr peak MB |\n' "$threads"
+printf '|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
 for n in "${sizes[@]}"; do
-    drawing="$work/survey-$n.dxf"
-    "$bin/gen_survey" "$n" "$drawing" >/dev/null
+    drawing="$drawings/survey-$n.dxf"
+    [ -s "$drawing" ] || "$bin/gen_survey" "$n" "$drawing" >/dev/null
     mb=$(du -m "$drawing" | cut -f1)
-
-    seed_profile "$work/empty"
-    seed_profile "$work/set" with-layers
-    read -r t_read _ < <(step "$drawing" "$work/empty")
-    read -r t_pick _ < <(step "$drawing" "$work/empty" OSTREL ALL '' '@answer ok' '@click 2')
-    read -r t_fill _ < <(step "$drawing" "$work/set" OSTREL ALL '' '@click 2')
-    rm -f "$work/out-$n.txt"
-    read -r t_export peak < <(measure env OSTREL_BUILD_DIR="$build" XDG_CONFIG_HOME="$work/xdg" \
-        "$top/ostrel" export "$drawing" -o "$work/out-$n.txt" "${layers[@]}")
-    # Every tenth point has a labelled building beside it whose text makes a row of its own.
-    lines=$(wc -l <"$work/out-$n.txt")
-    rows=$((n + (n + 9) / 10))
+    rm -f "$work"/*.times
+    for ((r = 0; r < rounds; r++)); do
+        run ref1 "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" 1
+        run export env OSTREL_BUILD_DIR="$build" XDG_CONFIG_HOME="$work/xdg" "$top/ostrel" export \
+            "$drawing" -o "$work/out.txt" --point-layer Punkte --number-layer Nummer --height-layer Hoehe
+        run refn "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" "$threads"
+    done
+    cmp -s "$work/ref.txt" "$work/out.txt" ||
+        echo "export_vs_ogr: the export of $n points differs from the reference's file" >&2
+    lines=$(wc -l <"$work/out.txt")
+    rows=$((n + (n + 9) / 10)) # every tenth point has a labelled building, a row of its own
     [ "$lines" -eq "$rows" ] || echo "export_vs_ogr: $n points gave $lines lines, not $rows" >&2
 
-    t_ogr="-" peak_ogr="-" ratio="-"
+    t_ogr="-" peak_ogr="-"
     if [ $have_ogr -eq 1 ]; then
-        rm -rf "$work/ogr-$n.csv"
-        read -r t_ogr peak_ogr < <(measure ogr2ogr -f CSV "$work/ogr-$n.csv" "$drawing")
-        ratio=$(awk -v a="$t_export" -v b="$t_ogr" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-        rm -rf "$work/ogr-$n.csv"
+        for ((r = 0; r < ogr_rounds; r++)); do
+            rm -rf "$work/ogr.csv"
+            run ogr ogr2ogr -f CSV "$work/ogr.csv" "$drawing"
+        done
+        rm -rf "$work/ogr.csv"
+        t_ogr=$(column ogr 1)
+        peak_ogr=$(column ogr 2)
     fi
-    step_pick=$(awk -v a="$t_pick" -v b="$t_read" 'BEGIN { printf "%.2f", a - b }')
-    step_fill=$(awk -v a="$t_fill" -v b="$t_pick" 'BEGIN { printf "%.2f", a - b }')
-    step_write=$(awk -v a="$t_export" -v b="$t_fill" 'BEGIN { printf "%.2f", a - b }')
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
-        "$n" "$mb" "$t_read" "$step_pick" "$step_fill" "$step_write" "$t_export" "$peak" "$t_ogr" "$peak_ogr" "$ratio"
-    rm -f "$drawing" "$work/out-$n.txt"
+    t_ref1=$(column ref1 1)
+    t_refn=$(column refn 1)
+    t_export=$(column export 1)
+    peak=$(column export 2)
+    awk -v n="$n" -v mb="$mb" -v r1="$t_ref1" -v rn="$t_refn" -v e="$t_export" -v p="$peak" \
+        -v o="$t_ogr" -v po="$peak_ogr" 'BEGIN {
+            printf "| %d | %d | %.2f | %.2f | %.2f | %.2f | %d | %.2f | %s | %s |\n",
+                n, mb, r1, rn, e, (r1 > 0 ? e / r1 : 0), p, p / mb, o, po }'
+    [ "${STEPS:-0}" = 0 ] || steps "$drawing"
+    rm -f "$work/out.txt" "$work/ref.txt"
+    [ -n "${BENCH_DIR:-}" ] || rm -f "$drawing"
 done
