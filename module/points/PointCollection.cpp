@@ -1,11 +1,9 @@
 // The point table and the collection that fills it from picked drawing objects.
 #include "PointCollection.h"
 
+#include "CoordinateToString.h"
 #include "PointEx.h"
-#include "PointToString.h"
 #include "SymbolName.h"
-
-#include <string_view>
 
 namespace {
 
@@ -34,24 +32,6 @@ CString TrimmedText(const ACHAR* pText)
     CString text(pText ? pText : _T(""));
     text.Trim(kWhiteSpace);
     return text;
-}
-
-// Cuts x and y out of "(x, y, z)": each piece runs from the character after the first one up to
-// the next comma (the first character is the parenthesis, then the blank after a comma).
-void CutCoordinates(const CString& position, CString& x, CString& y)
-{
-    std::string_view rest(static_cast<LPCTSTR>(position), position.GetLength());
-    for (int pass = 0;; ++pass) {
-        const std::size_t comma = rest.find(',');
-        if (comma == std::string_view::npos)
-            return;
-        const std::string_view piece = comma > 1 ? rest.substr(1, comma - 1) : std::string_view();
-        if (pass == 0)
-            x = CString(piece.data(), static_cast<int>(piece.size()));
-        else if (pass == 1)
-            y = CString(piece.data(), static_cast<int>(piece.size()));
-        rest.remove_prefix(comma + 1);
-    }
 }
 
 } // namespace
@@ -96,9 +76,10 @@ void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
         return;
     const AcGePoint3d location = pPoint->position();
     FindOrCreatePoint(location);
-    CString position;
-    PointToString(location, position, -1, -1);
-    CutCoordinates(position, m_pCurrentPoint->m_x, m_pCurrentPoint->m_y);
+    // Only x and y are shown and exported; the host's forms hold no comma, so these are the
+    // very pieces a "(x, y, z)" text would be cut into.
+    m_pCurrentPoint->m_x = CoordinateToString(location.x, -1, -1);
+    m_pCurrentPoint->m_y = CoordinateToString(location.y, -1, -1);
     m_pCurrentPoint->m_pointId = id;
 }
 

@@ -41,7 +41,8 @@ std::uint64_t Mix(std::uint64_t h)
 
 CPointIndex::CPointIndex()
     : m_nodeCount(0), m_freeNodes(kNoNode), m_usedSlots(0), m_size(0), m_nextSequence(0),
-      m_hasTolerance(false), m_rawTolerance(0.0), m_margin(0.0), m_cellsPerUnit(1.0)
+      m_hasTolerance(false), m_rawTolerance(0.0), m_margin(0.0), m_cellsPerUnit(1.0),
+      m_hasLast(false), m_pLast(nullptr)
 {
 }
 
@@ -53,12 +54,21 @@ void CPointIndex::Add(CPointEx* pPoint)
         Rebuild(); // numbers the records afresh from 0, in the same order
     Insert(pPoint, m_nextSequence++);
     ++m_size;
+    // Added where the last lookup found nothing: now it is the first there, if the tolerance
+    // lets a location equal itself at all.
+    if (m_hasLast && !m_pLast && Remembers(pPoint->m_position) &&
+        pPoint->m_position.isEqualTo(m_lastLocation, AcGeContext::gTol))
+        Remember(pPoint, m_lastLocation);
+    else
+        Forget();
 }
 
 void CPointIndex::Remove(CPointEx* pPoint)
 {
     if (!pPoint || m_size == 0)
         return;
+    if (pPoint == m_pLast)
+        Forget();
     UpdateTolerance();
     const std::size_t slot = FindSlot(CellOf(pPoint->m_position));
     if (slot == m_slots.size())
@@ -88,13 +98,23 @@ void CPointIndex::Clear()
     m_usedSlots = 0;
     m_size = 0;
     m_nextSequence = 0;
+    Forget();
 }
 
 CPointEx* CPointIndex::Find(const AcGePoint3d& location)
 {
+    UpdateTolerance();
+    if (Remembers(location))
+        return m_pLast;
+    CPointEx* pFirst = FindInCells(location);
+    Remember(pFirst, location);
+    return pFirst;
+}
+
+CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location) const
+{
     if (m_size == 0)
         return nullptr;
-    UpdateTolerance();
     const double margin = m_margin;
     const Cell low =
         CellOf(AcGePoint3d(location.x - margin, location.y - margin, location.z - margin));
@@ -122,6 +142,25 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
         }
     }
     return pFirst;
+}
+
+void CPointIndex::Remember(CPointEx* pPoint, const AcGePoint3d& location)
+{
+    m_hasLast = true;
+    m_pLast = pPoint;
+    m_lastLocation = location;
+}
+
+void CPointIndex::Forget()
+{
+    m_hasLast = false;
+    m_pLast = nullptr;
+}
+
+bool CPointIndex::Remembers(const AcGePoint3d& location) const
+{
+    return m_hasLast && location.x == m_lastLocation.x && location.y == m_lastLocation.y &&
+           location.z == m_lastLocation.z;
 }
 
 void CPointIndex::Insert(CPointEx* pPoint, std::uint32_t sequence)
@@ -168,6 +207,7 @@ void CPointIndex::Rebuild()
     std::sort(live.begin(), live.end(),
               [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
     m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
+    Forget();
     m_chunks.clear();
     m_nodeCount = 0;
     m_freeNodes = kNoNode;

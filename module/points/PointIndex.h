@@ -49,6 +49,7 @@ private:
         std::uint32_t next;
     };
 
+    CPointEx* FindInCells(const AcGePoint3d& location) const;
     void Insert(CPointEx* pPoint, std::uint32_t sequence);
     void UpdateTolerance();
     void Rebuild();
@@ -60,6 +61,15 @@ private:
     std::size_t FindSlot(const Cell& cell) const;
     std::size_t FindOrAddSlot(const Cell& cell);
     std::uint32_t NewNode(CPointEx* pPoint, std::uint32_t sequence);
+
+    // The answer of the last lookup, kept while it stays true: the first record in table order
+    // within the tolerance of m_lastLocation (null: there is none). Records are only added
+    // behind it, and removing others leaves it first, so only a new tolerance or its own
+    // removal ends it. Survey drawings place a point and its texts at one location one after
+    // the other, so most lookups end here.
+    void Remember(CPointEx* pPoint, const AcGePoint3d& location);
+    void Forget();
+    bool Remembers(const AcGePoint3d& location) const;
 
     std::vector<Slot> m_slots;
     // Nodes in chunks of fixed size: no doubling of a vector of millions, and no copy on growth.
@@ -81,4 +91,7 @@ private:
     double m_rawTolerance;
     double m_margin;
     double m_cellsPerUnit;
+    bool m_hasLast;
+    CPointEx* m_pLast;
+    AcGePoint3d m_lastLocation;
 };

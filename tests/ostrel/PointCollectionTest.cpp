@@ -2,8 +2,8 @@
 // objects whose layer cannot be read.
 #include "points/PointCollection.h"
 
+#include "points/CoordinateToString.h"
 #include "points/PointEx.h"
-#include "points/PointToString.h"
 
 #include <algorithm>
 #include <arxHeaders.h>
@@ -226,11 +226,13 @@ TEST_F(PointCollectionTest, CoordinateTextsAreWholeForAnyValue)
             std::string whole;
             cad::formatReal(v, -1, -1, current, whole);
             EXPECT_EQ(std::string(CoordinateToString(v, -1, -1)), whole);
-            CString text;
-            PointToString(AcGePoint3d(v, -v, v), text, -1, -1);
             std::string negated;
             cad::formatReal(-v, -1, -1, current, negated);
-            EXPECT_EQ(std::string(text), "(" + whole + ", " + negated + ", " + whole + ")");
+            TestCollection table("Punkte", "Nummer", "Hoehe");
+            table.CollectPoints(Ids({Point("Punkte", v, -v, v)}));
+            ASSERT_EQ(table.GetPointCount(), 1);
+            EXPECT_EQ(std::string(table.GetPoint(0)->m_x), whole);
+            EXPECT_EQ(std::string(table.GetPoint(0)->m_y), negated);
         }
     }
 }

@@ -86,6 +86,9 @@ void RunRandomTable(std::uint64_t seed, const std::vector<AcGePoint3d>& centres)
         if (what == 1 && !looked.empty())
             location =
                 looked[std::uniform_int_distribution<std::size_t>(0, looked.size() - 1)(random)];
+        // The same location again, as a point's texts follow it: the last answer is reused.
+        if (what == 2 && !looked.empty())
+            location = looked.back();
         looked.push_back(location);
         table.FindOrCreatePoint(location);
         const int expected = reference.FindOrCreate(location);
@@ -147,11 +150,19 @@ TEST(FindOrCreatePoint, FollowsAChangedGlobalTolerance)
     table.FindOrCreatePoint({10.0, 10.0, 0.0});
     table.FindOrCreatePoint({10.5, 10.0, 0.0});
     AcGeContext::gTol.setEqualPoint(1.0);
+    // The location just looked up again: a wider tolerance now reaches the earlier record.
+    table.FindOrCreatePoint({10.5, 10.0, 0.0});
+    EXPECT_EQ(IndexOf(table, table.Current()), 0);
     table.FindOrCreatePoint({10.4, 10.0, 0.0});
     EXPECT_EQ(IndexOf(table, table.Current()), 0);
     AcGeContext::gTol.setEqualPoint(0.0);
     table.FindOrCreatePoint({10.5, 10.0, 0.0});
     EXPECT_EQ(IndexOf(table, table.Current()), 1);
+    // A negative tolerance accepts no location, not even the same one twice.
+    AcGeContext::gTol.setEqualPoint(-1.0);
+    table.FindOrCreatePoint({20.0, 10.0, 0.0});
+    table.FindOrCreatePoint({20.0, 10.0, 0.0});
+    EXPECT_EQ(table.GetPointCount(), 4);
     AcGeContext::gTol = saved;
 }
 
