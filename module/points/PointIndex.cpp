@@ -223,10 +223,16 @@ void CPointIndex::Grow()
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmptySlot, 0});
     m_usedSlots = 0;
+    // The tag is the hash that placed a slot, so slots move without a look at their records.
+    const std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (slot.head == kEmptySlot || slot.head == kNoNode)
             continue;
-        m_slots[FindOrAddSlot(CellOf(NodeAt(slot.head).position))].head = slot.head;
+        std::size_t i = slot.tag & mask;
+        while (m_slots[i].head != kEmptySlot)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+        ++m_usedSlots;
     }
 }
 
@@ -247,7 +253,7 @@ std::int64_t CPointIndex::CellCoordinate(double value) const
 
 std::uint32_t CPointIndex::Tag(std::size_t hash)
 {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    return static_cast<std::uint32_t>(hash);
 }
 
 std::size_t CPointIndex::Hash(const Cell& cell)
@@ -265,7 +271,7 @@ std::size_t CPointIndex::FindSlot(const Cell& cell) const
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t hash = Hash(cell);
     const std::uint32_t tag = Tag(hash);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
         if (slot.head == kEmptySlot)
             return m_slots.size();
@@ -280,7 +286,7 @@ std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
     const std::size_t hash = Hash(cell);
     const std::uint32_t tag = Tag(hash);
     std::size_t reusable = m_slots.size();
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.head == kEmptySlot) {
             if (reusable == m_slots.size()) {

@@ -33,8 +33,9 @@ private:
         std::int64_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
-    // A slot of the open-addressing table holds the head of its cell's chain and bits of the
-    // cell's hash; the cell itself is that of the chain's first record. A node keeps a copy of
+    // A slot of the open-addressing table holds the head of its cell's chain and the low bits
+    // of the cell's hash, which also choose its place (far fewer than 2^32 slots); the cell
+    // itself is that of the chain's first record. A node keeps a copy of
     // its record's location, so a lookup reads neither the records nor anything else far away.
     struct Slot
     {
