@@ -13,9 +13,12 @@
 #include <afxcmn.h>
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 
 using namespace mfc::detail;
@@ -92,21 +95,41 @@ private:
             return {all.size(), all.size()};
         return {begin, all.find('\0', begin)};
     }
-    // Makes the buffer anew at its exact size: the bytes before keep, then text followed by
-    // nuls NULs, then the bytes from resume on.
+    // Makes the buffer hold the bytes before keep, then text followed by nuls NULs, then the
+    // bytes from resume on, at its exact size. The buffer is resized in place where it can be:
+    // a row filled cell after cell grows at the heap's end, without a copy each time.
     void rebuild(std::size_t keep, std::string_view text, std::size_t resume, std::size_t nuls)
     {
-        const std::size_t size = keep + text.size() + nuls + (m_size - resume);
-        auto data = std::make_unique_for_overwrite<char[]>(size);
-        char* out = std::copy_n(m_data.get(), keep, data.get());
-        out = std::copy(text.begin(), text.end(), out);
-        out = std::fill_n(out, nuls, '\0');
-        std::copy(m_data.get() + resume, m_data.get() + m_size, out);
-        m_data = std::move(data);
+        const std::size_t tail = m_size - resume;
+        const std::size_t size = keep + text.size() + nuls + tail;
+        if (size > m_size)
+            resize(size);
+        char* data = m_data.get();
+        std::memmove(data + keep + text.size() + nuls, data + resume, tail);
+        std::copy(text.begin(), text.end(), data + keep);
+        std::fill_n(data + keep + text.size(), nuls, '\0');
+        if (size < m_size)
+            resize(size);
         m_size = static_cast<std::uint32_t>(size);
     }
+    void resize(std::size_t size)
+    {
+        if (size == 0) {
+            m_data.reset();
+            return;
+        }
+        char* data = static_cast<char*>(std::realloc(m_data.get(), size));
+        if (!data)
+            throw std::bad_alloc();
+        static_cast<void>(m_data.release());
+        m_data.reset(data);
+    }
 
-    std::unique_ptr<char[]> m_data;
+    struct Free
+    {
+        void operator()(char* data) const { std::free(data); }
+    };
+    std::unique_ptr<char, Free> m_data;
     std::uint32_t m_size = 0;
 };
 
