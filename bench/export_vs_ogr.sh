@@ -23,7 +23,7 @@ rounds=${ROUNDS:-3}
 ogr_rounds=${OGR_ROUNDS:-1}
 threads=${REF_THREADS:-$(n=$(nproc); echo $((n < 8 ? n : 8)))}
 
-for tool in "$bin/cadhost" "$bin/ostrel.arx" "$bin/gen_survey" "$bin/ref_export" /usr/bin/time; do
+for tool in "$bin/ostrel" "$bin/cadhost" "$bin/ostrel.arx" "$bin/gen_survey" "$bin/ref_export" /usr/bin/time; do
     [ -e "$tool" ] || { echo "export_vs_ogr: $tool is missing (build first)" >&2; exit 2; }
 done
 have_ogr=1
@@ -94,7 +94,7 @@ for n in "${sizes[@]}"; do
     rm -f "$work"/*.times
     for ((r = 0; r < rounds; r++)); do
         run ref1 "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" 1
-        run export env OSTREL_BUILD_DIR="$build" XDG_CONFIG_HOME="$work/xdg" "$top/ostrel" export \
+        run export env XDG_CONFIG_HOME="$work/xdg" "$bin/ostrel" export \
             "$drawing" -o "$work/out.txt" --point-layer Punkte --number-layer Nummer --height-layer Hoehe
         run refn "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" "$threads"
     done
