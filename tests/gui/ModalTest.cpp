@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -91,6 +92,75 @@ TEST(Modal, AFileExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
     EXPECT_EQ(dlg.m_events[0], "fail");
     EXPECT_EQ(dlg.m_events[1], "inner 1 box 0");
     EXPECT_NE(driver.transcript.find("Access to /daten/punkte.txt was denied."), std::string::npos);
+}
+
+namespace {
+
+// Notes where each modal dialog stands when it starts to wait.
+struct PlacementDriver : ScriptDriver
+{
+    std::vector<QRect> placed;
+    void runModal() override
+    {
+        if (QWidget* w = QApplication::activeModalWidget())
+            placed.push_back(w->frameGeometry());
+        ScriptDriver::runModal();
+    }
+};
+
+// Puts itself at a place of its own while it starts.
+class CPlacedInnerDlg : public CInnerDlg
+{
+public:
+    using CInnerDlg::CInnerDlg;
+    BOOL OnInitDialog() override
+    {
+        CInnerDlg::OnInitDialog();
+        CRect rect;
+        GetWindowRect(&rect);
+        MoveWindow(7, 9, rect.Width(), rect.Height());
+        return TRUE;
+    }
+};
+
+class CPlacingMainDlg : public CMainDlg
+{
+protected:
+    void OnInner()
+    {
+        CPlacedInnerDlg inner(this);
+        inner.DoModal();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlacingMainDlg, CMainDlg)
+ON_COMMAND(201, OnInner)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Modal, ADialogThatDoesNotPlaceItselfOpensCentredOverItsOwner)
+{
+    testModule();
+    {
+        PlacementDriver driver;
+        driver.add({"@click Inner", "@click OK", "@close"});
+        CMainDlg dlg;
+        dlg.DoModal();
+        ASSERT_EQ(driver.placed.size(), 2u);
+        const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE((driver.placed[0].center() - screenCentre).manhattanLength(), 2);
+        EXPECT_LE((driver.placed[1].center() - driver.placed[0].center()).manhattanLength(), 2);
+    }
+    {
+        PlacementDriver driver;
+        driver.add({"@click Inner", "@click OK", "@close"});
+        CPlacingMainDlg dlg;
+        dlg.DoModal();
+        ASSERT_EQ(driver.placed.size(), 2u);
+        EXPECT_EQ(driver.placed[1].topLeft(), QPoint(7, 9));
+    }
 }
 
 TEST(Modal, LinesThatCannotBeAppliedSayWhy)

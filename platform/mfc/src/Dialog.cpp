@@ -279,8 +279,10 @@ CDialog::~CDialog()
 HWND CDialog::PreModal()
 {
     AfxHookWindowCreate(this);
+    // A dialog is owned by the window its parent control lies in; an owned popup (the dialog
+    // that opens this one) stays the owner.
     HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    while (owner && ::GetParent(owner))
+    while (owner && (::GetWindowLongA(owner, GWL_STYLE) & WS_CHILD) && ::GetParent(owner))
         owner = ::GetParent(owner);
     return owner;
 }
@@ -314,6 +316,7 @@ INT_PTR CDialog::DoModal()
     DialogModal thing(this, h);
     m_ended = false;
     m_modal = &thing;
+    const QRect placed = h->widget()->geometry();
     if (SendMessageA(h, WM_INITDIALOG, 0, 0)) {
         for (HWND c : h->m_children) {
             if ((c->m_style & WS_TABSTOP) && ::IsWindowEnabled(c) && c->widget()) {
@@ -323,6 +326,9 @@ INT_PTR CDialog::DoModal()
         }
     }
     if (!m_ended && isWindow(h)) {
+        // A dialog that did not place itself while it started opens centred over its owner.
+        if (h->widget()->geometry() == placed)
+            CenterWindow();
         repaint(h);
         h->widget()->show();
         runModal(thing);

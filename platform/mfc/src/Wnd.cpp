@@ -4,6 +4,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 // CCmdTarget's map is the end of every chain.
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
@@ -270,16 +271,22 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
         return;
     QWidget* w = m_hWnd->widget();
     HWND owner = alternateOwner ? alternateOwner->m_hWnd : m_hWnd->m_parent;
-    QRect area;
-    if (mfc::detail::isWindow(owner) && owner->widget()) {
+    // Over the owner while it is shown, else over the screen; kept on the screen.
+    const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect();
+    QRect area = screen;
+    if (mfc::detail::isWindow(owner) && owner->widget() && owner->widget()->isVisible()) {
         QWidget* o = owner->widget();
         area = QRect(o->mapToGlobal(QPoint(0, 0)), o->size());
-    } else if (w->screen()) {
-        area = w->screen()->availableGeometry();
     }
     if (area.isEmpty())
         return;
     QPoint topLeft = area.center() - QPoint(w->width() / 2, w->height() / 2);
+    if (w->isWindow() && !screen.isEmpty()) {
+        topLeft.setX(std::clamp(topLeft.x(), screen.left(),
+                                std::max(screen.left(), screen.right() + 1 - w->width())));
+        topLeft.setY(std::clamp(topLeft.y(), screen.top(),
+                                std::max(screen.top(), screen.bottom() + 1 - w->height())));
+    }
     if (!w->isWindow() && w->parentWidget())
         topLeft = w->parentWidget()->mapFromGlobal(topLeft);
     w->move(topLeft);
