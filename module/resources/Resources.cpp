@@ -41,7 +41,7 @@ constexpr mfc::DialogControl kSettingsControls[] = {
 // About dialog: the product line framed between two bars, the enlarged icon, the version block
 // and the contact link. The owner and the address are placeholders until the project names them.
 constexpr mfc::DialogControl kAboutControls[] = {
-    mfc::defPushButton("&OK", IDOK, 192, 20, 49, 14),
+    mfc::pushButton("&OK", IDOK, 192, 20, 49, 14),
     mfc::ltext("(c) 2026 ostrel project. Alle Rechte vorbehalten.\n"
                "Dieses Programm wird ohne jede Gewährleistung bereitgestellt.",
                IDC_STATIC, 12, 90, 236, 22),

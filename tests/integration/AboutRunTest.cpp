@@ -13,7 +13,7 @@ TEST(AboutRun, BothNamesShowTheDialogAndOkOrEscCloseIt)
     // The second run ends its script while the dialog waits: the end of input is Esc.
     const RunResult run = ws.Run(drawing, {"OSTREL_ABOUT", "@dump", "@click OK", "about", "@dump"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    for (const char* line : {"dialog 100 \"\"\n", "  control 1 defbutton \"&OK\" enabled\n",
+    for (const char* line : {"dialog 100 \"\"\n", "  control 1 button \"&OK\" enabled\n",
                              "  control 1008 ownerdraw \"\" enabled\n",
                              "  control 299 static \"ostrel@example.org\" enabled\n",
                              "  control -1 static \"AutoCAD Datenexport - Erweiterung\" enabled\n"})
