@@ -2,6 +2,10 @@
 // selection and notifications, header formats, and the popup menu with a greyed item.
 #include "GuiSupport.h"
 
+#include <QImage>
+#include <cstdio>
+#include <unistd.h>
+
 using namespace guitest;
 
 namespace {
@@ -215,4 +219,60 @@ TEST(Controls, AMillionRowsFillWithoutAWidgetEach)
     driver.add({"@row 999999", "@close"});
     dlg.DoModal();
     EXPECT_TRUE(driver.errors.empty());
+}
+
+namespace {
+
+// Notes where its group box and list lie while it starts.
+class CGroupDlg : public CDialog
+{
+public:
+    CGroupDlg() : CDialog(kGroupDialog) {}
+    CRect m_group;
+    CRect m_list;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        GetDlgItem(1001)->GetWindowRect(&m_group);
+        ScreenToClient(&m_group);
+        GetDlgItem(213)->GetWindowRect(&m_list);
+        ScreenToClient(&m_list);
+        return TRUE;
+    }
+};
+
+bool isBackground(QRgb pixel, QRgb background)
+{
+    return qAbs(qGray(pixel) - qGray(background)) < 16;
+}
+
+} // namespace
+
+// The frame's top line runs through the caption's middle, broken where the caption stands, and
+// the list inside the box starts below that line.
+TEST(Controls, AGroupBoxDrawsItsCaptionInItsFrameLine)
+{
+    testModule();
+    const std::string path = "/tmp/mfc_group_" + std::to_string(::getpid()) + ".png";
+    ScriptDriver driver;
+    driver.add({"@shot " + path, "@close"});
+    CGroupDlg dlg;
+    dlg.DoModal();
+    const QImage shot(QString::fromStdString(path));
+    std::remove(path.c_str());
+    ASSERT_FALSE(shot.isNull());
+    const QRgb background = shot.pixel(shot.width() - 1, shot.height() - 1);
+    // The frame line: the first row from the box's top that is not background at its left edge.
+    int line = dlg.m_group.top;
+    while (line < dlg.m_group.bottom &&
+           isBackground(shot.pixel(dlg.m_group.left, line), background))
+        ++line;
+    ASSERT_LT(line, dlg.m_group.top + 12) << "no frame line near the box's top";
+    EXPECT_GT(line, dlg.m_group.top + 2) << "the caption stands above the frame line";
+    int broken = 0;
+    for (int x = dlg.m_group.left; x < dlg.m_group.left + 60; ++x)
+        broken += isBackground(shot.pixel(x, line), background) ? 1 : 0;
+    EXPECT_GT(broken, 0) << "the frame line is not broken by the caption";
+    EXPECT_FALSE(isBackground(shot.pixel(dlg.m_group.right - 10, line), background));
+    EXPECT_GT(dlg.m_list.top, line);
 }

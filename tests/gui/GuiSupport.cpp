@@ -63,6 +63,12 @@ constexpr mfc::DialogControl kIconControls[] = {
     mfc::control("", IDC_STATIC, mfc::ControlClass::Static, SS_BLACKRECT, 12, 70, 100, 2),
 };
 
+// A list in a group box, placed as in the point list dialog.
+constexpr mfc::DialogControl kGroupControls[] = {
+    mfc::groupBox("gewählte Punkte:", 1001, 4, 4, 200, 100),
+    mfc::control("", 213, mfc::ControlClass::ListView, LVS_REPORT | WS_BORDER, 10, 16, 188, 80),
+};
+
 constexpr mfc::DialogResource kDialogs[] = {
     {.id = kMainDialog, .caption = "Haupt", .cx = 340, .cy = 140, .controls = kMainControls},
     {.id = kInnerDialog, .caption = "Innen", .cx = 140, .cy = 40, .controls = kInnerControls},
@@ -74,6 +80,7 @@ constexpr mfc::DialogResource kDialogs[] = {
      .cy = 116,
      .style = DS_MODALFRAME | WS_POPUP,
      .controls = kIconControls},
+    {.id = kGroupDialog, .caption = "Gruppe", .cx = 208, .cy = 108, .controls = kGroupControls},
 };
 
 constexpr mfc::MenuItem kTable0[] = {mfc::menuItem("Punkte &hinzufügen", 32771), mfc::separator(),

@@ -18,6 +18,7 @@ enum : UINT
     kMainDialog = 500,
     kInnerDialog = 501,
     kIconDialog = 502,
+    kGroupDialog = 503,
     kListMenu = 600,
     kIcon = 700,
 };

@@ -71,6 +71,35 @@ public:
     }
 };
 
+// A group box as the classic control draws it: an etched frame whose top line runs through the
+// middle of the caption, which stands near the line's left end on the dialog's background.
+class GroupBoxWidget : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, 0, 0);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame.adjusted(0, 0, -2, -2));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        if (title().isEmpty())
+            return;
+        const int gap = metrics.averageCharWidth() / 2;
+        const QRect caption(metrics.averageCharWidth(), 0,
+                            metrics.horizontalAdvance(title()) + 2 * gap, metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+    }
+};
+
 // The surface of an owner-drawn button: kept between paints, drawn by the owner's DrawItem.
 class OwnerDrawWidget : public QWidget
 {
@@ -448,7 +477,7 @@ QWidget* makeButtonWidget(HWND__* window, QWidget* parent, DWORD style, const ch
 {
     switch (style & BS_TYPEMASK) {
     case BS_GROUPBOX: {
-        auto* g = new QGroupBox(QString::fromUtf8(text), parent);
+        auto* g = new GroupBoxWidget(QString::fromUtf8(text), parent);
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
         return g;
     }
