@@ -84,14 +84,17 @@ TEST(Modal, AFileExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
 {
     testModule();
     ScriptDriver driver;
-    driver.add({"@click 203", "@answer ok", "@click Inner", "@click OK", "@close"});
+    driver.add({"@click 203", "@dump", "@answer ok", "@click Inner", "@click OK", "@close"});
     CMainDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(driver.errors.empty()) << driver.errors.front();
     ASSERT_EQ(dlg.m_events.size(), 2u);
     EXPECT_EQ(dlg.m_events[0], "fail");
     EXPECT_EQ(dlg.m_events[1], "inner 1 box 0");
-    EXPECT_NE(driver.transcript.find("Access to /daten/punkte.txt was denied."), std::string::npos);
+    EXPECT_NE(driver.transcript.find(
+                  "icon=error buttons=ok\n  text \"Access to /daten/punkte.txt was denied."),
+              std::string::npos)
+        << driver.transcript;
 }
 
 namespace {

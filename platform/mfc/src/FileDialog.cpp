@@ -196,7 +196,7 @@ BOOL runChooser(LPOPENFILENAMEA ofn, bool save)
         try {
             hooked->OnNotify(0, reinterpret_cast<LPARAM>(&message), &result);
         } catch (CException* e) {
-            e->ReportError();
+            e->ReportError(MB_OK | MB_ICONERROR);
             e->Delete();
             result = code == CDN_FILEOK ? 1 : 0;
         }

@@ -309,7 +309,7 @@ LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     try {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (CException* e) {
-        e->ReportError();
+        e->ReportError(MB_OK | MB_ICONERROR);
         e->Delete();
     } catch (const std::exception& e) {
         reportException(e.what());
