@@ -3,6 +3,9 @@
 #pragma once
 
 #include <afxwin.h>
+#include <map>
+#include <optional>
+#include <string>
 
 #define ACUI_API __attribute__((visibility("default")))
 
@@ -40,10 +43,13 @@ public:
 
     void SetDialogName(LPCTSTR name);
     CString GetDialogName() const { return m_dialogName; }
-    // TRUE and the value when the store holds the key under this dialog's name; FALSE otherwise
-    // (the value is left as it is).
+    // TRUE and the value when the store holds the key under this dialog's name (or the dialog
+    // set it); FALSE otherwise (the value is left as it is). Damaged stored values are named on
+    // the command line when the dialog first reads.
     BOOL GetDialogData(LPCTSTR valueName, CString& data);
     BOOL GetDialogData(LPCTSTR valueName, DWORD& data);
+    // The values set are stored together, in one transaction, when the dialog object is
+    // destroyed; what cannot be stored is named on the command line with the file and the cause.
     BOOL SetDialogData(LPCTSTR valueName, LPCTSTR data);
     BOOL SetDialogData(LPCTSTR valueName, DWORD data);
 
@@ -51,4 +57,10 @@ protected:
     CString m_dialogName;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    const std::map<std::string, std::string>& StoredData();
+
+    std::optional<std::map<std::string, std::string>> m_storedData; // as first read
+    std::map<std::string, std::string> m_dataToStore;
 };

@@ -3,6 +3,7 @@
 #include <acui.h>
 #include <acui/DialogData.h>
 #include <acui/EditorCommand.h>
+#include <acutads.h>
 #include <charconv>
 
 namespace {
@@ -90,21 +91,46 @@ CAdUiDialog::CAdUiDialog(UINT idd, CWnd* parent, HINSTANCE dialogResource)
 {
 }
 
-CAdUiDialog::~CAdUiDialog() = default;
+CAdUiDialog::~CAdUiDialog()
+{
+    if (m_dataToStore.empty())
+        return;
+    const std::string error = acui::storeDialogValues(m_dialogName.view(), m_dataToStore);
+    if (!error.empty())
+        acutPrintf("\nThe values of dialog \"%s\" were not stored: %s\n", m_dialogName.GetString(),
+                   error.c_str());
+}
 
 void CAdUiDialog::SetDialogName(LPCTSTR name)
 {
     m_dialogName = name;
+    m_storedData.reset();
+}
+
+const std::map<std::string, std::string>& CAdUiDialog::StoredData()
+{
+    if (!m_storedData) {
+        acui::DialogDataRead read = acui::readDialogValues(m_dialogName.view());
+        for (const std::string& warning : read.warnings)
+            acutPrintf("\nWarning: dialog data %s\n", warning.c_str());
+        m_storedData = std::move(read.values);
+    }
+    return *m_storedData;
 }
 
 BOOL CAdUiDialog::GetDialogData(LPCTSTR valueName, CString& data)
 {
     if (!valueName)
         return FALSE;
-    std::optional<std::string> v = acui::readDialogData(m_dialogName.view(), valueName);
-    if (!v)
+    const std::string key = valueName;
+    const std::string* value = nullptr;
+    if (const auto set = m_dataToStore.find(key); set != m_dataToStore.end())
+        value = &set->second;
+    else if (const auto stored = StoredData().find(key); stored != m_storedData->end())
+        value = &stored->second;
+    if (!value)
         return FALSE;
-    data = CString(std::string_view(*v));
+    data = CString(std::string_view(*value));
     return TRUE;
 }
 
@@ -125,7 +151,8 @@ BOOL CAdUiDialog::SetDialogData(LPCTSTR valueName, LPCTSTR data)
 {
     if (!valueName)
         return FALSE;
-    return acui::writeDialogData(m_dialogName.view(), valueName, data ? data : "");
+    m_dataToStore[valueName] = data ? data : "";
+    return TRUE;
 }
 
 BOOL CAdUiDialog::SetDialogData(LPCTSTR valueName, DWORD data)

@@ -1,12 +1,16 @@
 // The dialog data store behind CAdUiDialog: strings per dialog name and key in an INI file
-// (QSettings), under $XDG_CONFIG_HOME/cadhost/ (default ~/.config/cadhost/) or the folder set
-// with setProfileDir (cadhost --profile DIR). Any string, the empty one included, round-trips.
+// under $XDG_CONFIG_HOME/cadhost/ (default ~/.config/cadhost/) or the folder set with
+// setProfileDir (cadhost --profile DIR). Any string, the empty one included, round-trips. A
+// dialog's values are stored in one transaction, so that two processes storing at once leave one
+// process's set, never a mix.
 #pragma once
 
 #include <adui.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace acui {
 
@@ -15,6 +19,25 @@ ACUI_API std::string profileDir();
 // The INI file: <profileDir>/dialogdata.ini
 ACUI_API std::string dialogDataFile();
 
+// One dialog's values by key.
+using DialogValues = std::map<std::string, std::string>;
+
+struct DialogDataRead
+{
+    DialogValues values;
+    // "PATH:LINE: why" for each damaged line (its value is left out, the others are read), or
+    // "PATH: why" when the file cannot be read at all.
+    std::vector<std::string> warnings;
+};
+
+ACUI_API DialogDataRead readDialogValues(std::string_view dialog);
+
+// Stores the values under one lock, taken with a short bounded wait, and one atomic replacement
+// of the file; other keys of the dialog and every other dialog's values stay as they are. Empty
+// on success, otherwise what could not be done: "PATH: why".
+ACUI_API std::string storeDialogValues(std::string_view dialog, const DialogValues& values);
+
+// One key; warnings are not reported.
 ACUI_API std::optional<std::string> readDialogData(std::string_view dialog, std::string_view key);
 // False when the value could not be stored.
 ACUI_API bool writeDialogData(std::string_view dialog, std::string_view key,
