@@ -31,21 +31,27 @@ int main(int argc, char** argv)
         return 2;
     }
     acui::setProfileDir(argv[1]);
+    acui::DialogValues given;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!IsKnownKey(argv[i])) {
             std::fprintf(stderr, "ostrel_settings: unknown setting \"%s\"\n", argv[i]);
             return 2;
         }
-        if (!acui::writeDialogData(kDialogName, argv[i], argv[i + 1])) {
-            std::fprintf(stderr, "ostrel_settings: cannot store %s in %s\n", argv[i],
-                         acui::dialogDataFile().c_str());
+        given[argv[i]] = argv[i + 1];
+    }
+    if (!given.empty()) {
+        if (const std::string error = acui::storeDialogValues(kDialogName, given); !error.empty()) {
+            std::fprintf(stderr, "ostrel_settings: cannot store the settings: %s\n", error.c_str());
             return 2;
         }
     }
+    const acui::DialogDataRead stored = acui::readDialogValues(kDialogName);
+    for (const std::string& warning : stored.warnings)
+        std::fprintf(stderr, "ostrel_settings: warning: %s\n", warning.c_str());
     std::string missing;
     for (std::string_view key : {kKeys[1], kKeys[2], kKeys[3]}) {
-        const auto value = acui::readDialogData(kDialogName, key);
-        if (value && !value->empty())
+        const auto value = stored.values.find(std::string(key));
+        if (value != stored.values.end() && !value->second.empty())
             continue;
         if (!missing.empty())
             missing += ", ";
