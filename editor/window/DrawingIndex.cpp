@@ -15,7 +15,11 @@ namespace {
 
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
-constexpr int kMaxBlockDepth = 8;
+// Block content drawn through references, in shapes: a fixed allowance and a few per entity of
+// the drawing. Past it a reference is drawn as the outline of its extents, so that nesting
+// (each level multiplying the shapes) never makes the view cost more than the drawing's size.
+constexpr std::size_t kBlockShapeAllowance = 200000;
+constexpr std::size_t kBlockShapesPerEntity = 16;
 // An item covering more cells than this is kept apart and tested on every query.
 constexpr std::size_t kMaxCellsPerItem = 64;
 
@@ -33,7 +37,12 @@ using Transform = std::function<AcGePoint3d(const AcGePoint3d&)>;
 class IndexBuilder
 {
 public:
-    IndexBuilder(const AcDbDatabase& db, DrawingIndex& index) : m_db(db), m_index(index) {}
+    IndexBuilder(const AcDbDatabase& db, DrawingIndex& index)
+        : m_db(db), m_index(index),
+          m_blockShapes(kBlockShapeAllowance +
+                        kBlockShapesPerEntity * db.cadEntityCount(cad::Space::Model))
+    {
+    }
 
     void addEntity(const AcDbEntity& entity)
     {
@@ -96,8 +105,13 @@ private:
     void addBlock(const AcDbBlockReference& ref, int color, const Transform* to, int depth)
     {
         const auto* block = AcDbBlockTableRecord::cast(m_db.cadObject(ref.blockTableRecord()));
-        if (!block || depth >= kMaxBlockDepth)
+        if (!block || depth >= AcDbBlockTableRecord::kCadMaxNesting)
             return;
+        if (block->cadEntityCount() > m_blockShapes) {
+            addOutline(ref, to, aciColor(color));
+            return;
+        }
+        m_blockShapes -= block->cadEntityCount();
         const Transform inner = [&ref, to](const AcGePoint3d& p) {
             const AcGePoint3d outer = ref.cadBlockToWorld(p);
             return to ? (*to)(outer) : outer;
@@ -111,6 +125,17 @@ private:
             const int layerColor = onLayerZero ? color : layer.color;
             addShape(content, resolve(content.colorIndex(), layerColor, color), &inner, depth + 1);
         }
+    }
+
+    void addOutline(const AcDbBlockReference& ref, const Transform* to, QRgb rgb)
+    {
+        AcDbExtents extents;
+        if (ref.getGeomExtents(extents) != Acad::eOk)
+            return;
+        const AcGePoint3d& lo = extents.minPoint();
+        const AcGePoint3d& hi = extents.maxPoint();
+        m_segments.assign({{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}, {lo.x, lo.y}});
+        addPath(m_segments, to, rgb);
     }
 
     static AcGePoint3d map(const AcGePoint3d& p, const Transform* to) { return to ? (*to)(p) : p; }
@@ -199,6 +224,7 @@ private:
     std::unordered_map<Adesk::UInt64, LayerInfo> m_layers;
     std::vector<AcGePoint2d> m_segments;
     std::uint32_t m_slot = 0;
+    std::size_t m_blockShapes; // what block content may still add
 };
 
 void DrawingIndex::clear()

@@ -170,6 +170,40 @@ TEST(DrawingIndex, QueryFindsWhatAScanFinds)
     }
 }
 
+// Each level of nesting multiplies what a reference draws: 16 levels of 4 references would be
+// 4^16 lines. The index stops at a share of the drawing's size and draws the rest as outlines.
+TEST(DrawingIndex, NestedBlocksCostWhatTheDrawingsSizeSays)
+{
+    AcDbDatabase db;
+    AcDbObjectId previous;
+    for (int level = 0; level < 16; ++level) {
+        AcDbObjectId id;
+        AcDbBlockTableRecord* block = nullptr;
+        ASSERT_EQ(db.cadAddBlock("Level" + std::to_string(level), id, &block), Acad::eOk);
+        if (level == 0)
+            block->cadAppendEntity(
+                std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+        for (int k = 0; level > 0 && k < 4; ++k) {
+            auto insert = std::make_unique<AcDbBlockReference>(
+                AcGePoint3d(0.5 * (k % 2), 0.5 * (k / 2), 0), previous);
+            insert->setScaleFactors(AcGeScale3d(0.5, 0.5, 0.5));
+            block->cadAppendEntity(std::move(insert));
+        }
+        previous = id;
+    }
+    auto top = std::make_unique<AcDbBlockReference>(AcGePoint3d(10, 20, 0), previous);
+    top->setScaleFactors(AcGeScale3d(4, 4, 4));
+    db.cadAppendEntity(std::move(top));
+    DrawingIndex index;
+    index.build(db);
+    EXPECT_LT(index.items().size(), 500000u);
+    EXPECT_GT(index.items().size(), 1000u);
+    EXPECT_EQ(index.extents().minX, 10);
+    EXPECT_EQ(index.extents().minY, 20);
+    EXPECT_EQ(index.extents().maxX, 14);
+    EXPECT_EQ(index.extents().maxY, 24);
+}
+
 TEST_F(ViewTest, OpensAtTheDrawingsExtents)
 {
     addPoint(db, 1000, 2000, layers.red);

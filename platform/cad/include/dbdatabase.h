@@ -118,6 +118,7 @@ private:
     AcDbObjectId m_blockTable;
     AcDbObjectId m_layerZero;
     Adesk::UInt32 m_serial = 0;
+    std::uint64_t m_blockChanges = 1; // counts changes to any block, for the blocks' extents
     Adesk::Int16 m_lunits = 2;
     Adesk::Int16 m_luprec = 4;
     Adesk::Int16 m_dimzin = -1; // -1: not stored, follow $MEASUREMENT

@@ -199,12 +199,10 @@ public:
     // Maps a point of the block's own coordinates to world coordinates.
     AcGePoint3d cadBlockToWorld(const AcGePoint3d& point) const;
 
-    // The transformed box of the block's content; eInvalidExtents for an empty or missing block
-    // or blocks nested deeper than 16 levels (which catches blocks that contain themselves).
+    // The transformed box of the block's content (AcDbBlockTableRecord::cadContentExtents);
+    // eInvalidExtents for a missing block or one whose content has none.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
-
-    Acad::ErrorStatus cadExtentsAtDepth(AcDbExtents& extents, int depth) const;
 
 private:
     AcGePoint3d m_position;

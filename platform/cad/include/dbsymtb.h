@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace cad::detail {
+class BlockExtents;
+}
+
 // A named record. Names keep their spelling and compare without regard to case.
 class CAD_API AcDbSymbolTableRecord : public AcDbObject
 {
@@ -72,16 +76,36 @@ public:
     ~AcDbBlockTableRecord() override;
 
     AcGePoint3d origin() const { return m_origin; }
-    void setOrigin(const AcGePoint3d& origin) { m_origin = origin; }
+    void setOrigin(const AcGePoint3d& origin);
 
     // Takes an entity into the block (it gets no object id of its own).
     void cadAppendEntity(std::unique_ptr<AcDbEntity> entity);
     std::size_t cadEntityCount() const { return m_entities.size(); }
     const AcDbEntity* cadEntityAt(std::size_t index) const { return m_entities.at(index).get(); }
 
+    // References nest at most this many levels deep (a block holding no reference is one level).
+    static constexpr int kCadMaxNesting = 64;
+    // The box of the content in the block's own coordinates, nested references included: eOk, or
+    // eInvalidExtents when nothing in it has extents, when it contains itself (directly or
+    // through other blocks) or nests deeper than kCadMaxNesting. Worked out once and kept until
+    // a block of the database changes, so that a reference costs the same at any depth.
+    Acad::ErrorStatus cadContentExtents(AcDbExtents& extents) const;
+
 private:
+    friend class cad::detail::BlockExtents;
     std::vector<std::unique_ptr<AcDbEntity>> m_entities;
     AcGePoint3d m_origin;
+    // What cadContentExtents worked out, valid while m_extentsStamp is the database's count of
+    // block changes.
+    struct ExtentsCache
+    {
+        std::uint64_t stamp = 0; // 0: never worked out
+        AcDbExtents box;
+        int depth = 0;     // levels of nesting, the block's own included
+        bool bad = false;  // contains itself, or nests too deep
+        bool busy = false; // being worked out (a reference back to it closes a cycle)
+    };
+    mutable ExtentsCache m_extents;
 };
 
 class AcDbSymbolTableIterator;

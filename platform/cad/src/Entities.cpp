@@ -1,5 +1,6 @@
 // Point and text entities, attributes, multi-line text and block references, with their extents
 // and picking tests.
+#include "BlockExtents.h"
 #include "GeomUtil.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
@@ -387,6 +388,9 @@ Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& position)
 Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId block)
 {
     m_block = block;
+    // A reference inside a block changes what that block covers.
+    if (space() == cad::Space::Block)
+        cad::detail::BlockExtents::blockChanged(database());
     return Acad::eOk;
 }
 
@@ -419,25 +423,13 @@ AcGePoint3d AcDbBlockReference::cadBlockToWorld(const AcGePoint3d& point) const
             m_position.z + (point.z - origin.z) * m_scale.sz};
 }
 
-Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, int depth) const
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
 {
     extents = AcDbExtents();
-    constexpr int kMaxDepth = 16;
     const AcDbDatabase* db = m_block.database();
     const auto* block = db ? AcDbBlockTableRecord::cast(db->cadObjectAt(m_block.index())) : nullptr;
-    if (!block || depth > kMaxDepth)
-        return Acad::eInvalidExtents;
     AcDbExtents content;
-    for (std::size_t i = 0; i < block->cadEntityCount(); ++i) {
-        const AcDbEntity* entity = block->cadEntityAt(i);
-        AcDbExtents part;
-        const auto* nested = AcDbBlockReference::cast(entity);
-        const Acad::ErrorStatus es =
-            nested ? nested->cadExtentsAtDepth(part, depth + 1) : entity->getGeomExtents(part);
-        if (es == Acad::eOk)
-            content.addExt(part);
-    }
-    if (content.isEmpty())
+    if (!block || block->cadContentExtents(content) != Acad::eOk)
         return Acad::eInvalidExtents;
     const AcGePoint3d& lo = content.minPoint();
     const AcGePoint3d& hi = content.maxPoint();
@@ -447,11 +439,6 @@ Acad::ErrorStatus AcDbBlockReference::cadExtentsAtDepth(AcDbExtents& extents, in
         extents.addPoint(cadBlockToWorld(p));
     }
     return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
-{
-    return cadExtentsAtDepth(extents, 0);
 }
 
 bool AcDbBlockReference::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const

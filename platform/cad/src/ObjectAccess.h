@@ -20,6 +20,8 @@ struct ObjectAccess
     static void setSpace(AcDbEntity& entity, cad::Space space) { entity.m_space = space; }
     static Adesk::UInt32 layerSlot(const AcDbEntity& entity) { return entity.m_layerIndex; }
     static Adesk::UInt32 layerSerial(const AcDbEntity& entity) { return entity.m_layerSerial; }
+    static std::uint64_t& blockChanges(AcDbDatabase& db) { return db.m_blockChanges; }
+    static std::uint64_t blockChanges(const AcDbDatabase& db) { return db.m_blockChanges; }
     static void setLayerSlot(AcDbEntity& entity, Adesk::UInt32 serial, Adesk::UInt32 slotPlusOne)
     {
         entity.m_layerSerial = serial;

@@ -1,4 +1,5 @@
 // Symbol tables and records: the layer table, the block table, and their iterators.
+#include "BlockExtents.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
 
@@ -59,6 +60,13 @@ bool AcDbLayerTableRecord::canBeErased() const
 AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
 AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
 
+void AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
+{
+    m_origin = origin;
+    // References to this block inside other blocks move with it.
+    cad::detail::BlockExtents::blockChanged(database());
+}
+
 void AcDbBlockTableRecord::cadAppendEntity(std::unique_ptr<AcDbEntity> entity)
 {
     if (!entity)
@@ -69,6 +77,7 @@ void AcDbBlockTableRecord::cadAppendEntity(std::unique_ptr<AcDbEntity> entity)
     if (db && entity->layerId().isNull())
         entity->setLayer(db->layerZero());
     m_entities.push_back(std::move(entity));
+    cad::detail::BlockExtents::blockChanged(db);
 }
 
 // --- Tables ----------------------------------------------------------------------------------
