@@ -283,9 +283,9 @@ TEST(Database, BlockReferenceExtentsComeFromItsBlock)
     EXPECT_EQ(extents.minPoint(), AcGePoint3d(10, 10, 0));
     EXPECT_EQ(extents.maxPoint(), AcGePoint3d(14, 12, 0));
 
-    // A block that holds a reference to itself ends at the nesting limit instead of recursing.
+    // A block that holds a reference to itself has no extents (and is not walked forever).
     block->cadAppendEntity(std::make_unique<AcDbBlockReference>(AcGePoint3d(0, 0, 0), blockId));
-    EXPECT_EQ(insert->getGeomExtents(extents), Acad::eOk);
+    EXPECT_EQ(insert->getGeomExtents(extents), Acad::eInvalidExtents);
     AcDbBlockReference missing(AcGePoint3d(0, 0, 0), AcDbObjectId::kNull);
     EXPECT_EQ(missing.getGeomExtents(extents), Acad::eInvalidExtents);
 }

@@ -105,15 +105,21 @@ std::string encode(const Groups& groups, Form form)
     return out;
 }
 
-Groups drawing(std::string_view acadver, const Groups& entities, const Groups& layers)
+Groups drawing(std::string_view acadver, const Groups& entities, const Groups& layers,
+               const Groups& blocks)
 {
     Groups all = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, std::string(acadver)},
                   {9, "$LUNITS"}, {70, "2"},      {9, "$LUPREC"},  {70, "3"},
                   {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},
                   {2, "LAYER"},   {70, "2"}};
     all.insert(all.end(), layers.begin(), layers.end());
-    const Groups middle = {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}};
-    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}});
+    if (!blocks.empty()) {
+        all.insert(all.end(), {{0, "SECTION"}, {2, "BLOCKS"}});
+        all.insert(all.end(), blocks.begin(), blocks.end());
+        all.push_back({0, "ENDSEC"});
+    }
+    all.insert(all.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
     all.insert(all.end(), entities.begin(), entities.end());
     all.push_back({0, "ENDSEC"});
     all.push_back({0, "EOF"});

@@ -31,7 +31,9 @@ using Groups = std::vector<G>;
 // store numbers by the value type of their code (BinaryR12 with 1-byte codes).
 std::string encode(const Groups& groups, Form form);
 
-// Groups of a small complete drawing: header, a LAYER table and the given entity groups.
-Groups drawing(std::string_view acadver, const Groups& entities, const Groups& layers = {});
+// Groups of a small complete drawing: header, a LAYER table, a BLOCKS section when blocks (the
+// groups from the first BLOCK to the last ENDBLK) are given, and the given entity groups.
+Groups drawing(std::string_view acadver, const Groups& entities, const Groups& layers = {},
+               const Groups& blocks = {});
 
 } // namespace dxftest

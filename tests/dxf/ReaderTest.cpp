@@ -78,13 +78,9 @@ TEST(Reader, SurveyDrawingInEveryForm)
         textGroups("Hoehe", "455.50", {}),
         {{0, "LINE"}, {8, "Punkte"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}},
     });
-    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "Mark"},
-                           {10, "0"},      {20, "0"},     {0, "POINT"},  {8, "Punkte"},
-                           {10, "1"},      {20, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"}};
-    Groups all = drawing("AC1015", entities, layers);
-    const auto tablesEnd =
-        std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
-    all.insert(tablesEnd, blocks.begin(), blocks.end());
+    const Groups blocks = {{0, "BLOCK"},  {2, "Mark"}, {10, "0"}, {20, "0"},    {0, "POINT"},
+                           {8, "Punkte"}, {10, "1"},   {20, "1"}, {0, "ENDBLK"}};
+    const Groups all = drawing("AC1015", entities, layers, blocks);
 
     for (const Form form : kAllForms) {
         SCOPED_TRACE(formName(form));
@@ -234,9 +230,8 @@ TEST(Reader, TextEncoding)
 
 TEST(Reader, CurvesBlocksAndMultilineText)
 {
-    const Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "Box"},   {10, "0"},
-                           {20, "0"},      {0, "LINE"},   {8, "0"},      {10, "0"},    {20, "0"},
-                           {11, "2"},      {21, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"}};
+    const Groups blocks = {{0, "BLOCK"}, {2, "Box"}, {10, "0"}, {20, "0"}, {0, "LINE"},  {8, "0"},
+                           {10, "0"},    {20, "0"},  {11, "2"}, {21, "1"}, {0, "ENDBLK"}};
     const Groups entities = {
         {0, "LWPOLYLINE"}, {8, "0"},      {90, "3"},    {70, "1"},
         {10, "0"},         {20, "0"},     {42, "1"},    {10, "4"},
@@ -252,10 +247,7 @@ TEST(Reader, CurvesBlocksAndMultilineText)
         {10, "5"},         {20, "6"},     {40, "1"},    {3, "first part, "},
         {1, "last"},
     };
-    Groups all = drawing("AC1015", entities);
-    const auto tablesEnd =
-        std::find_if(all.begin(), all.end(), [](const G& g) { return g.value == "ENDTAB"; }) + 2;
-    all.insert(tablesEnd, blocks.begin(), blocks.end());
+    const Groups all = drawing("AC1015", entities, {}, blocks);
     for (const Form form : kAllForms) {
         SCOPED_TRACE(formName(form));
         dxf::Drawing result = dxf::readDrawing(encode(all, form), "t.dxf");
@@ -287,6 +279,70 @@ TEST(Reader, CurvesBlocksAndMultilineText)
         const auto* mtext = AcDbMText::cast(model[4]);
         ASSERT_TRUE(mtext);
         EXPECT_STREQ(mtext->contentsConst(), "first part, last");
+    }
+}
+
+Groups blockGroups(const std::string& name, const Groups& content)
+{
+    Groups groups = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}};
+    groups.insert(groups.end(), content.begin(), content.end());
+    groups.push_back({0, "ENDBLK"});
+    return groups;
+}
+
+Groups insertGroups(const std::string& block, const std::string& x)
+{
+    return {{0, "INSERT"}, {8, "0"}, {2, block}, {10, x}, {20, "0"}};
+}
+
+// An INSERT may name a block defined after it; references inside blocks must not form a cycle
+// or nest past the limit, and each such drawing is refused at the reference that does.
+TEST(Reader, BlockReferences)
+{
+    const Groups line = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+    Groups tooDeep;
+    for (int level = 0; level <= AcDbBlockTableRecord::kCadMaxNesting; ++level) {
+        const Groups inner = level == AcDbBlockTableRecord::kCadMaxNesting
+                                 ? line
+                                 : insertGroups("L" + std::to_string(level + 1), "0");
+        const Groups block = blockGroups("L" + std::to_string(level), inner);
+        tooDeep.insert(tooDeep.end(), block.begin(), block.end());
+    }
+    const struct
+    {
+        const char* name;
+        Groups blocks;
+        std::string message; // empty: read, the INSERT covering x 5 to 7
+    } cases[] = {
+        {"block defined after the one holding it",
+         concat({blockGroups("Outer", insertGroups("Inner", "0")),
+                 blockGroups("Inner", concat({line, insertGroups("Leaf", "1")})),
+                 blockGroups("Leaf", line)}),
+         ""},
+        {"block that holds itself", blockGroups("Self", concat({line, insertGroups("self", "1")})),
+         "t.dxf:61: block \"Self\" refers to \"self\", which is itself (a reference cycle)"},
+        {"two blocks holding each other",
+         concat({blockGroups("Outer", insertGroups("Inner", "0")),
+                 blockGroups("Inner", concat({line, insertGroups("Outer", "1")}))}),
+         "t.dxf:85: block \"Inner\" refers to \"Outer\", which contains it (a reference cycle)"},
+        {"nesting past the limit", tooDeep,
+         "t.dxf:49: block \"L0\" refers to \"L1\", blocks nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.blocks[2].value;
+        const Groups all = drawing("AC1015", insertGroups(first, "5"), {}, c.blocks);
+        const dxf::Drawing result = dxf::readDrawing(encode(all, Form::Lf), "t.dxf");
+        if (!c.message.empty()) {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->message(), c.message);
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        AcDbExtents extents;
+        ASSERT_EQ(modelSpace(*result.database).at(0)->getGeomExtents(extents), Acad::eOk);
+        EXPECT_EQ(extents.minPoint(), AcGePoint3d(5, 0, 0));
+        EXPECT_EQ(extents.maxPoint(), AcGePoint3d(7, 1, 0));
     }
 }
 

@@ -230,12 +230,23 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
 
 void DrawingBuilder::place(std::unique_ptr<AcDbEntity> entity, const Pending& where, bool inBlock)
 {
+    if (inBlock && !m_block) {
+        m_references.dropped();
+        return;
+    }
+    m_references.placed(*entity, inBlock ? m_block->objectId() : AcDbObjectId::kNull);
     if (inBlock) {
-        if (m_block)
-            m_block->cadAppendEntity(std::move(entity));
+        m_block->cadAppendEntity(std::move(entity));
         return;
     }
     m_database.cadAppendEntity(std::move(entity), where.space, where.handle);
+}
+
+void DrawingBuilder::referToBlock(AcDbBlockReference& insert, const Record& record,
+                                  const RecordGroup& name)
+{
+    m_references.refer(m_database, insert, std::string(trimBlanks(text(record, name))),
+                       record.positionKind(), record.position());
 }
 
 void DrawingBuilder::flushPolyline()
@@ -323,6 +334,7 @@ void DrawingBuilder::finish()
 {
     flushPolyline();
     configureText();
+    m_references.finish(m_database);
     // A handle below the highest one seen before it may repeat a run's value or another such
     // handle; later runs all lie above it.
     std::sort(m_otherHandles.begin(), m_otherHandles.end());

@@ -2,6 +2,7 @@
 // and entities, each entity type by its own builder function.
 #pragma once
 
+#include "BlockReferences.h"
 #include "dxf/Encoding.h"
 #include "dxf/Reader.h"
 #include "dxf/Structure.h"
@@ -59,6 +60,8 @@ public:
     AcGeVector3d& polylineNormal() { return m_polylineNormal; }
     Warnings& warnings() { return m_warnings; }
     AcDbDatabase& database() { return m_database; }
+    // Points insert at the block named by group 2 of its record, now or once the drawing is read.
+    void referToBlock(AcDbBlockReference& insert, const Record& record, const RecordGroup& name);
 
 private:
     struct Pending
@@ -86,6 +89,7 @@ private:
     bool m_inEntities = false;
 
     AcDbBlockTableRecord* m_block = nullptr;
+    BlockReferences m_references;
 
     std::unique_ptr<AcDbEntity> m_polyline;
     Pending m_polylineWhere;

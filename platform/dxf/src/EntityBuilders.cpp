@@ -115,10 +115,7 @@ std::unique_ptr<AcDbEntity> buildInsert(DrawingBuilder& builder, const Record& r
     insert->setScaleFactors(
         AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
     insert->setRotation(record.realOr(50, 0.0) * kDegrees);
-    const std::string block(trimBlanks(builder.text(record, *name)));
-    const AcDbObjectId id = builder.database().cadBlockId(block);
-    if (!id.isNull())
-        insert->setBlockTableRecord(id);
+    builder.referToBlock(*insert, record, *name);
     return insert;
 }
 

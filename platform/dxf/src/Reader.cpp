@@ -59,6 +59,9 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         builder.finish();
         drawing.entityCounts = builder.entityCounts();
         drawing.database = std::move(database);
+    } catch (const ReadFailure& failure) {
+        drawing.error = failure.error();
+        drawing.error->path = path;
     } catch (const std::bad_alloc&) {
         drawing.database.reset();
         drawing.error =
