@@ -156,8 +156,8 @@ RunResult Workspace::Run(const std::string& drawingPath,
         script += line + "\n";
     const std::string scriptPath = WriteFile("script.txt", script);
 
-    std::vector<std::string> args = {OSTREL_BIN_DIR "/cadhost", "--batch",  "--profile",
-                                     ProfileDir().string(),     "--script", scriptPath};
+    std::vector<std::string> args = {(m_binDir / "cadhost").string(), "--batch",  "--profile",
+                                     ProfileDir().string(),           "--script", scriptPath};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     if (!drawingPath.empty())
         args.push_back(drawingPath);
@@ -179,11 +179,31 @@ RunResult Workspace::RunProgram(std::vector<std::string> args,
     return RunResult{run.exitStatus, run.out, run.err};
 }
 
-void Workspace::RunAsNobody()
+std::string Workspace::RunAsNobody()
 {
-    std::filesystem::permissions(m_dir, std::filesystem::perms{0755});
-    std::filesystem::permissions(ProfileDir(), std::filesystem::perms{0755});
+    namespace fs = std::filesystem;
+    fs::permissions(m_dir, fs::perms{0755});
+    fs::permissions(ProfileDir(), fs::perms{0755});
+    // cadhost finds its libraries and the module beside itself.
+    const fs::path bin = Path("bin");
+    fs::create_directory(bin);
+    for (const fs::directory_entry& entry : fs::directory_iterator(OSTREL_BIN_DIR)) {
+        const fs::path& from = entry.path();
+        const std::string ext = from.extension().string();
+        if (from.filename() != "cadhost" && ext != ".so" && ext != ".arx")
+            continue;
+        std::error_code ec;
+        fs::create_hard_link(from, bin / from.filename(), ec);
+        if (ec)
+            fs::copy_file(from, bin / from.filename(), ec);
+        if (ec)
+            return "cannot copy " + from.string() + " to " + bin.string() + ": " + ec.message();
+    }
+    if (std::string why = testsupport::unreachableForNobody(bin / "cadhost"); !why.empty())
+        return why;
+    m_binDir = bin;
     m_asNobody = true;
+    return {};
 }
 
 void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const

@@ -66,11 +66,14 @@ public:
                          const std::vector<std::string>& env = {}) const;
 
     // Later runs drop to the unprivileged user nobody (the caller is root); the folder and the
-    // profile become readable for that user, not writable.
-    void RunAsNobody();
+    // profile become readable for that user, not writable. cadhost then starts from a copy of
+    // the build's programs in this folder, as nobody may not enter the folder the build lies in.
+    // Empty on success, otherwise why nobody cannot run cadhost here.
+    std::string RunAsNobody();
 
 private:
     std::filesystem::path m_dir;
+    std::filesystem::path m_binDir = OSTREL_BIN_DIR;
     bool m_asNobody = false;
 };
 

@@ -161,7 +161,8 @@ TEST(ExportRun, FileThatCannotBeOpenedIsReportedWithItsCause)
     if (asRoot) {
         if (const std::string why = testsupport::nobodyUnavailable(); !why.empty())
             GTEST_SKIP() << "running as root and cannot drop to nobody: " << why;
-        ws.RunAsNobody();
+        if (const std::string why = ws.RunAsNobody(); !why.empty())
+            GTEST_SKIP() << "running as root and nobody cannot run cadhost: " << why;
     }
     ws.StoreSettings(kLayers);
     const std::string drawing = ws.WriteFile("survey.dxf", SurveyDrawing());

@@ -189,6 +189,26 @@ std::string nobodyUnavailable()
     return {};
 }
 
+std::string unreachableForNobody(const std::filesystem::path& path)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::string("fork: ") + std::strerror(errno);
+    if (pid == 0) {
+        if (dropPrivileges())
+            ::_exit(255);
+        ::_exit(::access(path.c_str(), R_OK) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return "cannot drop to nobody to look at " + path.string();
+    if (WEXITSTATUS(status) != 0)
+        return path.string() + ": " + std::strerror(WEXITSTATUS(status));
+    return {};
+}
+
 bool openableForWriting(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -37,6 +37,10 @@ std::string dropToNobody();
 // can.
 std::string nobodyUnavailable();
 
+// Why the user nobody cannot read the file (a folder on its path that nobody may not enter, or
+// the file's own mode); empty if nobody can. Needs root.
+std::string unreachableForNobody(const std::filesystem::path& path);
+
 // Whether this process may open the file for writing (it does not change it).
 bool openableForWriting(const std::filesystem::path& path);
 
