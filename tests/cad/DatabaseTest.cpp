@@ -248,7 +248,8 @@ TEST(Database, TextStringsOfEveryLengthRoundTrip)
         EXPECT_EQ(copy.view(), s);
         EXPECT_EQ(moved.view(), s);
         EXPECT_TRUE(a.empty()); // NOLINT(bugprone-use-after-move): a moved-from string is empty
-        copy = copy;
+        const cad::CompactString& self = copy;
+        copy = self;
         EXPECT_EQ(copy.view(), s);
         copy = copy.view().substr(copy.size() / 2);
         EXPECT_EQ(copy.view(), s.substr(s.size() / 2));

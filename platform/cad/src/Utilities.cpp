@@ -27,8 +27,8 @@ cad::InputSource*& currentSource()
 // Formats in the C locale, so "%f" never writes a decimal comma whatever the process locale.
 int formatC(std::string& out, const char* format, va_list args)
 {
-    static locale_t s_cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    const locale_t previous = s_cLocale ? uselocale(s_cLocale) : locale_t(0);
+    static locale_t s_cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = s_cLocale ? uselocale(s_cLocale) : nullptr;
     va_list copy;
     va_copy(copy, args);
     char small[512];

@@ -171,7 +171,7 @@ HWND firstList(HWND dialog)
 class DialogModal : public ModalThing
 {
 public:
-    DialogModal(CDialog* dialog, HWND hWnd) : m_dialog(dialog), m_hWnd(hWnd) {}
+    explicit DialogModal(HWND hWnd) : m_hWnd(hWnd) {}
     std::string kind() const override { return "dialog"; }
     QWidget* widget() const override
     {
@@ -240,7 +240,6 @@ public:
     }
 
 private:
-    CDialog* m_dialog;
     HWND m_hWnd;
 };
 
@@ -313,7 +312,7 @@ INT_PTR CDialog::DoModal()
     state->m_pWndInit = nullptr;
     m_nModalResult = -1;
     HWND h = createDialogWindow(*res, owner, hooked ? hooked : this);
-    DialogModal thing(this, h);
+    DialogModal thing(h);
     m_ended = false;
     m_modal = &thing;
     const QRect placed = h->widget()->geometry();

@@ -364,7 +364,7 @@ public:
         }
         return index;
     }
-    BOOL setText(int item, int sub, const char* text)
+    BOOL setCellText(int item, int sub, const char* text)
     {
         if (item < 0 || item >= count() || sub < 0 ||
             sub >= static_cast<int>(m_model->columns.size()))
@@ -481,7 +481,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if ((item->mask & LVIF_STATE) && (item->stateMask & LVIS_SELECTED))
             selectRow((item->state & LVIS_SELECTED) ? item->iItem : -1);
         if (item->mask & LVIF_TEXT)
-            return setText(item->iItem, item->iSubItem, item->pszText);
+            return setCellText(item->iItem, item->iSubItem, item->pszText);
         return TRUE;
     }
     case LVM_GETITEMA: {
@@ -505,7 +505,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_SETITEMTEXTA: {
         auto* item = reinterpret_cast<const LVITEMA*>(lParam);
-        return item ? setText(static_cast<int>(wParam), item->iSubItem, item->pszText) : FALSE;
+        return item ? setCellText(static_cast<int>(wParam), item->iSubItem, item->pszText) : FALSE;
     }
     case LVM_GETITEMTEXTA: {
         auto* item = reinterpret_cast<LVITEMA*>(lParam);

@@ -85,7 +85,8 @@ CWnd::~CWnd()
     if (m_hWnd && mfc::detail::isWindow(m_hWnd)) {
         HWND h = m_hWnd;
         if (h->m_temporary.get() == this) {
-            h->m_temporary.release();
+            // Being destroyed already: the record lets go without deleting it again.
+            static_cast<void>(h->m_temporary.release());
         } else if (h->m_permanent == this) {
             h->m_permanent = nullptr;
             h->m_subclassed = false;
