@@ -10,6 +10,12 @@ namespace cadhost {
 
 namespace {
 
+#if defined(OSTREL_SANITIZE)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Written only on the main thread outside the handler; read by the handler.
 char g_activity[256] = "cadhost";
 
@@ -65,6 +71,9 @@ void copyActivity(char* to, std::string_view from)
 
 void CrashGuard::install()
 {
+    // In a sanitizer build the sanitizers' own report (where, and what memory) says more.
+    if (kSanitized)
+        return;
     static bool installed = false;
     if (installed)
         return;

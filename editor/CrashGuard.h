@@ -9,7 +9,8 @@ namespace cadhost {
 class CrashGuard
 {
 public:
-    // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (once).
+    // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (once); none in a
+    // sanitizer build.
     static void install();
 
     // While a Scope lives, a fatal signal prints "cadhost: <activity> crashed (<signal>)"

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <unordered_set>
 
+#if defined(OSTREL_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 AcDbObjectId addPoint(AcDbDatabase& db, const AcGePoint3d& p, AcDbObjectId layer = {},
@@ -340,3 +344,20 @@ TEST(Database, ObjectsOfMixedSizesKeepTheirOwnStorage)
         ASSERT_TRUE(holds(*objects[size_t(i)], value)) << "object " << i;
     }
 }
+
+#if defined(OSTREL_SANITIZE)
+// Under AddressSanitizer the pooled storage stays checked: an object's block is addressable for
+// the object's size only while it lives, so a use after delete is reported.
+TEST(Database, DeletedObjectsStorageIsPoisonedUnderAddressSanitizer)
+{
+    auto point = std::make_unique<AcDbPoint>(AcGePoint3d(1, 2, 3));
+    char* storage = reinterpret_cast<char*>(point.get());
+    EXPECT_FALSE(__asan_region_is_poisoned(storage, sizeof(AcDbPoint)));
+    point.reset();
+    EXPECT_TRUE(__asan_address_is_poisoned(storage));
+    EXPECT_TRUE(__asan_address_is_poisoned(storage + sizeof(AcDbPoint) - 1));
+    point = std::make_unique<AcDbPoint>(AcGePoint3d(4, 5, 6));
+    EXPECT_EQ(reinterpret_cast<char*>(point.get()), storage); // the freed block is reused
+    EXPECT_FALSE(__asan_region_is_poisoned(storage, sizeof(AcDbPoint)));
+}
+#endif

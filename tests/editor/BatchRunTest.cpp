@@ -110,6 +110,9 @@ TEST(CadhostBatch, ExceptionEscapingACommandIsReportedByName)
 
 TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
 {
+#if defined(OSTREL_SANITIZE)
+    GTEST_SKIP() << "a sanitizer build reports crashes itself, without cadhost's crash guard";
+#endif
     const auto dir = testFolder("crash");
     const auto run = runCadhost(dir, "TESTHELLO\nabsturz\nTESTHELLO\n",
                                 {"--load", testModule("testmodule.arx")});

@@ -8,20 +8,28 @@
 #include <new>
 #include <vector>
 
+#if defined(OSTREL_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
-// Address sanitizer builds keep the general allocator, so that it still sees every object.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
+// Under AddressSanitizer a block is addressable only while it holds an object, and only for the
+// object's own size: a use after delete, or past the object's end, is reported as it would be
+// for the general allocator.
+void poison([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size)
+{
+#if defined(OSTREL_SANITIZE)
+    ASAN_POISON_MEMORY_REGION(bytes, size);
 #endif
-#else
-constexpr bool kPooled = true;
+}
+
+void unpoison([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size)
+{
+#if defined(OSTREL_SANITIZE)
+    ASAN_UNPOISON_MEMORY_REGION(bytes, size);
 #endif
+}
 
 // Like the databases themselves, the pool is used from one thread. Sizes round up to 8 bytes,
 // the alignment of the objects' doubles and pointers (none asks for more); larger objects than
@@ -33,23 +41,28 @@ public:
     static constexpr std::size_t kMaxSize = 512;
     static constexpr std::size_t kSlabSize = 1 << 20;
 
-    static bool pooled(std::size_t size) { return kPooled && size <= kMaxSize; }
+    static bool pooled(std::size_t size) { return size <= kMaxSize; }
 
     void* allocate(std::size_t size)
     {
         const std::size_t sizeClass = classOf(size);
+        const std::size_t bytes = sizeClass * kGranule;
         if (FreeBlock* block = m_free[sizeClass]) {
+            unpoison(block, sizeof(FreeBlock));
             m_free[sizeClass] = block->next;
+            poison(block, bytes);
+            unpoison(block, size);
             return block;
         }
-        const std::size_t bytes = sizeClass * kGranule;
         if (static_cast<std::size_t>(m_end - m_cursor) < bytes) {
             m_slabs.push_back(std::make_unique_for_overwrite<Granule[]>(kSlabSize / kGranule));
             m_cursor = reinterpret_cast<char*>(m_slabs.back().get());
             m_end = m_cursor + kSlabSize;
+            poison(m_cursor, kSlabSize);
         }
         void* block = m_cursor;
         m_cursor += bytes;
+        unpoison(block, size);
         return block;
     }
 
@@ -58,6 +71,7 @@ public:
         const std::size_t sizeClass = classOf(size);
         auto* block = ::new (object) FreeBlock{m_free[sizeClass]};
         m_free[sizeClass] = block;
+        poison(block, sizeClass * kGranule);
     }
 
 private:
