@@ -2,13 +2,18 @@
 // cause codes, the file name, and what is left on disk.
 #include <afx.h>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mfc/FileSeam.h>
+#include <mfc/FileWriting.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -219,4 +224,193 @@ TEST(CStdioFile, AFailingCloseThrows)
         EXPECT_EQ(e->m_cause, CFileException::hardIO);
         e->Delete();
     }
+}
+
+namespace {
+
+// The folder's names, the target's excepted: what a write left beside it.
+std::vector<std::string> namesBeside(const TempDir& dir, const char* target)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().filename() != target)
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool writeFile(const std::string& path, std::string_view text, UINT extraFlags = 0)
+{
+    CStdioFile file;
+    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | extraFlags))
+        return false;
+    file.Write(text.data(), static_cast<UINT>(text.size()));
+    file.Close();
+    return true;
+}
+
+} // namespace
+
+TEST(CStdioFileReplacement, TheTargetChangesOnlyAtCloseAndAbortLeavesItWhole)
+{
+    TempDir dir;
+    const std::string path = dir.file("punkte.txt");
+    std::ofstream(path) << "old";
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        file.Write("new\n", 4);
+        file.Flush();
+        EXPECT_EQ(readAll(path), "old");
+        ASSERT_EQ(namesBeside(dir, "punkte.txt").size(), 1u);
+        EXPECT_NE(namesBeside(dir, "punkte.txt")[0].find("punkte.txt.unfinished-"),
+                  std::string::npos);
+        file.Abort();
+    }
+    EXPECT_EQ(readAll(path), "old");
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        file.Write("dropped\n", 8);
+    } // destroyed without Close, as when an exception ends the writer
+    EXPECT_EQ(readAll(path), "old");
+    ASSERT_TRUE(writeFile(path, "new\n"));
+    EXPECT_EQ(readAll(path), "new\r\n");
+    EXPECT_TRUE(namesBeside(dir, "punkte.txt").empty());
+}
+
+TEST(CStdioFileReplacement, AFailingWriteLeavesTheOldFileAndNoTemporary)
+{
+    SeamGuard guard;
+    TempDir dir;
+    const std::string path = dir.file("full.txt");
+    std::ofstream(path) << "old contents";
+    mfc::FileSystemCalls calls = mfc::defaultFileSystemCalls();
+    calls.write = &failingWrite;
+    mfc::setFileSystemCalls(&calls);
+    g_failErrno = EFBIG;
+    std::vector<mfc::FileOutcome> outcomes;
+    mfc::setFileOutcomeSink([&](const mfc::FileOutcome& o) { outcomes.push_back(o); });
+    try {
+        writeFile(path, "a\n");
+        ADD_FAILURE() << "no exception";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::diskFull);
+        EXPECT_EQ(e->m_strFileName, path.c_str());
+        e->Delete();
+    }
+    mfc::setFileOutcomeSink(nullptr);
+    EXPECT_EQ(readAll(path), "old contents");
+    EXPECT_TRUE(namesBeside(dir, "full.txt").empty());
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].path, path);
+    EXPECT_FALSE(outcomes[0].written);
+    EXPECT_EQ(outcomes[0].osError, EFBIG);
+}
+
+TEST(CStdioFileReplacement, LinksOwnerAndModeOfTheTargetStay)
+{
+    TempDir dir;
+    const std::string real = dir.file("real.txt");
+    const std::string link = dir.file("link.txt");
+    const std::string second = dir.file("second.txt");
+    std::ofstream(real) << "old";
+    fs::create_symlink("real.txt", link);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFile(link, "via link\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(real), "via link\r\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::create_hard_link(real, second);
+    ASSERT_TRUE(writeFile(real, "both names\n"));
+    EXPECT_EQ(readAll(second), "both names\r\n");
+    EXPECT_EQ(fs::hard_link_count(real), 2u);
+
+    // A dangling link names the file to create.
+    fs::create_symlink("made.txt", dir.file("dangling.txt"));
+    ASSERT_TRUE(writeFile(dir.file("dangling.txt"), "x"));
+    EXPECT_EQ(readAll(dir.file("made.txt")), "x");
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+        ::unlink(second.c_str());
+        ASSERT_TRUE(writeFile(real, "owner\n"));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+}
+
+TEST(CStdioFileReplacement, WhatIsNotARegularFileOrIsLockedIsRefused)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string locked = dir.file("locked.txt");
+    std::ofstream(locked) << "held";
+    const int holder = ::open(locked.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    // A record lock of another process: a child holds it while the parent tries.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::fcntl(holder, F_SETLKW, &lock);
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        int cause;
+        int osError;
+    } cases[] = {
+        {"fifo", fifo, CFileException::accessDenied, EPERM},
+        {"folder", dir.path().string(), CFileException::accessDenied, EISDIR},
+        {"record lock", locked, CFileException::sharingViolation, EWOULDBLOCK},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CStdioFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(k.path.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
+        EXPECT_EQ(error.m_cause, k.cause);
+        EXPECT_EQ(error.m_lOsError, k.osError);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(holder);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(readAll(locked), "held");
+}
+
+TEST(CStdioFileReplacement, AnAbandonedTemporaryIsRemovedAndALiveOneKept)
+{
+    TempDir dir;
+    const std::string abandoned = dir.file("old.txt.unfinished-Ab12Cd");
+    const std::string live = dir.file("other.txt.unfinished-Zz99Yy");
+    std::ofstream(abandoned) << "cut off";
+    std::ofstream(live) << "being written";
+    // A lock conflicts with one taken through another open of the file, in any process.
+    const int writer = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    ASSERT_TRUE(writeFile(dir.file("new.txt"), "x"));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(live));
+    ::close(writer);
 }

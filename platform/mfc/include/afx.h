@@ -4,6 +4,8 @@
 
 #include <afxstr.h>
 #include <cassert>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <windows.h>
 
@@ -145,7 +147,13 @@ public:
                                                 LPCTSTR fileName = nullptr);
 [[noreturn]] MFC_API void AfxThrowMemoryException();
 
-// A file opened through the system-call seam of <mfc/FileSeam.h>.
+namespace mfc::detail {
+class Replacement;
+}
+
+// A file opened through the system-call seam of <mfc/FileSeam.h>. A file opened to be created
+// or emptied (modeCreate without modeNoTruncate) is written into a temporary file beside it,
+// which takes its place at Close; Abort, a failed write and destruction leave it as it was.
 class MFC_API CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
@@ -175,7 +183,7 @@ public:
     };
     static constexpr int hFileNull = -1;
 
-    CFile() = default;
+    CFile();
     CFile(LPCTSTR fileName, UINT openFlags);
     ~CFile() override;
 
@@ -195,10 +203,18 @@ public:
 protected:
     void closeHandle(bool throwOnError);
     void writeAll(const char* data, std::size_t count);
-    static int fileSystemCallsOpen(const std::string& path, int flags);
+    bool replacing() const { return m_replacement != nullptr; }
 
     CString m_strFileName;
     BOOL m_bCloseOnDelete = FALSE;
+
+private:
+    BOOL openReplacement(const std::string& path, UINT openFlags, CFileException* error);
+    BOOL openInPlace(const std::string& path, UINT openFlags, CFileException* error);
+    [[noreturn]] void failWrite(int osError);
+
+    std::unique_ptr<mfc::detail::Replacement> m_replacement;
+    std::uint64_t m_bytesWritten = 0;
 };
 
 // A buffered file for writing, text or binary. In text mode each line feed written becomes CR LF.

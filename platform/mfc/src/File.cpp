@@ -1,8 +1,12 @@
 // CFile and CStdioFile over the replaceable system calls of <mfc/FileSeam.h>.
+#include "FileReplacement.h"
+
 #include <afx.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <mfc/FileSeam.h>
+#include <mfc/FileWriting.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,6 +51,37 @@ int openCause(int err, const std::string& path, UINT flags)
     return CFileException::OsErrorToException(err);
 }
 
+BOOL fail(CFileException* error, const std::string& path, int cause, int err)
+{
+    if (error) {
+        error->m_cause = cause;
+        error->m_lOsError = err;
+        error->m_strFileName = path.c_str();
+    }
+    return FALSE;
+}
+
+// The framework's compatibility mode and its exclusive one deny others every access.
+bool locksExclusively(UINT openFlags)
+{
+    const UINT share = openFlags & 0x70;
+    return share == CFile::shareCompat || share == CFile::shareExclusive ||
+           (share == CFile::shareDenyWrite && (openFlags & 3) != CFile::modeRead);
+}
+
+std::function<void(const mfc::FileOutcome&)>& outcomeSink()
+{
+    // Never destroyed: modules may write files at exit.
+    static auto& sink = *new std::function<void(const mfc::FileOutcome&)>;
+    return sink;
+}
+
+void reportOutcome(const mfc::FileOutcome& outcome)
+{
+    if (outcomeSink())
+        outcomeSink()(outcome);
+}
+
 } // namespace
 
 namespace mfc {
@@ -62,10 +97,16 @@ const FileSystemCalls& fileSystemCalls()
 {
     return *g_calls;
 }
+void setFileOutcomeSink(std::function<void(const FileOutcome&)> sink)
+{
+    outcomeSink() = std::move(sink);
+}
 } // namespace mfc
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
+
+CFile::CFile() = default;
 
 CFile::CFile(LPCTSTR fileName, UINT openFlags)
 {
@@ -86,25 +127,41 @@ CString CFile::GetFileName() const
     return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
 }
 
-// Opens like the framework: no sharing unless asked (an exclusive lock that another holder
-// of a lock on the file makes fail with a sharing violation), truncating only after the lock.
+// Opens like the framework: no sharing unless asked (an exclusive lock that another holder of a
+// lock on the file makes fail with a sharing violation). A file to be created or emptied is
+// written beside itself until Close.
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     if (m_hFile != hFileNull)
         Abort();
     std::string path = fileName ? fileName : "";
     m_strFileName = path.c_str();
-    auto fail = [&](int cause, int err) {
-        if (error) {
-            error->m_cause = cause;
-            error->m_lOsError = err;
-            error->m_strFileName = path.c_str();
-        }
-        return FALSE;
-    };
-    if (path.empty())
-        return fail(CFileException::badPath, ENOENT);
+    m_bytesWritten = 0;
+    const bool replaces =
+        (openFlags & modeCreate) && !(openFlags & modeNoTruncate) && (openFlags & 3) != modeRead;
+    CFileException local;
+    CFileException* failure = error ? error : &local;
+    const BOOL opened = path.empty() ? fail(failure, path, CFileException::badPath, ENOENT)
+                        : replaces   ? openReplacement(path, openFlags, failure)
+                                     : openInPlace(path, openFlags, failure);
+    if (!opened)
+        reportOutcome({path, false, failure->m_cause, static_cast<int>(failure->m_lOsError), 0});
+    return opened;
+}
 
+BOOL CFile::openReplacement(const std::string& path, UINT openFlags, CFileException* error)
+{
+    mfc::detail::Replacement::Failure failure;
+    m_replacement = mfc::detail::Replacement::prepare(path, locksExclusively(openFlags), failure);
+    if (!m_replacement)
+        return fail(error, path, failure.cause, failure.osError);
+    m_hFile = m_replacement->fd();
+    m_bCloseOnDelete = TRUE;
+    return TRUE;
+}
+
+BOOL CFile::openInPlace(const std::string& path, UINT openFlags, CFileException* error)
+{
     int flags = O_CLOEXEC;
     switch (openFlags & 3) {
     case modeRead:
@@ -119,32 +176,28 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     }
     if (openFlags & modeCreate)
         flags |= O_CREAT;
-    int fd = fileSystemCallsOpen(path, flags);
+    int fd = mfc::fileSystemCalls().open(path.c_str(), flags, 0666);
     if (fd < 0)
-        return fail(openCause(errno, path, openFlags), errno);
-
-    UINT share = openFlags & 0x70;
+        return fail(error, path, openCause(errno, path, openFlags), errno);
+    const UINT share = openFlags & 0x70;
     if (share == shareCompat || share == shareExclusive || share == shareDenyWrite) {
         int lockKind = (share == shareDenyWrite && (openFlags & 3) == modeRead) ? LOCK_SH : LOCK_EX;
         if (::flock(fd, lockKind | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
             int err = errno;
             mfc::fileSystemCalls().close(fd);
-            return fail(CFileException::sharingViolation, err);
+            return fail(error, path, CFileException::sharingViolation, err);
         }
-    }
-    if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && ::ftruncate(fd, 0) != 0) {
-        int err = errno;
-        mfc::fileSystemCalls().close(fd);
-        return fail(CFileException::OsErrorToException(err), err);
     }
     m_hFile = fd;
     m_bCloseOnDelete = TRUE;
     return TRUE;
 }
 
-int CFile::fileSystemCallsOpen(const std::string& path, int flags)
+void CFile::failWrite(int osError)
 {
-    return mfc::fileSystemCalls().open(path.c_str(), flags, 0666);
+    reportOutcome({m_strFileName.GetString(), false, CFileException::OsErrorToException(osError),
+                   osError, m_bytesWritten});
+    AfxThrowFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
 }
 
 void CFile::writeAll(const char* data, std::size_t count)
@@ -156,9 +209,10 @@ void CFile::writeAll(const char* data, std::size_t count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            CFileException::ThrowOsError(n < 0 ? errno : ENOSPC, m_strFileName);
+            failWrite(n < 0 ? errno : ENOSPC);
         data += n;
         count -= static_cast<std::size_t>(n);
+        m_bytesWritten += static_cast<std::uint64_t>(n);
     }
 }
 
@@ -169,12 +223,29 @@ void CFile::Write(const void* buffer, UINT count)
 
 void CFile::Flush() {}
 
+// Close hands a replacement's complete temporary file to the target; Abort and destruction drop
+// it.
 void CFile::closeHandle(bool throwOnError)
 {
     int fd = m_hFile;
     m_hFile = hFileNull;
     if (fd == hFileNull)
         return;
+    if (auto replacement = std::move(m_replacement)) {
+        if (!throwOnError) {
+            replacement->discard();
+            return;
+        }
+        try {
+            replacement->commit();
+        } catch (CFileException* e) {
+            reportOutcome({m_strFileName.GetString(), false, e->m_cause,
+                           static_cast<int>(e->m_lOsError), m_bytesWritten});
+            throw;
+        }
+        reportOutcome({m_strFileName.GetString(), true, 0, 0, m_bytesWritten});
+        return;
+    }
     if (mfc::fileSystemCalls().close(fd) != 0 && throwOnError && errno != EINTR)
         CFileException::ThrowOsError(errno, m_strFileName);
 }
@@ -196,9 +267,10 @@ CStdioFile::CStdioFile(LPCTSTR fileName, UINT openFlags)
         AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
+// A file that replaces another is dropped unless closed; others keep what was written.
 CStdioFile::~CStdioFile()
 {
-    if (m_hFile == hFileNull)
+    if (m_hFile == hFileNull || replacing())
         return;
     try {
         flushBuffer();
