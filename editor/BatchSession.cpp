@@ -2,8 +2,11 @@
 #include "BatchSession.h"
 
 #include "CommandProcessor.h"
+#include "RunReport.h"
 #include "Transcript.h"
 
+#include <QString>
+#include <arxHeaders.h>
 #include <cstdio>
 #include <cstdlib>
 #include <mfc/Operator.h>
@@ -22,14 +25,59 @@ bool isBlank(std::string_view text)
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool isExpectation(std::string_view text)
+{
+    return text.rfind("@expect ", 0) == 0 || text == "@expect";
+}
+
+// The layer name of "@expect layer NAME", the rest of the line as it is.
+std::optional<std::string> layerExpectation(std::string_view text)
+{
+    constexpr std::string_view kPrefix = "@expect layer ";
+    if (text.rfind(kPrefix, 0) != 0)
+        return std::nullopt;
+    text.remove_prefix(kPrefix.size());
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The comparison is exact, as the module compares (the layer table's own lookup ignores letter
+// case); a name that differs only in letter case is offered in the message.
+mfc::OperatorResult checkLayer(const std::string& name)
+{
+    AcDbDatabase* database = cad::workingDatabase();
+    AcDbLayerTable* table = nullptr;
+    if (!database || database->getLayerTable(table) != Acad::eOk)
+        return {false, "no drawing is open", {}};
+    std::optional<std::string> otherCase;
+    bool found = false;
+    const QString wanted = QString::fromStdString(name);
+    for (const AcDbObjectId id : table->cadRecordIds()) {
+        const auto* record = AcDbSymbolTableRecord::cast(database->cadObject(id));
+        const std::string_view layer = record ? record->cadName() : std::string_view();
+        found = found || layer == name;
+        if (!otherCase && QString::fromUtf8(layer.data(), static_cast<qsizetype>(layer.size()))
+                                  .compare(wanted, Qt::CaseInsensitive) == 0)
+            otherCase = std::string(layer);
+    }
+    table->close();
+    if (found)
+        return {};
+    std::string why = "no layer " + RunReport::quoted(name);
+    if (otherCase)
+        why += "; did you mean " + RunReport::quoted(*otherCase) + "?";
+    return {false, why, {}};
+}
+
 // A dialog that reopens itself whenever it is cancelled would keep a stopping run alive.
 constexpr int kMaxCancels = 1000;
 
 } // namespace
 
 BatchSession::BatchSession(ScriptReader& script, Transcript& transcript,
-                           CommandProcessor& processor)
-    : m_script(script), m_transcript(transcript), m_processor(processor)
+                           CommandProcessor& processor, RunReport* report)
+    : m_script(script), m_transcript(transcript), m_processor(processor), m_report(report)
 {
 }
 
@@ -80,9 +128,28 @@ void BatchSession::runCommandLine(const Input& input)
         return;
     }
     // Nothing is open at the command prompt, so the framework names why this cannot apply.
-    const auto result = mfc::applyOperatorLine(input.text);
-    if (!result)
-        stop(input.lineNumber, "cannot apply \"" + input.text + "\": " + result.error);
+    applyOperator(input.text, input.lineNumber);
+}
+
+void BatchSession::applyOperator(const std::string& text, int lineNumber)
+{
+    const bool expectation = isExpectation(text);
+    const auto layer = layerExpectation(text);
+    const auto result = layer ? checkLayer(*layer) : mfc::applyOperatorLine(text);
+    if (!result) {
+        if (expectation)
+            stop(lineNumber, "\"" + text + "\" does not hold: " + result.error,
+                 kUnmetExpectationStatus);
+        else
+            stop(lineNumber, "cannot apply \"" + text + "\": " + result.error);
+        return;
+    }
+    if (result.report.empty())
+        return;
+    if (m_report)
+        m_report->records(result.report);
+    else
+        m_transcript.write(result.report);
 }
 
 std::optional<std::string> BatchSession::readLine(std::string_view prompt)
@@ -137,18 +204,18 @@ void BatchSession::runModal()
             stop(line->number, "@context needs the drawing with nothing running");
             continue;
         }
-        const auto result = mfc::applyOperatorLine(line->text);
-        if (!result)
-            stop(line->number, "cannot apply \"" + line->text + "\": " + result.error);
+        applyOperator(line->text, line->number);
     }
 }
 
-void BatchSession::stop(int lineNumber, const std::string& why)
+void BatchSession::stop(int lineNumber, const std::string& why, int status)
 {
     if (m_stopping)
         return;
     m_stopping = true;
-    m_exitStatus = 1;
+    m_exitStatus = status;
+    if (m_report && status == kUnmetExpectationStatus)
+        m_report->unmet(lineNumber, why);
     std::fflush(stdout);
     if (lineNumber > 0)
         std::fprintf(stderr, "cadhost: %s:%d: %s\n", m_script.name().c_str(), lineNumber,

@@ -14,17 +14,23 @@
 namespace cadhost {
 
 class CommandProcessor;
+class RunReport;
 class Transcript;
+
+// The exit status of a run that an @expect line stopped.
+inline constexpr int kUnmetExpectationStatus = 4;
 
 class BatchSession final : public cad::InputSource, public mfc::ModalDriver
 {
 public:
-    BatchSession(ScriptReader& script, Transcript& transcript, CommandProcessor& processor);
+    // report, when given, receives what checking lines give (@tally) and the unmet expectation.
+    BatchSession(ScriptReader& script, Transcript& transcript, CommandProcessor& processor,
+                 RunReport* report = nullptr);
     ~BatchSession() override;
 
     // Installs itself as input source, modal driver and print sink, runs the script to its
     // end and returns the exit status: 0 when the script ended, 1 when a line could not be
-    // applied or a command failed.
+    // applied or a command failed, kUnmetExpectationStatus when an @expect line did not hold.
     int run();
 
     // cad::InputSource: a prompt of a running command takes the next line.
@@ -43,11 +49,14 @@ private:
     };
     std::optional<Input> nextInput();
     void runCommandLine(const Input& input);
-    void stop(int lineNumber, const std::string& why);
+    // An operator line; @expect layer is the host's own, the rest the framework's.
+    void applyOperator(const std::string& text, int lineNumber);
+    void stop(int lineNumber, const std::string& why, int status = 1);
 
     ScriptReader& m_script;
     Transcript& m_transcript;
     CommandProcessor& m_processor;
+    RunReport* m_report;
     bool m_stopping = false;
     int m_exitStatus = 0;
     int m_cancels = 0; // modal things cancelled since the run stopped

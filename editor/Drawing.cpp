@@ -6,9 +6,11 @@
 
 namespace cadhost {
 
-DrawingResult readDrawing(const std::string& path)
+DrawingResult readDrawing(const std::string& path, const std::string& codepage)
 {
-    dxf::Drawing drawing = dxf::openDrawing(path);
+    dxf::ReadOptions options;
+    options.codepage = codepage;
+    dxf::Drawing drawing = dxf::openDrawing(path, options);
     DrawingResult result;
     if (drawing.error || !drawing.database) {
         result.error = drawing.error ? drawing.error->message() : path + ": cannot be read";

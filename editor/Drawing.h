@@ -15,7 +15,8 @@ struct DrawingResult
     std::string warnings;                   // the reader's summary of what it tolerated
 };
 
-DrawingResult readDrawing(const std::string& path);
+// codepage, when not empty, is read in place of the drawing's own $DWGCODEPAGE.
+DrawingResult readDrawing(const std::string& path, const std::string& codepage = {});
 // A drawing holding only layer "0".
 std::unique_ptr<AcDbDatabase> newDrawing();
 

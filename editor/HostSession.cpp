@@ -4,10 +4,13 @@
 #include "CrashGuard.h"
 #include "Drawing.h"
 #include "Options.h"
+#include "StopSignals.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
+#include <QString>
 #include <QTranslator>
 #include <acui/DialogData.h>
 #include <cad/Host.h>
@@ -48,9 +51,15 @@ std::string moduleDirFor(const std::string& programDir)
 void applyStartOptions(const Options& options)
 {
     CrashGuard::install();
+    installStopSignals();
     installQtTranslations();
-    if (options.profileDir)
+    if (options.profileDir) {
         acui::setProfileDir(*options.profileDir);
+        // Qt's own settings (the file dialog's history, QtProject.conf) go there too.
+        const QString folder = QString::fromStdString(*options.profileDir);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
     if (options.windowsVersion) {
         if (const auto version = win32::parseWindowsVersion(*options.windowsVersion))
             win32::setWindowsVersion(*version);
@@ -68,13 +77,14 @@ HostSession::~HostSession()
     m_modules.unloadAll();
 }
 
-std::optional<std::string> HostSession::openDrawing(const std::optional<std::string>& path)
+std::optional<std::string> HostSession::openDrawing(const std::optional<std::string>& path,
+                                                    const std::string& codepage)
 {
     if (!path) {
         cad::setWorkingDatabase(newDrawing());
         return std::nullopt;
     }
-    auto drawing = readDrawing(*path);
+    auto drawing = readDrawing(*path, codepage);
     if (!drawing.database)
         return drawing.error;
     cad::setWorkingDatabase(std::move(drawing.database));

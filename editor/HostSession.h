@@ -23,8 +23,10 @@ public:
     HostSession& operator=(const HostSession&) = delete;
 
     // Makes the drawing the working database, or a new drawing holding only layer "0" when
-    // no path is given. Returns the reader's message (file, line or offset, cause) on failure.
-    std::optional<std::string> openDrawing(const std::optional<std::string>& path);
+    // no path is given; a code page given replaces the drawing's own. Returns the reader's
+    // message (file, line or offset, cause) on failure.
+    std::optional<std::string> openDrawing(const std::optional<std::string>& path,
+                                           const std::string& codepage = {});
     // Loads the modules given, or ostrel.arx from the module folder when none are given
     // (if it is there). A module that fails is reported on the command line; the rest load.
     // Returns false when any failed.

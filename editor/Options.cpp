@@ -1,14 +1,44 @@
 // Parses cadhost's command line into Options; every refusal names the argument.
 #include "Options.h"
 
+#include <dxf/Encoding.h>
 #include <win32/System.h>
 
 namespace cadhost {
 
 const char* usageText()
 {
-    return "usage: cadhost [--batch] [--script FILE] [--load MODULE]... [--profile DIR]\n"
+    return "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
+           "               [--profile DIR] [--codepage NAME]\n"
            "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n";
+}
+
+const char* helpText()
+{
+    return "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
+           "               [--profile DIR] [--codepage NAME]\n"
+           "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n"
+           "Opens a DXF drawing, loads modules and runs their commands, in a window or from a\n"
+           "batch script.\n"
+           "\n"
+           "  --batch              no window: the script feeds the command line, the prompts\n"
+           "                       and the dialogs (operator lines); the transcript goes to\n"
+           "                       standard output\n"
+           "  --script FILE        the batch input (default: standard input)\n"
+           "  --report FILE        batch: write the run report (layers, files, tallies,\n"
+           "                       expectations, status) to FILE\n"
+           "  --load MODULE        load a module (repeatable); default ostrel.arx beside cadhost\n"
+           "  --profile DIR        the folder of the dialog data and of Qt's own settings\n"
+           "                       (default $XDG_CONFIG_HOME/cadhost)\n"
+           "  --codepage NAME      read a drawing before AC1021 in this code page, whatever it\n"
+           "                       declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
+           "  --windows-version V  the version GetVersionExA reports, MAJOR.MINOR[,nt|windows]\n"
+           "  -h, --help           this text\n"
+           "\n"
+           "Exit status: 0 the script ended; 1 a script line could not be applied or a command\n"
+           "failed; 2 bad options, a script or drawing that cannot be read; 3 a command or a\n"
+           "module crashed; 4 an @expect line did not hold.\n"
+           "Example: cadhost --batch --script export.scr --report run.txt survey.dxf\n";
 }
 
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args)
@@ -26,7 +56,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
         } else if (arg == "--script" || arg == "--load" || arg == "--profile" ||
-                   arg == "--windows-version") {
+                   arg == "--windows-version" || arg == "--codepage" || arg == "--report") {
             const auto v = value();
             if (!v)
                 return OptionError{"option " + arg + " needs a value"};
@@ -36,6 +66,13 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                 options.modules.push_back(*v);
             } else if (arg == "--profile") {
                 options.profileDir = *v;
+            } else if (arg == "--report") {
+                options.report = *v;
+            } else if (arg == "--codepage") {
+                if (!dxf::isKnownCodepage(*v))
+                    return OptionError{"--codepage \"" + *v + "\" is not a code page this system " +
+                                       "converts; known: " + dxf::knownCodepageList()};
+                options.codepage = *v;
             } else {
                 if (!win32::parseWindowsVersion(*v))
                     return OptionError{"--windows-version \"" + *v +

@@ -15,6 +15,8 @@ struct Options
     std::vector<std::string> modules;  // --load, in the order given
     std::optional<std::string> profileDir;
     std::optional<std::string> windowsVersion; // "MAJOR.MINOR", optionally ",nt" / ",windows"
+    std::optional<std::string> codepage;       // the drawing's code page, whatever it declares
+    std::optional<std::string> report;         // batch: the file of the run report
     std::optional<std::string> drawing;
     bool help = false;
 };
@@ -27,7 +29,9 @@ struct OptionError
 
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);
 
-// The usage text printed for --help and after an option error.
+// The usage line printed after an option error.
 const char* usageText();
+// The whole help: every option, the exit statuses, an example.
+const char* helpText();
 
 } // namespace cadhost

@@ -3,6 +3,7 @@
 #include "BatchSession.h"
 #include "HostSession.h"
 #include "Options.h"
+#include "RunReport.h"
 #include "Transcript.h"
 #include "window/WindowMode.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mfc/FileWriting.h>
 #include <mfc/Operator.h>
 
 using namespace cadhost;
@@ -28,13 +30,13 @@ std::string programDir(const char* argv0)
     return self.parent_path().string();
 }
 
-// Qt's notices about a missing XDG_RUNTIME_DIR and about size hints on the offscreen platform
-// say nothing about the run; the rest passes.
+// Qt's notices about a missing XDG_RUNTIME_DIR and about what the offscreen platform cannot do
+// (raise, grab the keyboard, size hints) say nothing about the run; the rest passes.
 QtMessageHandler g_qtHandler = nullptr;
 void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-        message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        message.startsWith(QLatin1String("This plugin does not support ")))
         return;
     if (g_qtHandler)
         g_qtHandler(type, context, message);
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(helpText(), stdout);
         return 0;
     }
     if (!options.batch)
@@ -81,6 +83,13 @@ int main(int argc, char** argv)
     auto script = openScript(options, error);
     if (!script)
         return fail(error, 2);
+    std::unique_ptr<RunReport> report;
+    if (options.report) {
+        report = RunReport::create(*options.report, error);
+        if (!report)
+            return fail(error, 2);
+        mfc::setFileOutcomeSink([&report](const mfc::FileOutcome& o) { report->file(o); });
+    }
 
     Transcript transcript;
     cad::setPrintSink([&transcript](std::string_view text) { transcript.write(text); });
@@ -89,13 +98,18 @@ int main(int argc, char** argv)
 
     const int status = [&] {
         HostSession session(programDir(argv[0]));
-        if (auto message = session.openDrawing(options.drawing))
+        if (auto message = session.openDrawing(options.drawing, options.codepage.value_or("")))
             return fail(*message, 2);
+        if (report)
+            report->drawing(options.drawing.value_or(""), *cad::workingDatabase());
         session.loadStartupModules(options.modules);
-        BatchSession batch(*script, transcript, session.processor());
+        BatchSession batch(*script, transcript, session.processor(), report.get());
         return batch.run();
     }();
     transcript.endLine();
+    mfc::setFileOutcomeSink(nullptr);
+    if (report)
+        report->status(status);
     cad::setWorkingDatabase(nullptr);
     cad::setPrintSink(nullptr);
     mfc::setTranscript(nullptr);

@@ -158,6 +158,7 @@ bool MainWindow::openDrawing(const QString& path)
         OpenProgress progress(this, name);
         dxf::ReadOptions options;
         options.progress = progress.callback();
+        options.codepage = m_codepage;
         drawing = dxf::openDrawing(path.toStdString(), options);
         cancelled = progress.cancelled();
     }

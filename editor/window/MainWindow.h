@@ -33,6 +33,8 @@ public:
     // Reads a drawing with progress and makes it the working drawing; on failure the reader's
     // message is shown in a message box and the current drawing stays. False when not opened.
     bool openDrawing(const QString& path);
+    // The code page drawings are read in, whatever they declare (empty: their own).
+    void setCodepage(std::string codepage) { m_codepage = std::move(codepage); }
     // Shows the working database (after it was set from outside).
     void showWorkingDrawing();
 
@@ -65,6 +67,7 @@ private:
     void print(std::string_view text);
 
     HostSession& m_session;
+    std::string m_codepage;
     DrawingView* m_view;
     CommandLine* m_commandLine;
     QLabel* m_position;

@@ -36,6 +36,7 @@ int runWindowMode(const Options& options, int argc, char** argv, const std::stri
         HostSession session(programDir);
         session.openDrawing(std::nullopt);
         MainWindow window(session, recentFilesIni());
+        window.setCodepage(options.codepage.value_or(""));
         window.show();
         session.loadStartupModules(options.modules);
         if (options.drawing) {

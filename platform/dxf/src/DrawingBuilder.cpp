@@ -19,10 +19,12 @@ void DrawingBuilder::configureText()
     if (m_textConfigured)
         return;
     m_textConfigured = true;
-    m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver, m_codepage,
+    // A code page the reader is told takes the place of the drawing's own.
+    const std::string& codepage = m_options.codepage.empty() ? m_codepage : m_options.codepage;
+    m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver, codepage,
                         m_options.defaultCodepage, m_warnings);
     m_database.cadSetVersion(m_acadver.empty() ? "AC1009" : m_acadver);
-    m_database.cadSetCodePage(m_codepage.empty() ? m_decoder.codepage() : m_codepage);
+    m_database.cadSetCodePage(codepage.empty() ? m_decoder.codepage() : codepage);
 }
 
 void DrawingBuilder::sectionBegin(std::string_view name)

@@ -92,6 +92,35 @@ std::string iconvName(std::string_view dwgCodepage)
     return {};
 }
 
+bool isKnownCodepage(std::string_view dwgCodepage)
+{
+    const std::string name = iconvName(dwgCodepage);
+    if (name.empty())
+        return false;
+    iconv_t handle = iconv_open("UTF-8", name.c_str());
+    if (handle == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(handle);
+    return true;
+}
+
+std::string knownCodepageList()
+{
+    static constexpr const char* kNames[] = {
+        "ANSI_874",  "ANSI_932",  "ANSI_936",  "ANSI_949",   "ANSI_950",  "ANSI_1250", "ANSI_1251",
+        "ANSI_1252", "ANSI_1253", "ANSI_1254", "ANSI_1255",  "ANSI_1256", "ANSI_1257", "ANSI_1258",
+        "ANSI_1361", "DOS437",    "DOS850",    "DOS852",     "DOS855",    "DOS857",    "DOS860",
+        "DOS861",    "DOS863",    "DOS864",    "DOS865",     "DOS866",    "DOS869",    "DOS932",
+        "MACINTOSH", "BIG5",      "GB2312",    "KSC5601",    "JOHAB",     "ISO8859-1", "ISO8859-2",
+        "ISO8859-5", "ISO8859-7", "ISO8859-9", "ISO8859-15", "UTF-8"};
+    std::string list;
+    for (const char* name : kNames) {
+        if (isKnownCodepage(name))
+            list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    return list;
+}
+
 bool isUnicodeVersion(std::string_view acadver)
 {
     acadver = acadver.substr(0, acadver.find_first_of(" \t"));

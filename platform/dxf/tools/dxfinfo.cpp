@@ -1,5 +1,6 @@
 // dxfinfo: shows what the reader takes from a DXF drawing: header values, layers, entity counts
 // and, with --entities, the model-space points and texts.
+#include "dxf/Encoding.h"
 #include "dxf/Reader.h"
 
 #include <charconv>
@@ -11,12 +12,21 @@
 
 namespace {
 
-void usage()
+void usage(std::FILE* out)
 {
     std::fputs("usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n"
-               "  --entities       one tab-separated line per model-space entity\n"
-               "  --codepage NAME  code page of drawings that declare none (default ANSI_1252)\n",
-               stderr);
+               "Shows what the DXF reader takes from DRAWING: version, code page, units, layers,\n"
+               "and how many entities of each type each layer holds.\n"
+               "\n"
+               "  --entities       also one tab-separated line per model-space entity\n"
+               "  --codepage NAME  read a drawing before AC1021 in this code page, whatever it\n"
+               "                   declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
+               "  -h, --help       this text\n"
+               "\n"
+               "Exit status: 0 read; 1 bad options; 2 the drawing cannot be read.\n"
+               "Reader warnings (tolerated oddities) go to standard error.\n"
+               "Example: dxfinfo --codepage ANSI_1251 survey.dxf\n",
+               out);
 }
 
 std::string number(double value)
@@ -111,23 +121,28 @@ int main(int argc, char** argv)
         if (arg == "--entities") {
             entities = true;
         } else if (arg == "--codepage" && i + 1 < argc) {
-            options.defaultCodepage = argv[++i];
+            options.codepage = argv[++i];
+            if (!dxf::isKnownCodepage(options.codepage)) {
+                std::fprintf(stderr, "dxfinfo: unknown code page \"%s\"; known: %s\n",
+                             options.codepage.c_str(), dxf::knownCodepageList().c_str());
+                return 1;
+            }
         } else if (arg == "-h" || arg == "--help") {
-            usage();
+            usage(stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "dxfinfo: unknown option %s\n", argv[i]);
-            usage();
+            usage(stderr);
             return 1;
         } else if (!path) {
             path = argv[i];
         } else {
-            usage();
+            usage(stderr);
             return 1;
         }
     }
     if (!path) {
-        usage();
+        usage(stderr);
         return 1;
     }
     const dxf::Drawing drawing = dxf::openDrawing(path, options);

@@ -1,5 +1,6 @@
 // CDialog: the dialog window built from a template, its modal showing, Enter/Esc/close box,
 // data exchange, and the dialog's operator lines and @dump.
+#include "Expectations.h"
 #include "Modal.h"
 #include "Window.h"
 
@@ -197,6 +198,8 @@ public:
             SendMessageA(m_hWnd, WM_CLOSE, 0, 0);
             return {};
         }
+        if (verb == "expect" || verb == "tally")
+            return check(verb, args);
         if (verb == "row" || verb == "header") {
             HWND list = firstList(m_hWnd);
             if (!list)
@@ -227,9 +230,7 @@ public:
     {
         if (!mfc::detail::isWindow(m_hWnd))
             return;
-        auto* dw = static_cast<DialogWindow*>(m_hWnd);
-        UINT id = dw->m_template ? dw->m_template->id : 0;
-        out += "dialog " + std::to_string(id) + " " + quoted(m_hWnd->text()) + "\n";
+        out += "dialog " + std::to_string(templateId()) + " " + quoted(m_hWnd->text()) + "\n";
         for (HWND c : m_hWnd->m_children) {
             out += "  control " + std::to_string(c->m_id) + " " + c->kindName() + " " +
                    quoted(c->text()) + " " + (IsWindowEnabled(c) ? "enabled" : "disabled");
@@ -240,6 +241,33 @@ public:
     }
 
 private:
+    // @expect dialog ID, @expect CONTROL CONDITION, @tally LIST.
+    mfc::OperatorResult check(std::string_view verb, std::string_view args) const
+    {
+        const std::size_t space = args.find(' ');
+        const std::string_view name = args.substr(0, space);
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view() : args.substr(space + 1);
+        if (verb == "expect" && name == "dialog") {
+            const std::string id = std::to_string(templateId());
+            if (rest == id)
+                return {};
+            return failure("dialog " + id + " " + quoted(m_hWnd->text()) + " is open, not dialog " +
+                           std::string(rest));
+        }
+        if (name.empty())
+            return failure("@" + std::string(verb) + " needs a control");
+        HWND control = findControl(m_hWnd, name);
+        if (!control)
+            return failure("the dialog has no control " + std::string(name));
+        return verb == "tally" ? tallyList(control, name) : expectControl(control, name, rest);
+    }
+    UINT templateId() const
+    {
+        auto* dw = static_cast<DialogWindow*>(m_hWnd);
+        return dw->m_template ? dw->m_template->id : 0;
+    }
+
     HWND m_hWnd;
 };
 

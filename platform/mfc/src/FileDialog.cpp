@@ -57,11 +57,12 @@ std::string absolute(std::string_view path)
     return QDir::cleanPath(QFileInfo(p).absoluteFilePath()).toStdString();
 }
 
-// The extension a name without one gets: the default extension, or the selected filter's.
+// The extension a name without one gets: the default extension, or the selected filter's. A
+// folder keeps its name, so that it is refused as a folder.
 std::string completed(const std::string& path, const mfc::FileChooserRequest& r)
 {
     QFileInfo info(QString::fromStdString(path));
-    if (!info.suffix().isEmpty() || path.empty() || path.back() == '/')
+    if (!info.suffix().isEmpty() || path.empty() || path.back() == '/' || info.isDir())
         return path;
     std::string ext = r.defaultExtension;
     if (ext.empty() && r.extensionFromFilter && r.filterIndex >= 0 &&
@@ -74,11 +75,30 @@ std::string completed(const std::string& path, const mfc::FileChooserRequest& r)
     return ext.empty() ? path : path + "." + ext;
 }
 
+// The path a typed name stands for: absolute, with its extension completed. A name in double
+// quotes (\" and \\ escaped) is taken as it is, without an extension added, as the system's
+// chooser does; a name that ends in a slash stays a folder.
+std::string typedPath(std::string_view typed, const mfc::FileChooserRequest& r)
+{
+    const bool folder = !typed.empty() && typed.back() == '/';
+    if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"') {
+        std::string name;
+        for (std::size_t i = 1; i + 1 < typed.size(); ++i) {
+            if (typed[i] == '\\' && i + 2 < typed.size())
+                ++i;
+            name += typed[i];
+        }
+        return absolute(name) + (name.size() > 1 && name.back() == '/' ? "/" : "");
+    }
+    const std::string path = absolute(typed);
+    return folder ? path + "/" : completed(path, r);
+}
+
 // Whether the chosen path may be taken: existing folders never, existing files after a question.
 bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::string* error)
 {
     QFileInfo info(QString::fromStdString(path));
-    if (info.isDir()) {
+    if (info.isDir() || (!path.empty() && path.back() == '/')) {
         *error = path + " is a folder";
         return false;
     }
@@ -116,7 +136,7 @@ public:
         }
         if (args.empty())
             return failure("@file needs a path or cancel");
-        std::string path = completed(absolute(args), m_request);
+        std::string path = typedPath(args, m_request);
         std::string error;
         if (!acceptable(path, m_request, &error))
             return error.empty() ? mfc::OperatorResult{} : failure(error);
@@ -260,8 +280,7 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request)
         return thing.m_answer;
     }
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        std::string path =
-            completed(absolute(dialog.selectedFiles().front().toStdString()), request);
+        std::string path = typedPath(dialog.selectedFiles().front().toStdString(), request);
         std::string error;
         if (acceptable(path, request, &error))
             return path;

@@ -182,6 +182,8 @@ OperatorResult applyOperatorLine(std::string_view line)
     if (thing->steppedAside())
         return detail::failure("the dialog has stepped aside: the editor has the input");
 
+    if (verb == "expect" && thing->kind() != "dialog")
+        return detail::failure("a " + thing->kind() + " is open, not " + std::string(args));
     ++applyDepth();
     OperatorResult result;
     if (verb == "dump") {

@@ -12,6 +12,10 @@ namespace dxf {
 
 // The iconv name for a $DWGCODEPAGE value ("ANSI_1252" -> "CP1252"), empty if unknown.
 std::string iconvName(std::string_view dwgCodepage);
+// Whether this system converts from the code page of a $DWGCODEPAGE name.
+bool isKnownCodepage(std::string_view dwgCodepage);
+// The $DWGCODEPAGE names this system converts from, comma-separated, for messages.
+std::string knownCodepageList();
 // Whether a $ACADVER value means UTF-8 strings (AC1021 and later).
 bool isUnicodeVersion(std::string_view acadver);
 

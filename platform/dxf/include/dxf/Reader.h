@@ -19,6 +19,9 @@ struct ReadOptions
 {
     // The code page of drawings before AC1021 that declare none ($DWGCODEPAGE name).
     std::string defaultCodepage = "ANSI_1252";
+    // When set, the code page of drawings before AC1021 whatever they declare (a name that
+    // isKnownCodepage accepts), for drawings whose $DWGCODEPAGE is missing or wrong.
+    std::string codepage;
     // Called after each chunk of about 1 MiB; returning false cancels ("reading cancelled").
     Progress progress;
 };

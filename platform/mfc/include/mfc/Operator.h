@@ -13,7 +13,8 @@ namespace mfc {
 struct OperatorResult
 {
     bool ok = true;
-    std::string error; // why the line cannot be applied, when !ok
+    std::string error;  // why the line cannot be applied, when !ok
+    std::string report; // the lines a checking line (@tally) gives for the run report
     explicit operator bool() const { return ok; }
 };
 
@@ -22,7 +23,9 @@ WIN32_API int modalDepth();
 
 // Applies one line: "@click 201", "@type 204 ;", "@select 206 Punkte", "@row 2", "@row none",
 // "@rclick 213", "@menu 32771", "@menu none", "@header 2", "@file PATH", "@file cancel",
-// "@answer ok|yes|no|cancel|retry|abort|ignore", "@close", "@shot PATH", "@dump".
+// "@answer ok|yes|no|cancel|retry|abort|ignore", "@close", "@shot PATH", "@dump"; and the lines
+// that check: "@expect dialog 100", "@expect 201 enabled", "@expect 1001 rows 3",
+// "@expect 1001 filled 0,2,3", "@tally 1001".
 WIN32_API OperatorResult applyOperatorLine(std::string_view line);
 
 // Esc on the innermost modal thing (used at the end of input).

@@ -1,0 +1,47 @@
+// The batch run's report (cadhost --report FILE): one record a line, words, NAME=VALUE pairs and
+// double-quoted strings escaped as in @dump, so that a script acts on what the run did (the
+// drawing's layers, the files written, list tallies, expectations, the exit status) instead of
+// searching the transcript's texts. README.md lists the records.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class AcDbDatabase;
+
+namespace mfc {
+struct FileOutcome;
+}
+
+namespace cadhost {
+
+class RunReport
+{
+public:
+    // Null with the reason when the file cannot be created.
+    static std::unique_ptr<RunReport> create(const std::string& path, std::string& error);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    // The drawing's layers with the model-space points and texts each holds, and the texts that
+    // stand where a point stands in x and y but not in z.
+    void drawing(const std::string& path, const AcDbDatabase& database);
+    void file(const mfc::FileOutcome& outcome);
+    void unmet(int lineNumber, std::string_view why);
+    // Lines an operator line produced (@tally), as they are.
+    void records(std::string_view lines);
+    void status(int exitStatus);
+
+    static std::string quoted(std::string_view text);
+
+private:
+    explicit RunReport(std::FILE* out) : m_out(out) {}
+    void line(const std::string& record);
+
+    std::FILE* m_out;
+};
+
+} // namespace cadhost

@@ -1,0 +1,130 @@
+// @expect and @tally on a dialog's controls; a list is read row by row through LVM_GETITEMTEXT,
+// so every step is linear in its rows.
+#include "Expectations.h"
+
+#include "Window.h"
+
+#include <charconv>
+#include <commctrl.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mfc::detail {
+
+namespace {
+
+bool isList(HWND control)
+{
+    return control->kindName() == "list";
+}
+
+int columnCount(HWND list)
+{
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+bool cellFilled(HWND list, int row, int column)
+{
+    char first[2];
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = first;
+    item.cchTextMax = sizeof first;
+    return SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item)) > 0;
+}
+
+std::string_view firstWord(std::string_view& text)
+{
+    const auto space = text.find(' ');
+    std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    return word;
+}
+
+// "0,2,3" into column numbers; empty on a malformed list.
+std::vector<int> columnList(std::string_view text)
+{
+    std::vector<int> columns;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        int column = -1;
+        const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), column);
+        if (ec != std::errc() || end != piece.data() + piece.size() || column < 0)
+            return {};
+        columns.push_back(column);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return columns;
+}
+
+mfc::OperatorResult expectFilled(HWND list, std::string_view name, std::string_view columnsText)
+{
+    const std::vector<int> columns = columnList(columnsText);
+    if (columns.empty())
+        return failure("@expect filled needs column numbers such as 0,2,3");
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        bool all = true;
+        for (int column : columns)
+            all = all && cellFilled(list, row, column);
+        if (all)
+            return {};
+    }
+    return failure("no row of list " + std::string(name) + " has text in columns " +
+                   std::string(columnsText) + " (" + std::to_string(rows) + " rows)");
+}
+
+} // namespace
+
+mfc::OperatorResult expectControl(HWND control, std::string_view name, std::string_view condition)
+{
+    const std::string_view kind = firstWord(condition);
+    if (kind == "enabled" || kind == "disabled") {
+        const bool enabled = IsWindowEnabled(control);
+        if (enabled == (kind == "enabled"))
+            return {};
+        return failure("control " + std::string(name) + " is " +
+                       (enabled ? "enabled" : "disabled"));
+    }
+    if (kind == "rows" || kind == "filled") {
+        if (!isList(control))
+            return failure("control " + std::string(name) + " is not a list");
+        if (kind == "filled")
+            return expectFilled(control, name, condition);
+        const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
+        if (condition == std::to_string(rows))
+            return {};
+        return failure("list " + std::string(name) + " has " + std::to_string(rows) +
+                       " rows, not " + std::string(condition));
+    }
+    return failure("@expect knows enabled, disabled, rows N and filled COLUMNS, not \"" +
+                   std::string(kind) + "\"");
+}
+
+mfc::OperatorResult tallyList(HWND control, std::string_view name)
+{
+    if (!isList(control))
+        return failure("control " + std::string(name) + " is not a list");
+    const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
+    const int columns = columnCount(control);
+    std::map<std::string, long long> patterns;
+    std::string pattern(static_cast<std::size_t>(columns), '-');
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            pattern[static_cast<std::size_t>(column)] =
+                cellFilled(control, row, column) ? 'x' : '-';
+        ++patterns[pattern];
+    }
+    mfc::OperatorResult result;
+    result.report = "tally " + std::string(name) + " rows=" + std::to_string(rows) +
+                    " columns=" + std::to_string(columns) + "\n";
+    for (const auto& [cells, count] : patterns)
+        result.report += "cells " + cells + " " + std::to_string(count) + "\n";
+    return result;
+}
+
+} // namespace mfc::detail
