@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,9 +89,41 @@ void repaint(benchmark::State& state, double zoom)
     state.counters["entities"] = double(s.db->cadEntityCount(cad::Space::Model));
 }
 
+// Every entity highlighted, as after ALL at the selection prompt (0: nothing highlighted).
+void highlightAll(Setup& s, bool all)
+{
+    std::vector<AcDbObjectId> ids;
+    if (all) {
+        s.db->cadForEachEntity(cad::Space::Model, [&ids](const AcDbEntity& entity) {
+            ids.push_back(entity.objectId());
+        });
+    }
+    s.view->setHighlighted(ids);
+}
+
 void BM_RepaintAtExtents(benchmark::State& state)
 {
     repaint(state, 1.0);
+}
+void BM_RepaintHighlightedAtExtents(benchmark::State& state)
+{
+    highlightAll(setup(), true);
+    repaint(state, 1.0);
+    highlightAll(setup(), false);
+}
+void BM_RepaintHighlightedZoomed10(benchmark::State& state)
+{
+    highlightAll(setup(), true);
+    repaint(state, 10.0);
+    highlightAll(setup(), false);
+}
+// Handing the view the selection of every entity.
+void BM_HighlightAll(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state)
+        highlightAll(s, true);
+    highlightAll(s, false);
 }
 // Two thirds of the drawing in view.
 void BM_RepaintZoomed1_2(benchmark::State& state)
@@ -121,6 +154,9 @@ void BM_BuildIndex(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RepaintAtExtents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintHighlightedAtExtents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintHighlightedZoomed10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HighlightAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintZoomed1_2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintZoomed10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintZoomed100)->Unit(benchmark::kMillisecond);

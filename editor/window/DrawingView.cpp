@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <arxHeaders.h>
+#include <bit>
 #include <cad/Host.h>
 #include <cad/Pick.h>
 #include <charconv>
@@ -27,6 +28,10 @@ const QColor kCrossingBand(0, 200, 0);
 constexpr int kClickSlop = 3;
 // Point crosses: arms of this many pixels.
 constexpr int kCrossArm = 2;
+// The highlight square about a point: this many pixels from its middle to each side.
+constexpr int kSquareHalf = 4;
+// Highlighted items narrower and lower than this (pixels) are marked with a dot.
+constexpr double kStampPixels = 3.0;
 
 // A coordinate to a tenth of a pixel at `scale`: precise enough, and short on the command line.
 std::string number(double value, double scale)
@@ -119,17 +124,13 @@ void DrawingView::setPicking(bool picking)
 
 void DrawingView::setHighlighted(std::span<const AcDbObjectId> ids)
 {
-    m_highlighted.clear();
-    m_highlighted.reserve(ids.size());
-    for (const AcDbObjectId& id : ids)
-        m_highlighted.push_back(id.index());
-    std::sort(m_highlighted.begin(), m_highlighted.end());
+    m_highlighted.assign(ids);
     invalidate();
 }
 
 bool DrawingView::isHighlighted(const AcDbObjectId& id) const
 {
-    return std::binary_search(m_highlighted.begin(), m_highlighted.end(), id.index());
+    return m_highlighted.contains(id.index());
 }
 
 void DrawingView::invalidate()
@@ -174,7 +175,12 @@ void DrawingView::render(QImage& image) const
     painter.begin(&image);
     if (m_index.maxTextHeight() * m_view.scale >= kMinTextPixels)
         drawTexts(painter, visibleItems(DrawingIndex::Kind::Text, all));
-    drawHighlights(painter);
+    if (m_highlighted.empty())
+        return;
+    painter.end();
+    const std::vector<std::uint32_t> outlined = stampHighlights(image, all);
+    painter.begin(&image);
+    drawHighlights(painter, outlined);
 }
 
 const std::vector<std::uint32_t>& DrawingView::visibleItems(DrawingIndex::Kind kind, bool all) const
@@ -265,45 +271,162 @@ void DrawingView::drawTexts(QPainter& painter, const std::vector<std::uint32_t>&
     }
 }
 
-// Selected entities: dashed in the highlight colour, points with a square about them.
-void DrawingView::drawHighlights(QPainter& painter) const
+bool DrawingView::isStamped(const DrawingIndex::Item& item) const
 {
-    if (m_highlighted.empty())
-        return;
+    return item.kind == DrawingIndex::Kind::Point ||
+           ((item.box.maxX - item.box.minX) * m_view.scale < kStampPixels &&
+            (item.box.maxY - item.box.minY) * m_view.scale < kStampPixels);
+}
+
+namespace {
+
+// Rows of bits over the image and a margin of kSquareHalf pixels about it: bit x of row y stands
+// for pixel (x - kSquareHalf, y - kSquareHalf).
+class PixelMarks
+{
+public:
+    PixelMarks(int width, int height)
+        : m_width(width + 2 * kSquareHalf), m_height(height + 2 * kSquareHalf),
+          m_words(std::size_t(m_width) / 64 + 1), m_bits(m_words * std::size_t(m_height))
+    {
+    }
+    int rows() const { return m_height; }
+    std::size_t words() const { return m_words; }
+    void mark(int x, int y)
+    {
+        x += kSquareHalf;
+        y += kSquareHalf;
+        if (x < 0 || x >= m_width || y < 0 || y >= m_height)
+            return;
+        m_bits[std::size_t(y) * m_words + std::size_t(x) / 64] |= std::uint64_t(1) << (x % 64);
+    }
+    const std::uint64_t* row(int y) const { return m_bits.data() + std::size_t(y) * m_words; }
+
+private:
+    int m_width, m_height;
+    std::size_t m_words;
+    std::vector<std::uint64_t> m_bits;
+};
+
+// out |= in moved by shift pixels (to the right when positive), words at a time.
+void orShifted(std::uint64_t* out, const std::uint64_t* in, std::size_t words, int shift)
+{
+    for (std::size_t w = 0; w < words; ++w) {
+        if (shift == 0)
+            out[w] |= in[w];
+        else if (shift > 0)
+            out[w] |= in[w] << shift | (w > 0 ? in[w - 1] >> (64 - shift) : 0);
+        else
+            out[w] |= in[w] >> -shift | (w + 1 < words ? in[w + 1] << (64 + shift) : 0);
+    }
+}
+
+} // namespace
+
+// Points get a dashed square about them (its corners), and whatever is smaller than a few pixels
+// a dot of two by two. A million points cover the screen many times over, so the spots are
+// marked first, a bit per pixel, and each row of the image is then made from the marks of the
+// rows about it, words at a time.
+std::vector<std::uint32_t> DrawingView::stampHighlights(QImage& image, bool all) const
+{
+    std::vector<std::uint32_t> outlined;
+    const int width = image.width();
+    const int height = image.height();
+    const double halfW = width / 2.0 - m_view.centerX * m_view.scale;
+    const double halfH = height / 2.0 + m_view.centerY * m_view.scale;
+    PixelMarks dots(width, height), squares(width, height);
+    for (int kind = 0; kind < 3; ++kind) {
+        PixelMarks& marks = kind == int(DrawingIndex::Kind::Point) ? squares : dots;
+        for (const std::uint32_t i : visibleItems(DrawingIndex::Kind(kind), all)) {
+            const DrawingIndex::Item& item = m_index.items()[i];
+            if (!m_highlighted.contains(item.entity))
+                continue;
+            if (!isStamped(item)) {
+                outlined.push_back(i);
+                continue;
+            }
+            const double x = std::floor(halfW + item.box.minX * m_view.scale + 0.5);
+            const double y = std::floor(halfH - item.box.minY * m_view.scale + 0.5);
+            if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9)
+                marks.mark(int(x), int(y));
+        }
+    }
+    // The square's pixels in its rows: two pixels thick, the middle third of each side left
+    // open (offsets of at least a third of the half side).
+    const auto squareRow = [](int dy) {
+        std::vector<int> columns;
+        const bool edgeRow = std::abs(dy) >= kSquareHalf - 1;
+        const bool sideRow = std::abs(dy) * 3 >= kSquareHalf;
+        for (int dx = -kSquareHalf; dx <= kSquareHalf; ++dx) {
+            const bool edgeColumn = std::abs(dx) >= kSquareHalf - 1;
+            if ((edgeRow && std::abs(dx) * 3 >= kSquareHalf) || (sideRow && edgeColumn))
+                columns.push_back(dx);
+        }
+        return columns;
+    };
+    std::vector<std::vector<int>> pattern;
+    for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy)
+        pattern.push_back(squareRow(dy));
+
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb color = kHighlight.rgb();
+    const std::size_t words = squares.words();
+    std::vector<std::uint64_t> covered(words);
+    for (int y = 0; y < height; ++y) {
+        const int row = y + kSquareHalf;
+        std::fill(covered.begin(), covered.end(), 0);
+        for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy) {
+            const int from = row - dy; // squares centred there reach this row with offset dy
+            if (from < 0 || from >= squares.rows())
+                continue;
+            for (const int dx : pattern[std::size_t(dy + kSquareHalf)])
+                orShifted(covered.data(), squares.row(from), words, dx);
+        }
+        for (const int dy : {0, 1}) {
+            if (row - dy >= 0) {
+                orShifted(covered.data(), dots.row(row - dy), words, 0);
+                orShifted(covered.data(), dots.row(row - dy), words, 1);
+            }
+        }
+        QRgb* line = bits + y * stride;
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t m = covered[w]; m != 0; m &= m - 1) {
+                const int x = int(w * 64) + std::countr_zero(m) - kSquareHalf;
+                if (x >= 0 && x < width)
+                    line[x] = color;
+            }
+        }
+    }
+    return outlined;
+}
+
+// Larger selected entities: dashed outlines of texts' boxes and of paths, in the highlight colour.
+void DrawingView::drawHighlights(QPainter& painter, const std::vector<std::uint32_t>& items) const
+{
     QPen pen(kHighlight, 2, Qt::DashLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const WorldRect visible = m_view.visible();
     QPolygonF polygon;
-    for (const std::uint32_t slot : m_highlighted) {
-        const auto [first, last] = m_index.itemsOfEntity(slot);
-        for (std::uint32_t i = first; i < last; ++i) {
-            const DrawingIndex::Item& item = m_index.items()[i];
-            if (!item.box.intersects(visible))
-                continue;
-            if (item.kind == DrawingIndex::Kind::Point) {
-                const QPointF at = m_view.toScreen(item.box.minX, item.box.minY);
-                painter.drawRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
-            } else if (item.kind == DrawingIndex::Kind::Text) {
-                const DrawingIndex::Text& text = m_index.text(item);
-                const double c = std::cos(text.rotation), s = std::sin(text.rotation);
-                const double w = text.width, h = text.height;
-                polygon = {m_view.toScreen(text.x, text.y),
-                           m_view.toScreen(text.x + w * c, text.y + w * s),
-                           m_view.toScreen(text.x + w * c - h * s, text.y + w * s + h * c),
-                           m_view.toScreen(text.x - h * s, text.y + h * c),
-                           m_view.toScreen(text.x, text.y)};
-                painter.drawPolyline(polygon);
-            } else {
-                const DrawingIndex::Path& path = m_index.path(item);
-                polygon.resize(path.count);
-                for (std::uint32_t k = 0; k < path.count; ++k) {
-                    const auto& v = m_index.vertices()[path.first + k];
-                    polygon[k] = m_view.toScreen(v.x, v.y);
-                }
-                painter.drawPolyline(polygon);
+    for (const std::uint32_t i : items) {
+        const DrawingIndex::Item& item = m_index.items()[i];
+        if (item.kind == DrawingIndex::Kind::Text) {
+            const DrawingIndex::Text& text = m_index.text(item);
+            const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+            const double w = text.width, h = text.height;
+            polygon = {
+                m_view.toScreen(text.x, text.y), m_view.toScreen(text.x + w * c, text.y + w * s),
+                m_view.toScreen(text.x + w * c - h * s, text.y + w * s + h * c),
+                m_view.toScreen(text.x - h * s, text.y + h * c), m_view.toScreen(text.x, text.y)};
+        } else {
+            const DrawingIndex::Path& path = m_index.path(item);
+            polygon.resize(path.count);
+            for (std::uint32_t k = 0; k < path.count; ++k) {
+                const auto& v = m_index.vertices()[path.first + k];
+                polygon[k] = m_view.toScreen(v.x, v.y);
             }
         }
+        painter.drawPolyline(polygon);
     }
 }
 

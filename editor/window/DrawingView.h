@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DrawingIndex.h"
+#include "HighlightSet.h"
 #include "ViewTransform.h"
 
 #include <QImage>
@@ -76,7 +77,12 @@ private:
     void drawPoints(QImage& image, const std::vector<std::uint32_t>& items) const;
     void drawPaths(QPainter& painter, const std::vector<std::uint32_t>& items) const;
     void drawTexts(QPainter& painter, const std::vector<std::uint32_t>& items) const;
-    void drawHighlights(QPainter& painter) const;
+    // Highlights of the items in view: the small ones stamped into the image (no painter may be
+    // active on it); the others are returned, for drawHighlights to outline.
+    std::vector<std::uint32_t> stampHighlights(QImage& image, bool all) const;
+    void drawHighlights(QPainter& painter, const std::vector<std::uint32_t>& items) const;
+    // Whether the item comes out so small that its highlight is a stamp.
+    bool isStamped(const DrawingIndex::Item& item) const;
     void drawBand(QPainter& painter) const;
     QString worldText(const QPointF& screen) const;
 
@@ -85,7 +91,7 @@ private:
     ViewTransform m_view;
     mutable std::vector<std::uint32_t> m_visible;
     mutable std::vector<std::uint32_t> m_visibleOfKind[3];
-    std::vector<std::uint32_t> m_highlighted; // entity slots, sorted
+    HighlightSet m_highlighted;
     QImage m_frame;
     bool m_frameDirty = true;
     bool m_fitOnResize = true; // until the user zooms or pans, a new size fits the extents again

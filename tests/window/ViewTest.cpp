@@ -258,6 +258,35 @@ TEST_F(ViewTest, HighlightedEntitiesAreDrawnInTheHighlightColour)
               inkAround(plain, pixelOf(view, 100, 100), 5));
 }
 
+// Highlights of small things are stamped into the image: an unreadable text gets a dot, and a
+// point at the border shows the part of its square that lies in view (its left side is cut).
+TEST_F(ViewTest, SmallHighlightsAreStampedUpToTheBorder)
+{
+    const AcDbObjectId point = addPoint(db, 0, 0, layers.red);
+    const AcDbObjectId tiny = addText(db, 200, 0, 0.01, "1234567890");
+    addPoint(db, 100, 100, layers.red);
+    view.setDatabase(&db);
+    const QImage plain = renderOf(view);
+    const AcDbObjectId both[] = {point, tiny};
+    view.setHighlighted(both);
+    const QImage marked = renderOf(view);
+    EXPECT_GT(inkAround(marked, pixelOf(view, 200, 0), 2),
+              inkAround(plain, pixelOf(view, 200, 0), 2));
+
+    ViewTransform shifted = view.transform();
+    shifted.centerX = (view.width() / 2.0 - 1.0) / shifted.scale; // the point in pixel column 1
+    view.setTransform(shifted);
+    ASSERT_EQ(pixelOf(view, 0, 0).x(), 1);
+    const QImage border = renderOf(view);
+    const QRgb background = border.pixel(border.width() - 1, 0);
+    const int y = pixelOf(view, 0, 0).y();
+    const QRgb highlight = border.pixel(4, y + 3);
+    EXPECT_NE(highlight, background);
+    EXPECT_EQ(border.pixel(5, y - 4), highlight);
+    EXPECT_EQ(border.pixel(3, y - 3), highlight);
+    EXPECT_EQ(border.pixel(2, y + 1), background) << "the middle of the square stays open";
+}
+
 TEST_F(ViewTest, WheelZoomKeepsThePointUnderTheCursor)
 {
     addPoint(db, 0, 0, layers.red);
