@@ -1,0 +1,93 @@
+// window_steps: times the window's steps on a drawing, as a user meets them on the offscreen
+// platform: opening it, OSTREL with ALL at full view (picked and drawn), a zoom with everything
+// highlighted, and Enter to the filled point list.
+//
+//   window_steps MODULE DRAWING PROFILE_DIR      (the profile holds the module's layer settings)
+#include "DrawingView.h"
+#include "MainWindow.h"
+#include "PromptInput.h"
+
+#include <HostSession.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <acui/DialogData.h>
+#include <cstdio>
+#include <cstdlib>
+#include <mfc/Operator.h>
+
+using namespace cadhost;
+
+namespace {
+
+void report(const char* step, const QElapsedTimer& timer)
+{
+    std::printf("%-40s %8.3f s\n", step, double(timer.nsecsElapsed()) / 1e9);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fputs("usage: window_steps MODULE DRAWING PROFILE_DIR\n", stderr);
+        return 2;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    acui::setProfileDir(argv[3]);
+
+    HostSession session(QCoreApplication::applicationDirPath().toStdString());
+    session.openDrawing(std::nullopt);
+    MainWindow window(session, QDir(argv[3]).filePath("window.ini"));
+    window.resize(1600, 1000);
+    window.show();
+    session.loadStartupModules({argv[1]});
+    QElapsedTimer timer;
+    timer.start();
+    if (!window.openDrawing(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    window.view()->repaint();
+    report("open and draw", timer);
+
+    DrawingView* view = window.view();
+    PromptInput* prompts = window.prompts();
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (step == 3) {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                report("Enter to the filled point list", timer);
+                step = 4;
+                static_cast<void>(dialog);
+                mfc::cancelInnermostModal();
+            }
+            return;
+        }
+        if (!prompts->waiting() || prompts->promptsShown() <= step)
+            return;
+        ++step;
+        if (step == 1) {
+            timer.restart();
+            prompts->deliver("ALL");
+        } else if (step == 2) {
+            view->repaint();
+            report("ALL at full view, picked and drawn", timer);
+            timer.restart();
+            ViewTransform zoomed = view->transform();
+            zoomed.scale *= 1.2;
+            view->setTransform(zoomed);
+            view->repaint();
+            report("zoom with everything highlighted", timer);
+            timer.restart();
+            ++step;
+            prompts->deliver("");
+        }
+    });
+    poll.start();
+    window.runCommand(QStringLiteral("OSTREL"));
+    return step == 4 ? 0 : 1;
+}
