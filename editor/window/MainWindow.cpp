@@ -1,6 +1,7 @@
 // The main window: wiring the view, the command line and the prompts to the session.
 #include "MainWindow.h"
 
+#include "BusyIndicator.h"
 #include "CommandLine.h"
 #include "DrawingView.h"
 #include "OpenProgress.h"
@@ -30,7 +31,8 @@ namespace cadhost {
 
 MainWindow::MainWindow(HostSession& session, const QString& recentIni, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_view(new DrawingView(this)),
-      m_commandLine(new CommandLine), m_position(new QLabel(this)), m_recent(recentIni)
+      m_commandLine(new CommandLine), m_position(new QLabel(this)),
+      m_busy(new BusyIndicator(*statusBar(), this)), m_recent(recentIni)
 {
     m_prompts = std::make_unique<PromptInput>(*m_commandLine);
     setCentralWidget(m_view);
@@ -49,7 +51,10 @@ MainWindow::MainWindow(HostSession& session, const QString& recentIni, QWidget* 
     connect(m_commandLine, &CommandLine::lineEntered, this, &MainWindow::onLineEntered);
     connect(m_commandLine, &CommandLine::cancelled, this, [this] { m_prompts->cancel(); });
     connect(m_view, &DrawingView::pickLine, this, &MainWindow::onPick);
-    connect(m_view, &DrawingView::pickEnded, this, [this] { m_prompts->deliver(std::string()); });
+    connect(m_view, &DrawingView::pickEnded, this, [this] {
+        showCommandBusy();
+        m_prompts->deliver(std::string());
+    });
     connect(m_view, &DrawingView::contextMenuWanted, this,
             [this] { QTimer::singleShot(0, this, &MainWindow::showContextMenu); });
     connect(m_view, &DrawingView::cursorMoved, this, &MainWindow::showCursor);
@@ -189,6 +194,7 @@ bool MainWindow::openDrawing(const QString& path)
 
 void MainWindow::showWorkingDrawing()
 {
+    m_busy->show(QStringLiteral("Preparing the view of the drawing..."));
     m_view->setDatabase(cad::workingDatabase());
     updateTitle();
 }
@@ -207,10 +213,18 @@ bool MainWindow::commandRunning() const
     return m_session.processor().commandRunning() || m_prompts->waiting();
 }
 
+void MainWindow::showCommandBusy()
+{
+    m_busy->show(QStringLiteral("Running %1...").arg(QString::fromStdString(m_commandName)));
+}
+
 void MainWindow::onLineEntered(const QString& line)
 {
-    if (m_prompts->deliver(line.toStdString()))
+    if (m_prompts->waiting()) {
+        showCommandBusy();
+        m_prompts->deliver(line.toStdString());
         return;
+    }
     if (commandRunning() || m_loading)
         return;
     // Run it after the key press that brought it has been handled.
@@ -219,6 +233,7 @@ void MainWindow::onLineEntered(const QString& line)
 
 void MainWindow::onPick(const QString& line)
 {
+    showCommandBusy();
     m_prompts->deliver(line.toStdString());
 }
 
@@ -230,8 +245,11 @@ void MainWindow::runCommand(const QString& typed)
         line = processor.lastCommand();
     m_commandLine->endLine();
     print("Command: " + line + "\n");
-    if (!line.empty())
+    m_commandName = line.substr(0, line.find(' '));
+    if (!line.empty()) {
+        showCommandBusy();
         processor.execute(line);
+    }
     while (!m_closePending) {
         auto pending = processor.takePending();
         if (!pending)
@@ -240,9 +258,12 @@ void MainWindow::runCommand(const QString& typed)
             m_commandLine->endLine();
             print("Command: " + pending->text + "\n");
         }
+        m_commandName = pending->text.substr(0, pending->text.find(' '));
+        showCommandBusy();
         processor.execute(pending->text);
     }
     m_commandLine->setPrompt("Command:");
+    m_busy->hide();
     // A drawing may have changed under the command; the view redraws what is there now.
     m_view->update();
     if (m_closePending)
@@ -265,6 +286,8 @@ void MainWindow::showContextMenu()
 
 void MainWindow::updatePicking()
 {
+    if (m_prompts->waiting())
+        m_busy->hide();
     m_view->setPicking(m_prompts->waiting() && cad::selectionActive());
     if (!m_prompts->waiting())
         m_view->setHighlighted({});

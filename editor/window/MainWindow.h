@@ -16,6 +16,7 @@ class QMenu;
 
 namespace cadhost {
 
+class BusyIndicator;
 class CommandLine;
 class DrawingView;
 class HostSession;
@@ -65,6 +66,8 @@ private:
     void updateTitle();
     void updatePicking();
     void print(std::string_view text);
+    // The busy sign for the running command, until it waits for input or ends.
+    void showCommandBusy();
 
     HostSession& m_session;
     std::string m_codepage;
@@ -73,6 +76,8 @@ private:
     QLabel* m_position;
     QMenu* m_recentMenu = nullptr;
     std::unique_ptr<PromptInput> m_prompts;
+    BusyIndicator* m_busy;
+    std::string m_commandName; // of the command that runs, for the busy text
     RecentFiles m_recent;
     std::map<QWidget*, QPoint> m_dialogPlaces; // dialogs hidden for a pick, and where they were
     bool m_loading = false;

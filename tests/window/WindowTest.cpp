@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <acui/DialogData.h>
@@ -217,6 +218,32 @@ TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
     EXPECT_EQ(g_result, RTNORM);
     EXPECT_THAT(g_ids, UnorderedElementsAreArray({ids.p1, ids.p2, ids.text}));
     EXPECT_FALSE(view->isHighlighted(ids.p1)) << "the highlight goes when the pick ends";
+}
+
+// While the command works the busy cursor shows and the status bar says what runs; while its
+// prompt waits for the user, neither.
+TEST_F(WindowTest, BusySignShowsWhileTheCommandWorksAndNotWhileItWaits)
+{
+    QStringList messages;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                     [&messages](const QString& text) { messages << text; });
+    bool idleAtPrompt = false;
+    Scenario scenario = makeScenario();
+    scenario.step("answer the prompt", prompt(1), [&] {
+        idleAtPrompt =
+            !QGuiApplication::overrideCursor() && window->statusBar()->currentMessage().isEmpty();
+        QTest::keyClicks(window->commandLine()->input(), "ALL");
+        QTest::keyClick(window->commandLine()->input(), Qt::Key_Return);
+    });
+    scenario.step("end", prompt(2), [&] {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        rightClick();
+    });
+    run(scenario);
+    EXPECT_TRUE(idleAtPrompt);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Running PICK...")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the sign goes with the command";
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
 }
 
 // The nearest of two points in the pick box wins; a click on a line alone picks nothing.
