@@ -17,11 +17,7 @@ DrawingResult readDrawing(const std::string& path, const std::string& codepage)
         return result;
     }
     result.database = std::move(drawing.database);
-    for (const std::string& line : drawing.warnings.summary()) {
-        if (!result.warnings.empty())
-            result.warnings += '\n';
-        result.warnings += line;
-    }
+    result.warnings = drawing.warnings.summary();
     return result;
 }
 

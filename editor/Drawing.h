@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class AcDbDatabase;
 
@@ -12,7 +13,7 @@ struct DrawingResult
 {
     std::unique_ptr<AcDbDatabase> database; // null when the file could not be read
     std::string error;                      // the reader's message: file, line or offset, cause
-    std::string warnings;                   // the reader's summary of what it tolerated
+    std::vector<std::string> warnings;      // the reader's summary of what it tolerated, by kind
 };
 
 // codepage, when not empty, is read in place of the drawing's own $DWGCODEPAGE.

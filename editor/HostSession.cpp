@@ -89,8 +89,8 @@ std::optional<std::string> HostSession::openDrawing(const std::optional<std::str
         return drawing.error;
     cad::setWorkingDatabase(std::move(drawing.database));
     // Warnings go beside the transcript, not into it.
-    if (!drawing.warnings.empty())
-        std::fprintf(stderr, "cadhost: %s\n", drawing.warnings.c_str());
+    for (const std::string& warning : drawing.warnings)
+        std::fprintf(stderr, "cadhost: %s: warning: %s\n", path->c_str(), warning.c_str());
     return std::nullopt;
 }
 

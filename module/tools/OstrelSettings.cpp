@@ -1,8 +1,9 @@
 // ostrel_settings PROFILE [KEY VALUE]...: stores the module's settings (dialog name "ostrel") in a
 // cadhost profile folder and checks that the three layer settings are there. Used by
-// `./ostrel export`, which seeds a temporary profile so that the user's stored settings stay as
-// they are. Exit 0 when the layers are set; 3 with the missing keys on standard output; 2 on
-// misuse.
+// `ostrel export`, which seeds a temporary profile so that the user's stored settings stay as
+// they are. Exit 0 when the layers are set, with the point, number and height layer on a line
+// each on standard output; 3 with the missing keys on standard output; 2 on misuse and for a
+// stored layer name that holds a line break.
 #include <acui/DialogData.h>
 #include <cstdio>
 #include <string>
@@ -57,8 +58,18 @@ int main(int argc, char** argv)
             missing += ", ";
         missing += key;
     }
-    if (missing.empty())
-        return 0;
-    std::printf("%s\n", missing.c_str());
-    return 3;
+    if (!missing.empty()) {
+        std::printf("%s\n", missing.c_str());
+        return 3;
+    }
+    for (std::string_view key : {kKeys[1], kKeys[2], kKeys[3]}) {
+        const std::string& layer = stored.values.at(std::string(key));
+        if (layer.find_first_of("\r\n") != std::string::npos) {
+            std::fprintf(stderr, "ostrel_settings: the stored %s holds a line break\n",
+                         std::string(key).c_str());
+            return 2;
+        }
+        std::printf("%s\n", layer.c_str());
+    }
+    return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ostrel: the user's command. Exports the surveyed points of a drawing through cadhost and the
+# ostrel: the user's command. Exports the surveyed points of drawings through cadhost and the
 # module, or opens the cadhost window. It finds cadhost, the module and its helper from where
 # it lies: beside it in a build folder, or under ../lib/ostrel when installed.
 set -euo pipefail
@@ -9,24 +9,420 @@ cadhost="$here/cadhost"
 libdir="$here"
 [ -f "$libdir/ostrel.arx" ] || libdir="$here/../lib/ostrel"
 
+# The point list dialog, its list and its buttons, as the module's resources number them.
+readonly kPointListDialog=223 kPointList=213 kExportButton=201 kCloseButton=2
+
 usage() {
     cat <<'USAGE'
 usage: ostrel COMMAND [ARGS]
 
-  export    DRAWING [-o OUT] [--point-layer L] [--number-layer L] [--height-layer L] [--delimiter D]
+  export    DRAWING... [-o OUT] [options]   export the surveyed points (ostrel export --help)
   editor    [DRAWING]   open the cadhost window with the module loaded
+
+Exit status: 0 done; 1 an export failed; 2 bad options or input.
+Example: ostrel export survey.dxf -o punkte.txt
 USAGE
 }
 
-# The export runs cadhost in batch mode through the module's own command and dialogs. The
-# settings go into a temporary profile seeded from the user's, so the user's stay as they are;
-# no value from the command line becomes part of the batch script (the layers and the delimiter
-# go to the profile as arguments, the output is first written to a fresh temporary file).
+export_usage() {
+    cat <<'USAGE'
+usage: ostrel export DRAWING... [-o OUT] [--point-layer L] [--number-layer L] [--height-layer L]
+                     [--delimiter D] [--codepage NAME] [--jobs N]
+Exports the surveyed points of each drawing (a DXF file, or a folder of them) through the
+module's own command and dialogs: one line per location, number, value code, x, y and height.
+
+  -o, --output OUT      the export file (default punkte.txt); with several drawings, a folder,
+                        or a name ending in /: the folder that gets one export per drawing,
+                        named after it (survey.dxf gives survey.txt)
+  --point-layer L       the layer of the point objects
+  --number-layer L      the layer of the point number texts
+  --height-layer L      the layer of the height texts
+  --delimiter D         between the values of a line (default ;)
+                        layers and delimiter not given come from the settings the point list
+                        dialog stored last; an export never changes them
+  --codepage NAME       read drawings before AC1021 in this code page, whatever they declare
+                        ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
+  --jobs N              drawings exported at once (default: the number of cores)
+  -h, --help            this text
+
+Exit status: 0 every export written; 1 an export failed (its file is left as it was);
+2 bad options, a drawing that cannot be read, or a layer the drawing does not have.
+Examples: ostrel export survey.dxf -o punkte.txt --point-layer Punkte --number-layer PunktNr \
+              --height-layer Hoehen
+          ostrel export projekt/ -o exporte/ --jobs 4
+USAGE
+}
+
+# "1 line", "2 lines": a count with its noun.
+counted() {
+    local n=$1 one=$2 many=$3
+    if [ "$n" -eq 1 ]; then echo "1 $one"; else echo "$n $many"; fi
+}
+
+# A double-quoted string of the run report (\\, \", \n, \t, \r escaped) as it is.
+unquote() {
+    local text=$1 out="" c
+    while [ -n "$text" ]; do
+        c=${text:0:1}
+        text=${text:1}
+        if [ "$c" = '\' ]; then
+            c=${text:0:1}
+            text=${text:1}
+            case "$c" in n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; esac
+        fi
+        out+=$c
+    done
+    printf '%s' "$out"
+}
+
+quote() {
+    local text=${1//\\/\\\\}
+    printf '"%s"' "${text//\"/\\\"}"
+}
+
+readonly kQuoted='"((\\.|[^"\\])*)"'
+
+# The layers of the drawing from the report: "NAME<TAB>POINTS<TAB>TEXTS" lines.
+report_layers() {
+    local line
+    while IFS= read -r line; do
+        if [[ $line =~ ^layer\ $kQuoted\ points=([0-9]+)\ texts=([0-9]+)$ ]]; then
+            printf '%s\t%s\t%s\n' "$(unquote "${BASH_REMATCH[1]}")" "${BASH_REMATCH[3]}" \
+                "${BASH_REMATCH[4]}"
+        fi
+    done <"$1"
+}
+
+layer_listing() {
+    local report=$1 drawing=$2 name points texts
+    echo "  layers of $drawing:"
+    while IFS=$'\t' read -r name points texts; do
+        echo "    $name: $(counted "$points" point points), $(counted "$texts" text texts)"
+    done < <(report_layers "$report")
+}
+
+# How many points and texts the report gives for one layer: "POINTS TEXTS".
+layer_counts() {
+    local report=$1 wanted=$2 name points texts
+    while IFS=$'\t' read -r name points texts; do
+        if [ "$name" = "$wanted" ]; then
+            echo "$points $texts"
+            return
+        fi
+    done < <(report_layers "$report")
+    echo "0 0"
+}
+
+# The hint for texts that stand on points in x and y only (heights as z on one side).
+plan_only_hint() {
+    local report=$1 point_layer=$2 number_layer=$3 height_layer=$4 line texts
+    local pattern="^plan-only points=$kQuoted texts=$kQuoted count=([0-9]+) x=(\S+) y=(\S+) point-z=(\S+) text-z=(\S+)$"
+    while IFS= read -r line; do
+        [[ $line =~ $pattern ]] || continue
+        [ "$(unquote "${BASH_REMATCH[1]}")" = "$point_layer" ] || continue
+        texts=$(unquote "${BASH_REMATCH[3]}")
+        [ "$texts" = "$number_layer" ] || [ "$texts" = "$height_layer" ] || continue
+        echo "ostrel export: hint: $(counted "${BASH_REMATCH[5]}" text texts) on '$texts' stand" \
+            "on points of '$point_layer' in x and y but not in z (e.g. at" \
+            "${BASH_REMATCH[6]},${BASH_REMATCH[7]}: point z ${BASH_REMATCH[8]}, text z" \
+            "${BASH_REMATCH[9]}); points and texts pair only where x, y and z all agree"
+    done <"$report"
+}
+
+# The summary of the list's rows from the report's tally: "ROWS COMPLETE TEXTONLY NONUMBER".
+# The columns are number, value code, x, y and height.
+tally_counts() {
+    local rows=0 complete=0 text_only=0 no_number=0 line cells n
+    while IFS= read -r line; do
+        if [[ $line =~ ^tally\ [0-9]+\ rows=([0-9]+) ]]; then
+            rows=${BASH_REMATCH[1]}
+        elif [[ $line =~ ^cells\ ([-x]{5})\ ([0-9]+)$ ]]; then
+            cells=${BASH_REMATCH[1]}
+            n=${BASH_REMATCH[2]}
+            if [ "${cells:2:2}" != xx ]; then
+                text_only=$((text_only + n))
+            elif [ "${cells:0:1}" = x ]; then
+                complete=$((complete + n))
+            else
+                no_number=$((no_number + n))
+            fi
+        fi
+    done <"$1"
+    echo "$rows $complete $text_only $no_number"
+}
+
+summary_text() {
+    local complete=$1 text_only=$2 no_number=$3
+    echo "$(counted "$complete" "complete point" "complete points")," \
+        "$(counted "$text_only" "row from texts without a point object" \
+            "rows from texts without a point object")," \
+        "$(counted "$no_number" "point without a number" "points without a number")"
+}
+
+# Why the file was not written, from the report's "file failed" record.
+write_failure() {
+    local report=$1 out=$2 line cause err why
+    line=$(grep -m1 '^file failed ' "$report" || true)
+    [ -n "$line" ] || return 1
+    [[ $line =~ cause=([0-9]+)\ errno=([0-9]+)\ $kQuoted$ ]] || return 1
+    cause=${BASH_REMATCH[1]}
+    err=${BASH_REMATCH[2]}
+    why=$(unquote "${BASH_REMATCH[3]}")
+    case "$cause/$err" in
+        11/*) why="another program holds it locked (sharing violation, cause 11)" ;;
+        */21) why="it is a folder" ;;
+        5/1) why="it is not a regular file (a FIFO, a device or a socket)" ;;
+        5/13) why="permission denied; the file or its folder is read-only" ;;
+        */28) why="the file system is full" ;;
+        */27) why="the file-size limit (ulimit -f) was reached" ;;
+        *) why="$why (cause $cause)" ;;
+    esac
+    echo "ostrel export: cannot write $out: $why; it is left as it was" >&2
+}
+
+# The unmet expectation's script line from the report.
+unmet_line() {
+    sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
+}
+
+# Exports one drawing to one file. Messages name the drawing and the file as the user gave them.
+export_one() {
+    local drawing=$1 out=$2 shown_drawing=$3 shown_out=$4
+    # Global, so that the clean-up at exit still knows them after this function has returned;
+    # it also stops cadhost when the export itself is stopped.
+    export_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-export.XXXXXX")
+    cadhost_pid=""
+    local work=$export_work
+    stop_export() {
+        if [ -n "$cadhost_pid" ]; then
+            kill -TERM "$cadhost_pid" 2>/dev/null || true
+            wait "$cadhost_pid" 2>/dev/null || true
+        fi
+        rm -rf "$export_work"
+    }
+    trap 'stop_export' EXIT
+    trap 'stop_export; trap - EXIT; exit 130' INT
+    trap 'stop_export; trap - EXIT; exit 143' TERM
+    trap 'stop_export; trap - EXIT; exit 129' HUP
+
+    local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
+    mkdir -p "$work/profile"
+    if [ -d "$userprofile" ]; then
+        cp -a "$userprofile/." "$work/profile/"
+    fi
+    local layers status=0
+    layers=$("$libdir/ostrel_settings" "$work/profile" "${settings[@]}") || status=$?
+    if [ $status -eq 3 ]; then
+        echo "ostrel export: no layer settings for $layers; give them with" \
+            "--point-layer L --number-layer L --height-layer L" >&2
+        return 2
+    elif [ $status -ne 0 ]; then
+        return 2
+    fi
+    local layer_list=()
+    mapfile -t layer_list <<<"$layers"
+
+    # The user's values are whole lines of the script: a layer name after "@expect layer ", the
+    # output in double quotes; neither can hold a line break.
+    local absolute_out=$out
+    case "$absolute_out" in /*) ;; *) absolute_out="$PWD/$out" ;; esac
+    {
+        printf '@expect layer %s\n' "${layer_list[@]}"
+        printf '%s\n' OSTREL ALL '' "@expect dialog $kPointListDialog" "@tally $kPointList" \
+            "@expect $kPointList filled 0,2,3" "@click $kExportButton"
+        printf '@file %s\n' "$(quote "$absolute_out")"
+        [ ! -e "$absolute_out" ] || echo '@answer yes'
+        printf '%s\n' "@expect dialog $kPointListDialog" "@click $kCloseButton"
+    } >"$work/script"
+
+    local args=(--batch --profile "$work/profile" --script "$work/script" --report "$work/report")
+    [ -z "$codepage" ] || args+=(--codepage "$codepage")
+    status=0
+    "$cadhost" "${args[@]}" -- "$drawing" >"$work/transcript" 2>"$work/errors" &
+    cadhost_pid=$!
+    wait "$cadhost_pid" || status=$?
+    cadhost_pid=""
+
+    if [ $status -eq 2 ]; then
+        sed 's/^cadhost: /ostrel export: /' "$work/errors" >&2
+        return 2
+    fi
+    local rows complete text_only no_number
+    read -r rows complete text_only no_number < <(tally_counts "$work/report")
+    local unmet
+    unmet=$(unmet_line "$work/report")
+    if [ $status -eq 4 ] && [ "$unmet" -le 3 ]; then
+        layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$shown_drawing"
+        return 2
+    fi
+    if [ $status -eq 4 ] && [ "$unmet" -eq 7 ]; then
+        echo "ostrel export: $shown_drawing holds no point or text objects to export;" \
+            "nothing written" >&2
+        return 1
+    fi
+    if [ $status -eq 4 ] && [ "$unmet" -eq 9 ]; then
+        echo "ostrel export: $shown_drawing: no row has both a number and coordinates;" \
+            "nothing written, $shown_out is left as it was" >&2
+        echo "ostrel export: $(counted "$rows" row rows): $(summary_text "$complete" \
+            "$text_only" "$no_number")" >&2
+        likely_cause "$work/report" "${layer_list[@]}" >&2
+        return 1
+    fi
+    if [ $status -ne 0 ] || ! grep -q '^file written ' "$work/report"; then
+        if ! write_failure "$work/report" "$shown_out"; then
+            echo "ostrel export: the export of $shown_drawing did not finish (cadhost status" \
+                "$status); $shown_out is left as it was:" >&2
+            cat "$work/errors" >&2
+        fi
+        return 1
+    fi
+    echo "ostrel: wrote $(counted "$rows" line lines) to $shown_out: $(summary_text \
+        "$complete" "$text_only" "$no_number")"
+    # Reader warnings, one line per kind.
+    sed 's/^cadhost: /ostrel export: /' "$work/errors" >&2
+    if [ "$text_only" -gt 0 ] || [ "$no_number" -gt 0 ]; then
+        plan_only_hint "$work/report" "${layer_list[@]}" >&2
+    fi
+    return 0
+}
+
+layer_error() {
+    local report=$1 line=$2 layer=$3 drawing=$4 option key suggestion=""
+    option=$(echo --point-layer --number-layer --height-layer | cut -d' ' -f"$line")
+    key=$(echo LayerPoint LayerNumber LayerHeight | cut -d' ' -f"$line")
+    local name points texts
+    while IFS=$'\t' read -r name points texts; do
+        if [ "${name,,}" = "${layer,,}" ]; then
+            suggestion="; did you mean '$name'?"
+            break
+        fi
+    done < <(report_layers "$report")
+    local source=$option
+    [ -n "${given[$key]:-}" ] || source="the stored $key setting"
+    echo "ostrel export: $source: no layer '$layer' in $drawing$suggestion" >&2
+    layer_listing "$report" "$drawing" >&2
+}
+
+# What most likely made every row incomplete: texts on points in x and y only, or empty layers.
+likely_cause() {
+    local report=$1 point_layer=$2 number_layer=$3 height_layer=$4 hint counts
+    hint=$(plan_only_hint "$report" "$point_layer" "$number_layer" "$height_layer")
+    if [ -n "$hint" ]; then
+        echo "$hint"
+        return
+    fi
+    read -r -a counts < <(layer_counts "$report" "$point_layer")
+    if [ "${counts[0]}" -eq 0 ]; then
+        echo "ostrel export: the point layer '$point_layer' holds no point objects"
+    fi
+    read -r -a counts < <(layer_counts "$report" "$number_layer")
+    if [ "${counts[1]}" -eq 0 ]; then
+        echo "ostrel export: the number layer '$number_layer' holds no texts"
+    fi
+}
+
+# The drawings of a folder argument: its DXF files, sorted.
+expand_drawings() {
+    local arg file
+    for arg in "$@"; do
+        if [ -d "$arg" ]; then
+            while IFS= read -r -d '' file; do
+                printf '%s\0' "$file"
+            done < <(find "$arg" -maxdepth 1 -type f -iname '*.dxf' -print0 | sort -z)
+        else
+            printf '%s\0' "$arg"
+        fi
+    done
+}
+
+# An absolute path, so that a drawing named like an option stays a drawing.
+absolute() {
+    case "$1" in /*) printf '%s' "$1" ;; *) printf '%s' "$PWD/$1" ;; esac
+}
+
+# Several drawings at once, each into its own file in the folder; one outcome line each, the worst
+# status at the end.
+export_many() {
+    local folder=$1
+    shift
+    local drawings=()
+    mapfile -d '' -t drawings < <(expand_drawings "$@")
+    if [ ${#drawings[@]} -eq 0 ]; then
+        echo "ostrel export: no DXF drawings in $*" >&2
+        exit 2
+    fi
+    mkdir -p -- "$folder" || exit 2
+    local -A outputs=()
+    local targets=() drawing name target
+    for drawing in "${drawings[@]}"; do
+        name=$(basename -- "$drawing")
+        target="${folder%/}/${name%.*}.txt"
+        if [ -n "${outputs[$target]:-}" ]; then
+            echo "ostrel export: $drawing and ${outputs[$target]} would both write $target" >&2
+            exit 2
+        fi
+        outputs[$target]=$drawing
+        targets+=("$target")
+    done
+
+    local work
+    work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-many.XXXXXX")
+    local -A running=()
+    stop_many() {
+        local pid
+        for pid in "${!running[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+        wait 2>/dev/null || true
+        rm -rf "$work"
+    }
+    trap 'stop_many' EXIT
+    trap 'stop_many; trap - EXIT; exit 130' INT
+    trap 'stop_many; trap - EXIT; exit 143' TERM
+    trap 'stop_many; trap - EXIT; exit 129' HUP
+
+    local total=${#drawings[@]} done=0 failed=0 worst=0 next=0 pid status index
+    local progress=false
+    [ -t 2 ] && progress=true
+    while [ $done -lt "$total" ]; do
+        while [ $next -lt "$total" ] && [ ${#running[@]} -lt "$jobs" ]; do
+            (export_one "$(absolute "${drawings[$next]}")" "${targets[$next]}" \
+                "${drawings[$next]}" "${targets[$next]}") \
+                >"$work/$next.out" 2>"$work/$next.err" &
+            running[$!]=$next
+            next=$((next + 1))
+        done
+        status=0
+        wait -n -p pid "${!running[@]}" || status=$?
+        index=${running[$pid]}
+        unset "running[$pid]"
+        done=$((done + 1))
+        [ $status -eq 0 ] || failed=$((failed + 1))
+        [ $status -le $worst ] || worst=$status
+        $progress && printf '\r\033[K' >&2
+        if [ $status -eq 0 ]; then
+            head -n 1 "$work/$index.out"
+        elif [ -s "$work/$index.err" ]; then
+            head -n 1 "$work/$index.err"
+        else
+            echo "ostrel export: ${drawings[$index]}: failed (status $status)"
+        fi
+        $progress && printf '%d of %d drawings done, %s' "$done" "$total" \
+            "$(counted "$failed" failure failures)" >&2
+    done
+    $progress && printf '\r\033[K' >&2
+    return $worst
+}
+
 cmd_export() {
-    local drawing="" out="punkte.txt" settings=() value
+    local out="" value
+    local -a inputs=()
+    settings=()
+    codepage=""
+    jobs=$(nproc 2>/dev/null || echo 1)
+    declare -gA given=()
     while [ $# -gt 0 ]; do
         case "$1" in
-            -o | --output | --point-layer | --number-layer | --height-layer | --delimiter)
+            -o | --output | --point-layer | --number-layer | --height-layer | --delimiter | \
+                --codepage | --jobs)
                 if [ $# -lt 2 ]; then
                     echo "ostrel export: $1 needs a value" >&2
                     exit 2
@@ -34,10 +430,17 @@ cmd_export() {
                 value=$2
                 case "$1" in
                     -o | --output) out=$value ;;
-                    --point-layer) settings+=(LayerPoint "$value") ;;
-                    --number-layer) settings+=(LayerNumber "$value") ;;
-                    --height-layer) settings+=(LayerHeight "$value") ;;
+                    --point-layer) settings+=(LayerPoint "$value") given[LayerPoint]=1 ;;
+                    --number-layer) settings+=(LayerNumber "$value") given[LayerNumber]=1 ;;
+                    --height-layer) settings+=(LayerHeight "$value") given[LayerHeight]=1 ;;
                     --delimiter) settings+=(Delimiter "$value") ;;
+                    --codepage) codepage=$value ;;
+                    --jobs)
+                        if ! [[ $value =~ ^[1-9][0-9]*$ ]]; then
+                            echo "ostrel export: --jobs needs a number of 1 or more, not '$value'" >&2
+                            exit 2
+                        fi
+                        jobs=$value ;;
                 esac
                 case "$1" in
                     --*-layer)
@@ -45,94 +448,53 @@ cmd_export() {
                             echo "ostrel export: $1: a layer name can be neither empty nor hold a line break" >&2
                             exit 2
                         fi ;;
+                    -o | --output)
+                        if [[ $value == *$'\n'* || $value == *$'\r'* || -z $value ]]; then
+                            echo "ostrel export: $1: the output can be neither empty nor hold a line break" >&2
+                            exit 2
+                        fi ;;
                 esac
                 shift 2 ;;
-            -h | --help) usage; return 0 ;;
+            -h | --help) export_usage; return 0 ;;
+            --) shift; inputs+=("$@"); break ;;
             -*)
-                echo "ostrel export: unknown option $1" >&2
+                echo "ostrel export: unknown option $1 (ostrel export --help lists them)" >&2
                 exit 2 ;;
-            *)
-                if [ -n "$drawing" ]; then
-                    echo "ostrel export: only one drawing, got '$drawing' and '$1'" >&2
-                    exit 2
-                fi
-                drawing=$1
-                shift ;;
+            *) inputs+=("$1"); shift ;;
         esac
     done
-    if [ -z "$drawing" ]; then
-        echo "usage: ostrel export DRAWING [-o OUT] [--point-layer L] [--number-layer L] [--height-layer L] [--delimiter D]" >&2
+    if [ ${#inputs[@]} -eq 0 ]; then
+        echo "usage: ostrel export DRAWING... [-o OUT] [options] (ostrel export --help)" >&2
         exit 2
     fi
-
-    # An absolute path, so that a drawing named like an option stays a drawing.
-    case "$drawing" in /*) ;; *) drawing="$PWD/$drawing" ;; esac
-
-    # Global, so that the clean-up at exit still knows it after this function has returned.
-    export_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-export.XXXXXX")
-    trap 'rm -rf "$export_work"' EXIT
-    local work=$export_work
-    case "$work" in *$'\n'* | *$'\r'*)
-        echo "ostrel export: the temporary folder '$work' holds a line break" >&2
-        exit 2 ;;
-    esac
-
-    local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
-    mkdir -p "$work/profile"
-    if [ -d "$userprofile" ]; then
-        cp -a "$userprofile/." "$work/profile/"
+    local many=false
+    if [ ${#inputs[@]} -gt 1 ] || [ -d "${inputs[0]}" ] || [[ $out == */ ]]; then
+        many=true
     fi
-    local missing
-    if ! missing=$("$libdir/ostrel_settings" "$work/profile" "${settings[@]}"); then
-        echo "ostrel export: no layer settings for $missing; give them with" \
-             "--point-layer L --number-layer L --height-layer L" >&2
-        exit 2
+    if [ -n "$out" ] && [ -d "$out" ] && [ ! -L "$out" ]; then
+        many=true
     fi
-
-    printf '%s\n' 'OSTREL' 'ALL' '' '@click 201' "@file $work/export.txt" '@click 2' >"$work/script"
-    local status=0
-    "$cadhost" --batch --profile "$work/profile" --script "$work/script" "$drawing" \
-        >"$work/transcript" 2>"$work/errors" || status=$?
-    if [ $status -eq 2 ]; then
-        cat "$work/errors" >&2
-        exit 2
+    if $many; then
+        export_many "${out:-.}" "${inputs[@]}"
+        return
     fi
-    if grep -q 'ungültige Auswahl' "$work/transcript"; then
-        echo "ostrel export: $drawing holds no point or text objects to export" >&2
-        exit 1
-    fi
-    if [ ! -f "$work/export.txt" ]; then
-        if [ $status -ne 0 ] && grep -q '201' "$work/errors"; then
-            echo "ostrel export: no surveyed points on the layers set in $drawing; nothing written" >&2
-        else
-            echo "ostrel export: the export did not finish (cadhost status $status):" >&2
-            cat "$work/errors" "$work/transcript" >&2
-        fi
-        exit 1
-    fi
-    # A run that wrote part of the file and then failed (a full disk, a crash) leaves the
-    # user's file as it was.
-    if [ $status -ne 0 ]; then
-        echo "ostrel export: the export did not finish (cadhost status $status); $out is left as it was:" >&2
-        cat "$work/errors" >&2
-        exit 1
-    fi
-    local lines
-    lines=$(wc -l <"$work/export.txt")
-    # A file the user made read-only stays as it is, as the dialog's own export would leave it.
-    if [ -e "$out" ] && [ ! -w "$out" ]; then
-        echo "ostrel export: cannot write $out: it is read-only" >&2
-        exit 1
-    fi
-    if ! mv -fT -- "$work/export.txt" "$out"; then
-        echo "ostrel export: cannot write $out" >&2
-        exit 1
-    fi
-    echo "ostrel: wrote $lines lines to $out"
+    export_one "$(absolute "${inputs[0]}")" "${out:-punkte.txt}" "${inputs[0]}" \
+        "${out:-punkte.txt}"
 }
 
 # The cadhost window with the module loaded; a drawing given is opened at start.
 cmd_editor() {
+    case "${1:-}" in
+        -h | --help)
+            cat <<'USAGE'
+usage: ostrel editor [DRAWING]
+Opens the cadhost window with the module loaded, and DRAWING (a DXF file) in it.
+
+Exit status: 0 the window was closed; 2 bad arguments or no display.
+Example: ostrel editor survey.dxf
+USAGE
+            return 0 ;;
+    esac
     if [ $# -gt 1 ]; then
         echo "usage: ostrel editor [DRAWING]" >&2
         exit 2
@@ -143,8 +505,7 @@ cmd_editor() {
     fi
     local args=(--load "$libdir/ostrel.arx")
     if [ $# -eq 1 ]; then
-        # An absolute path, so that a drawing named like an option stays a drawing.
-        case "$1" in /*) args+=("$1") ;; *) args+=("$PWD/$1") ;; esac
+        args+=(-- "$1")
     fi
     exec "$cadhost" "${args[@]}"
 }

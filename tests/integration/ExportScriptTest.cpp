@@ -42,7 +42,7 @@ protected:
     {
         Drawing d;
         d.Header("$LUPREC", 70, "2").Header("$DIMZIN", 70, "0");
-        d.Layer("Punkte").Layer("Nummer").Layer("Hoehe").Layer("@click 2");
+        d.Layer("Punkte").Layer("Nummer").Layer("Hoehe").Layer("@click 2").Layer("@answer ok");
         d.Point("Punkte", 1, 2).Text("Nummer", 1, 2, 0, "1r").Text("Hoehe", 1, 2, 0, "9.5");
         d.Point("@click 2", 3, 4).Text("Nummer", 3, 4, 0, "2");
         return m_ws.WriteFile("survey.dxf", d.Dxf());
@@ -61,7 +61,9 @@ TEST_F(ExportScriptTest, WritesTheFileAndLeavesTheUserSettingsAlone)
     const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkte", "--number-layer",
                                   "Nummer", "--height-layer", "Hoehe"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "ostrel: wrote 2 lines to " + out + "\n");
+    EXPECT_EQ(run.out, "ostrel: wrote 2 lines to " + out +
+                           ": 1 complete point, 1 row from texts without a point object, 0 "
+                           "points without a number\n");
     EXPECT_EQ(Workspace::ReadFile(out), "1r|KR|1.00|2.00|9.5\r\n2||||\r\n");
     EXPECT_EQ(UserSettings(),
               (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
@@ -137,7 +139,11 @@ TEST_F(ExportScriptTest, AFailedWriteLeavesTheUserFileAsItWas)
                          "Punkte", "--number-layer", "Nummer", "--height-layer", "Hoehe"},
                         {"OSTREL_BUILD_DIR=" + kBuildDir, "XDG_CONFIG_HOME=" + Xdg()});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("the export did not finish"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "ostrel export: cannot write " + out +
+                           ": the file-size limit (ulimit -f) was reached; it is left as it was\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Workspace::ReadFile(out) == "kept\r\n") << "the user's file was replaced";
+    for (const auto& entry : std::filesystem::directory_iterator(m_ws.Path("")))
+        EXPECT_EQ(entry.path().filename().string().find(".unfinished-"), std::string::npos)
+            << "a temporary file stayed beside punkte.txt";
 }
