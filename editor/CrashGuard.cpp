@@ -60,6 +60,45 @@ void onFatalSignal(int sig)
     ::_exit(kCrashExitStatus);
 }
 
+const char* terminatingSignalName(int sig)
+{
+    switch (sig) {
+    case SIGHUP:
+        return "SIGHUP, hang-up";
+    case SIGQUIT:
+        return "SIGQUIT, quit";
+    case SIGTERM:
+        return "SIGTERM, terminated";
+    case SIGALRM:
+        return "SIGALRM, alarm clock";
+    case SIGUSR1:
+        return "SIGUSR1, user signal 1";
+    case SIGUSR2:
+        return "SIGUSR2, user signal 2";
+    case SIGXCPU:
+        return "SIGXCPU, CPU time limit exceeded";
+    case SIGVTALRM:
+        return "SIGVTALRM, virtual timer expired";
+    case SIGPROF:
+        return "SIGPROF, profiling timer expired";
+    case SIGSYS:
+        return "SIGSYS, bad system call";
+    case SIGTRAP:
+        return "SIGTRAP, trace trap";
+    }
+    return "a fatal signal";
+}
+
+// Named, then left to take its course (the handler was reset on entry; the signal raised again
+// is delivered when the handler returns), so that the exit status still tells the signal.
+void onTerminatingSignal(int sig)
+{
+    writeAll(2, "cadhost: stopped by ");
+    writeAll(2, terminatingSignalName(sig));
+    writeAll(2, "\n");
+    ::raise(sig);
+}
+
 void copyActivity(char* to, std::string_view from)
 {
     const std::size_t n = from.size() < 255 ? from.size() : 255;
@@ -67,17 +106,26 @@ void copyActivity(char* to, std::string_view from)
     to[n] = '\0';
 }
 
-} // namespace
-
-void CrashGuard::install()
+// Interrupts (SIGINT) and a reader that went away (SIGPIPE) end the host as the user meant, so
+// they are left as they are.
+void nameTerminatingSignals()
 {
-    // In a sanitizer build the sanitizers' own report (where, and what memory) says more.
-    if (kSanitized)
-        return;
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+    struct sigaction sa
+    {
+    };
+    sa.sa_handler = onTerminatingSignal;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+                    SIGPROF, SIGSYS, SIGTRAP})
+        ::sigaction(sig, &sa, nullptr);
+    // A write past the file-size limit then fails with EFBIG, which the framework reports for
+    // the file, instead of ending the host.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void reportCrashes()
+{
     // An own stack, so that a stack overflow in a module can still be reported.
     static char altStack[64 * 1024];
     stack_t ss{};
@@ -92,6 +140,20 @@ void CrashGuard::install()
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         ::sigaction(sig, &sa, nullptr);
+}
+
+} // namespace
+
+void CrashGuard::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    nameTerminatingSignals();
+    // In a sanitizer build the sanitizers' own report (where, and what memory) says more.
+    if (!kSanitized)
+        reportCrashes();
 }
 
 CrashGuard::Scope::Scope(std::string_view activity)

@@ -9,8 +9,9 @@ namespace cadhost {
 class CrashGuard
 {
 public:
-    // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (once); none in a
-    // sanitizer build.
+    // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, names the other
+    // fatal signals on standard error as they end the process, and ignores SIGXFSZ (once). A
+    // sanitizer build leaves the crashes to the sanitizers' report.
     static void install();
 
     // While a Scope lives, a fatal signal prints "cadhost: <activity> crashed (<signal>)"
