@@ -110,10 +110,26 @@ std::optional<BatchSession::Input> BatchSession::nextInput()
 {
     if (auto pending = m_processor.takePending())
         return Input{std::move(pending->text), 0, pending->echo};
-    auto line = m_script.next();
+    auto line = nextScriptLine();
     if (!line)
         return std::nullopt;
     return Input{std::move(line->text), line->number, true};
+}
+
+// The next line of the script; a failed read or a NUL byte in the line stops the run.
+std::optional<ScriptLine> BatchSession::nextScriptLine()
+{
+    auto line = m_script.next();
+    if (!line) {
+        if (!m_script.readError().empty())
+            halt(2, m_script.readError());
+        return std::nullopt;
+    }
+    if (const std::size_t nul = line->text.find('\0'); nul != std::string::npos) {
+        stop(line->number, "the line holds a NUL byte (column " + std::to_string(nul + 1) + ")");
+        return std::nullopt;
+    }
+    return line;
 }
 
 void BatchSession::runCommandLine(const Input& input)
@@ -189,7 +205,7 @@ void BatchSession::runModal()
             }
             return;
         }
-        auto line = m_script.next();
+        auto line = nextScriptLine();
         if (!line)
             return;
         if (isBlank(line->text))
@@ -212,16 +228,22 @@ void BatchSession::stop(int lineNumber, const std::string& why, int status)
 {
     if (m_stopping)
         return;
-    m_stopping = true;
-    m_exitStatus = status;
     if (m_report && status == kUnmetExpectationStatus)
         m_report->unmet(lineNumber, why);
-    std::fflush(stdout);
     if (lineNumber > 0)
-        std::fprintf(stderr, "cadhost: %s:%d: %s\n", m_script.name().c_str(), lineNumber,
-                     why.c_str());
+        halt(status, m_script.name() + ":" + std::to_string(lineNumber) + ": " + why);
     else
-        std::fprintf(stderr, "cadhost: in a string a module sent: %s\n", why.c_str());
+        halt(status, "in a string a module sent: " + why);
+}
+
+void BatchSession::halt(int status, const std::string& message)
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_exitStatus = status;
+    std::fflush(stdout);
+    std::fprintf(stderr, "cadhost: %s\n", message.c_str());
 }
 
 } // namespace cadhost

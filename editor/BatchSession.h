@@ -30,7 +30,8 @@ public:
 
     // Installs itself as input source, modal driver and print sink, runs the script to its
     // end and returns the exit status: 0 when the script ended, 1 when a line could not be
-    // applied or a command failed, kUnmetExpectationStatus when an @expect line did not hold.
+    // applied or a command failed, kUnmetExpectationStatus when an @expect line did not hold,
+    // 2 when the script could not be read.
     int run();
 
     // cad::InputSource: a prompt of a running command takes the next line.
@@ -48,10 +49,12 @@ private:
         bool echo = true;
     };
     std::optional<Input> nextInput();
+    std::optional<ScriptLine> nextScriptLine();
     void runCommandLine(const Input& input);
     // An operator line; @expect layer is the host's own, the rest the framework's.
     void applyOperator(const std::string& text, int lineNumber);
     void stop(int lineNumber, const std::string& why, int status = 1);
+    void halt(int status, const std::string& message);
 
     ScriptReader& m_script;
     Transcript& m_transcript;

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <mfc/FileWriting.h>
 #include <mfc/Operator.h>
+#include <unistd.h>
 
 using namespace cadhost;
 
@@ -53,7 +53,7 @@ std::unique_ptr<ScriptReader> openScript(const Options& options, std::string& er
 {
     if (options.script)
         return ScriptReader::open(*options.script, error);
-    return std::make_unique<ScriptReader>(std::cin, "<stdin>");
+    return std::make_unique<ScriptReader>(STDIN_FILENO, "<stdin>");
 }
 
 } // namespace

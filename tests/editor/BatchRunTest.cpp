@@ -2,6 +2,7 @@
 // script errors and their exit statuses, crashes inside commands, unreadable drawings.
 #include "CadhostRun.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,42 @@ TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
     EXPECT_CONTAINS(
         run.out, "Command: TESTHELLO\n\nHello from the test module.\nCommand: absturz\n" + report);
     EXPECT_CONTAINS(run.err, report);
+}
+
+TEST(CadhostBatch, OtherFatalSignalsAreNamedAndSigxfszIsIgnored)
+{
+    const auto dir = testFolder("signal");
+    const auto run = runCadhost(dir, "TESTSIGNAL\n", {"--load", testModule("testmodule.arx")});
+    EXPECT_EQ(run.status, 128 + SIGXCPU);
+    EXPECT_CONTAINS(run.out, "\nStill running after SIGXFSZ.\n");
+    EXPECT_CONTAINS(run.err, "cadhost: stopped by SIGXCPU, CPU time limit exceeded\n");
+}
+
+TEST(CadhostBatch, ScriptsAreReadAsWritten)
+{
+    const auto dir = testFolder("scriptbytes");
+    const std::vector<std::string> module = {"--load", testModule("testmodule.arx")};
+
+    auto run = runCadhost(dir, "TESTHELLO\rnosuch\rTESTHELLO", module);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_CONTAINS(run.out, "Command: TESTHELLO\n\nHello from the test module.\n"
+                             "Command: nosuch\n\nUnknown command \"NOSUCH\".\n"
+                             "Command: TESTHELLO\n\nHello from the test module.\n");
+
+    run = runCadhost(dir, std::string("TESTHELLO\nTESTHE\0LLO\nTESTHELLO\n", 31), module);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:2: the line holds a NUL byte (column 7)\n");
+    EXPECT_FALSE(contains(run.out, "Command: TESTHE\n")) << run.out;
+
+    run = runCadhost(dir, "TESTFILE\n@file " + dir + "/a\xff.txt\n", module);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_CONTAINS(run.err, "script.scr:2: cannot apply \"@file " + dir +
+                                 "/a\xff.txt\": the file name is not valid UTF-8, the host's "
+                                 "code page\n");
+
+    run = runCadhost(dir, "", {"--script", dir});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "cadhost: " + dir + ": Is a directory\n");
 }
 
 TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)

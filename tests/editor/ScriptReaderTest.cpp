@@ -1,31 +1,81 @@
-// The script reader: line ends, line numbers and the last line without a line end.
+// The script reader: line ends (LF, CR LF, CR), line numbers, the last line without a line end,
+// NUL bytes kept for the session to refuse, and scripts that cannot be opened or read.
 #include "ScriptReader.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <unistd.h>
 
 using namespace cadhost;
 
-TEST(ScriptReader, LineEndsAndNumbers)
+namespace {
+
+// The bytes as a script: a temporary file, opened for reading.
+std::unique_ptr<ScriptReader> scriptOf(const std::string& bytes)
 {
-    std::istringstream in("OSTREL\r\n\r\n@type 204 ;\nlast");
-    ScriptReader reader(in, "s.scr");
-    const std::pair<const char*, int> expected[] = {
-        {"OSTREL", 1}, {"", 2}, {"@type 204 ;", 3}, {"last", 4}};
-    for (const auto& [text, number] : expected) {
-        const auto line = reader.next();
-        ASSERT_TRUE(line);
-        EXPECT_EQ(line->text, text);
-        EXPECT_EQ(line->number, number);
-    }
-    EXPECT_FALSE(reader.next());
-    EXPECT_TRUE(reader.atEnd());
-    EXPECT_FALSE(reader.next());
+    char path[] = "/tmp/script_reader_XXXXXX";
+    const int fd = ::mkstemp(path);
+    [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    std::string error;
+    auto reader = ScriptReader::open(path, error);
+    ::unlink(path);
+    return reader;
 }
 
-TEST(ScriptReader, MissingFileNamesPathAndCause)
+} // namespace
+
+TEST(ScriptReader, LineEndsAndNumbers)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"LF", "OSTREL\n\n@type 204 ;\nlast"},
+        {"CR LF", "OSTREL\r\n\r\n@type 204 ;\r\nlast"},
+        {"CR", "OSTREL\r\r@type 204 ;\rlast"},
+        {"mixed", "OSTREL\r\n\r@type 204 ;\nlast"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reader = scriptOf(c.bytes);
+        ASSERT_TRUE(reader);
+        const std::pair<const char*, int> expected[] = {
+            {"OSTREL", 1}, {"", 2}, {"@type 204 ;", 3}, {"last", 4}};
+        for (const auto& [text, number] : expected) {
+            const auto line = reader->next();
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->text, text);
+            EXPECT_EQ(line->number, number);
+        }
+        EXPECT_FALSE(reader->next());
+        EXPECT_FALSE(reader->next());
+        EXPECT_EQ(reader->readError(), "");
+    }
+}
+
+TEST(ScriptReader, NulBytesStayInTheLine)
+{
+    auto reader = scriptOf(std::string("OSTREL\0xyz\n", 11));
+    const auto line = reader->next();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, std::string("OSTREL\0xyz", 10));
+}
+
+TEST(ScriptReader, ScriptsThatCannotBeOpenedOrReadNamePathAndCause)
 {
     std::string error;
     EXPECT_EQ(ScriptReader::open("/nonexistent/s.scr", error), nullptr);
     EXPECT_EQ(error, "/nonexistent/s.scr: No such file or directory");
+    EXPECT_EQ(ScriptReader::open("/tmp", error), nullptr);
+    EXPECT_EQ(error, "/tmp: Is a directory");
+
+    // A folder opened as standard input cannot be read: the read's cause is kept.
+    const int folder = ::open("/tmp", O_RDONLY | O_DIRECTORY);
+    ScriptReader reader(folder, "<stdin>");
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.readError(), "<stdin>: Is a directory");
+    ::close(folder);
 }

@@ -57,6 +57,14 @@ std::string absolute(std::string_view path)
     return QDir::cleanPath(QFileInfo(p).absoluteFilePath()).toStdString();
 }
 
+// Whether the bytes are UTF-8, the host's code page: anything else would become U+FFFD on its
+// way to the file system and name another file.
+bool inHostCodePage(std::string_view path)
+{
+    const QByteArrayView bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
 // The extension a name without one gets: the default extension, or the selected filter's. A
 // folder keeps its name, so that it is refused as a folder.
 std::string completed(const std::string& path, const mfc::FileChooserRequest& r)
@@ -136,6 +144,8 @@ public:
         }
         if (args.empty())
             return failure("@file needs a path or cancel");
+        if (!inHostCodePage(args))
+            return failure("the file name is not valid UTF-8, the host's code page");
         std::string path = typedPath(args, m_request);
         std::string error;
         if (!acceptable(path, m_request, &error))

@@ -2,6 +2,7 @@
 // selected by one definition each (no entry point, wrong interface version, refuses to start).
 // It reports every message and its process attach/detach on the command line.
 #include <arxHeaders.h>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,14 @@ void crashCommand()
 {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
+}
+
+// SIGXFSZ, which the host ignores, then SIGXCPU, which ends it.
+void signalCommand()
+{
+    std::raise(SIGXFSZ);
+    acutPrintf("\nStill running after SIGXFSZ.\n");
+    std::raise(SIGXCPU);
 }
 
 void throwCommand()
@@ -65,6 +74,7 @@ void registerCommands()
     stack->addCommand(kGroup, "TESTHELLO", "hallo", ACRX_CMD_MODAL, helloCommand);
     stack->addCommand(kGroup, "TESTCRASH", "absturz", ACRX_CMD_MODAL, crashCommand);
     stack->addCommand(kGroup, "TESTTHROW", "werfen", ACRX_CMD_MODAL, throwCommand);
+    stack->addCommand(kGroup, "TESTSIGNAL", "signal", ACRX_CMD_MODAL, signalCommand);
     stack->addCommand(kGroup, "TESTSEND", "senden", ACRX_CMD_MODAL, sendCommand);
     stack->addCommand(kGroup, "TESTFILE", "datei", ACRX_CMD_MODAL, fileCommand);
     stack->addCommand(kGroup, "TESTPICK", "waehlen", ACRX_CMD_MODAL, pickCommand);
