@@ -3,6 +3,7 @@
 #include "GuiSupport.h"
 
 #include <QImage>
+#include <QLocale>
 #include <cstdio>
 #include <unistd.h>
 
@@ -60,6 +61,30 @@ TEST(Controls, SortedComboAndPrefixSearchIgnoringCase)
     };
     driver.add({"@close"});
     dlg.DoModal();
+}
+
+// A sorted list takes the order of the user's locale, still ignoring case; its prefix search
+// ignores the case of every letter.
+TEST(Controls, SortedComboFollowsTheUsersLocale)
+{
+    testModule();
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CComboBox& c = d.m_combo;
+        c.SendMessage(CB_RESETCONTENT);
+        for (const char* layer : {"Zaun", "Ufer", "über", "Acker", "ÄCKER", "acker2"})
+            c.AddString(layer);
+        EXPECT_EQ(entries(c),
+                  (std::vector<std::string>{"Acker", "ÄCKER", "acker2", "über", "Ufer", "Zaun"}));
+        EXPECT_EQ(c.SelectString(-1, "äc"), 1);
+        EXPECT_EQ(c.SelectString(-1, "ÜB"), 3);
+    };
+    driver.add({"@close"});
+    dlg.DoModal();
+    QLocale::setDefault(previous);
 }
 
 TEST(Controls, ListSelectionRightClickAndRemoval)

@@ -4,6 +4,7 @@
 #include "Window.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QGroupBox>
@@ -17,10 +18,6 @@ using namespace mfc::detail;
 
 namespace {
 
-CString toCString(const QString& s)
-{
-    return CString(s.toUtf8().constData());
-}
 QString toQ(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -335,6 +332,14 @@ public:
     }
 };
 
+// The order of a sorted list: the user's locale's, ignoring case (Äcker beside Acker).
+QCollator sortOrder()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 class ComboWindow : public HWND__
 {
 public:
@@ -352,10 +357,18 @@ public:
         if (!c || !text)
             return CB_ERR;
         if (m_style & CBS_SORT) {
-            CString t(text);
-            index = 0;
-            while (index < c->count() && t.CompareNoCase(toCString(c->itemText(index))) >= 0)
-                ++index;
+            // After the entries that sort before it or equal to it.
+            const QString t = QString::fromUtf8(text);
+            int low = 0;
+            int high = c->count();
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (m_sortOrder.compare(t, c->itemText(middle)) >= 0)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            index = low;
         } else if (index < 0 || index > c->count()) {
             index = c->count();
         }
@@ -471,6 +484,9 @@ public:
             out += "\n    entry " + std::to_string(i) + " " + quoted(c->itemText(i).toStdString());
         return out;
     }
+
+private:
+    QCollator m_sortOrder = sortOrder();
 };
 
 QWidget* makeButtonWidget(HWND__* window, QWidget* parent, DWORD style, const char* text)
