@@ -342,9 +342,10 @@ TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
     EXPECT_EQ(context.chosen, 32773u);
 }
 
-// The module's point list dialog steps aside for "Punkte hinzufügen" (BeginEditorCommand): it
-// is hidden while the view takes the pick, and comes back where it was.
-TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
+// The module's point list dialog, owned by the drawing view, opens centred over the window. It
+// steps aside for "Punkte hinzufügen" (BeginEditorCommand): it is hidden while the view takes
+// the pick, and comes back where it was.
+TEST_F(WindowTest, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
 {
     acui::setProfileDir(profile.path().toStdString());
     for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"})
@@ -354,7 +355,7 @@ TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
     ASSERT_NE(session->modules().load(OSTREL_BIN_DIR "/ostrel.arx", error), nullptr) << error;
 
     QPointer<QWidget> dialog;
-    QPoint placeBefore, placeAfter;
+    QPoint placeBefore, placeAfter, centreOffset;
     bool hiddenDuringPick = false;
     auto dialogShown = [&] {
         return dialog && dialog->isVisible() && !window->prompts()->waiting();
@@ -367,6 +368,7 @@ TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
         [&] {
             dialog = QApplication::activeModalWidget();
             placeBefore = dialog->pos();
+            centreOffset = dialog->geometry().center() - window->geometry().center();
             mfc::applyOperatorLine("@rclick 213");
         });
     scenario.step(
@@ -389,6 +391,7 @@ TEST_F(WindowTest, DialogHiddenForAPickComesBackWhereItWas)
         mfc::cancelInnermostModal();
     });
     run(scenario, QStringLiteral("OSTREL"));
+    EXPECT_LE(centreOffset.manhattanLength(), 8) << centreOffset.x() << "," << centreOffset.y();
     EXPECT_TRUE(hiddenDuringPick);
     EXPECT_EQ(placeAfter, placeBefore);
     std::string unloadError;

@@ -27,7 +27,15 @@ CWnd* wrapWidget(QWidget* widget)
         return nullptr;
     if (HWND existing = detail::windowFromWidget(widget); existing && existing->widget() == widget)
         return CWnd::FromHandle(existing);
-    auto window = std::make_unique<HostWidgetWindow>(widget, nullptr, 0, WS_VISIBLE | WS_POPUP, 0);
+    // A widget inside a host window is a child window of it (the drawing view of the frame), so
+    // that dialogs it owns are owned by the frame, as on the platform.
+    HWND parent = nullptr;
+    DWORD style = WS_VISIBLE | WS_POPUP;
+    if (!widget->isWindow()) {
+        parent = wrapWidget(widget->window())->m_hWnd;
+        style = WS_VISIBLE | WS_CHILD;
+    }
+    auto window = std::make_unique<HostWidgetWindow>(widget, parent, 0, style, 0);
     HWND h = detail::registerWindow(std::move(window));
     QObject::connect(widget, &QObject::destroyed, [h] { detail::destroyWindow(h); });
     return CWnd::FromHandle(h);
