@@ -185,9 +185,10 @@ unmet_line() {
     sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
 }
 
-# Exports one drawing to one file. Messages name the drawing and the file as the user gave them.
+# Exports one drawing to one file, both named as the user gave them (cadhost runs in the same
+# folder, and takes the drawing after --, so that one named like an option stays a drawing).
 export_one() {
-    local drawing=$1 out=$2 shown_drawing=$3 shown_out=$4
+    local drawing=$1 out=$2
     # Global, so that the clean-up at exit still knows them after this function has returned;
     # it also stops cadhost when the export itself is stopped.
     export_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-export.XXXXXX")
@@ -252,31 +253,31 @@ export_one() {
     local unmet
     unmet=$(unmet_line "$work/report")
     if [ $status -eq 4 ] && [ "$unmet" -le 3 ]; then
-        layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$shown_drawing"
+        layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$drawing"
         return 2
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq 7 ]; then
-        echo "ostrel export: $shown_drawing holds no point or text objects to export;" \
+        echo "ostrel export: $drawing holds no point or text objects to export;" \
             "nothing written" >&2
         return 1
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq 9 ]; then
-        echo "ostrel export: $shown_drawing: no row has both a number and coordinates;" \
-            "nothing written, $shown_out is left as it was" >&2
+        echo "ostrel export: $drawing: no row has both a number and coordinates;" \
+            "nothing written, $out is left as it was" >&2
         echo "ostrel export: $(counted "$rows" row rows): $(summary_text "$complete" \
             "$text_only" "$no_number")" >&2
         likely_cause "$work/report" "${layer_list[@]}" >&2
         return 1
     fi
     if [ $status -ne 0 ] || ! grep -q '^file written ' "$work/report"; then
-        if ! write_failure "$work/report" "$shown_out"; then
-            echo "ostrel export: the export of $shown_drawing did not finish (cadhost status" \
-                "$status); $shown_out is left as it was:" >&2
+        if ! write_failure "$work/report" "$out"; then
+            echo "ostrel export: the export of $drawing did not finish (cadhost status" \
+                "$status); $out is left as it was:" >&2
             cat "$work/errors" >&2
         fi
         return 1
     fi
-    echo "ostrel: wrote $(counted "$rows" line lines) to $shown_out: $(summary_text \
+    echo "ostrel: wrote $(counted "$rows" line lines) to $out: $(summary_text \
         "$complete" "$text_only" "$no_number")"
     # Reader warnings, one line per kind.
     sed 's/^cadhost: /ostrel export: /' "$work/errors" >&2
@@ -335,11 +336,6 @@ expand_drawings() {
     done
 }
 
-# An absolute path, so that a drawing named like an option stays a drawing.
-absolute() {
-    case "$1" in /*) printf '%s' "$1" ;; *) printf '%s' "$PWD/$1" ;; esac
-}
-
 # Several drawings at once, each into its own file in the folder; one outcome line each, the worst
 # status at the end.
 export_many() {
@@ -365,14 +361,15 @@ export_many() {
         targets+=("$target")
     done
 
-    local work
-    work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-many.XXXXXX")
-    local -A running=()
+    # Global, for the clean-up at exit.
+    many_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-many.XXXXXX")
+    local work=$many_work
+    declare -gA running=()
     stop_many() {
         local pid
         for pid in "${!running[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
         wait 2>/dev/null || true
-        rm -rf "$work"
+        rm -rf "$many_work"
     }
     trap 'stop_many' EXIT
     trap 'stop_many; trap - EXIT; exit 130' INT
@@ -384,8 +381,7 @@ export_many() {
     [ -t 2 ] && progress=true
     while [ $done -lt "$total" ]; do
         while [ $next -lt "$total" ] && [ ${#running[@]} -lt "$jobs" ]; do
-            (export_one "$(absolute "${drawings[$next]}")" "${targets[$next]}" \
-                "${drawings[$next]}" "${targets[$next]}") \
+            (export_one "${drawings[$next]}" "${targets[$next]}") \
                 >"$work/$next.out" 2>"$work/$next.err" &
             running[$!]=$next
             next=$((next + 1))
@@ -478,8 +474,7 @@ cmd_export() {
         export_many "${out:-.}" "${inputs[@]}"
         return
     fi
-    export_one "$(absolute "${inputs[0]}")" "${out:-punkte.txt}" "${inputs[0]}" \
-        "${out:-punkte.txt}"
+    export_one "${inputs[0]}" "${out:-punkte.txt}"
 }
 
 # The cadhost window with the module loaded; a drawing given is opened at start.

@@ -1,0 +1,274 @@
+// `ostrel export`'s outcomes: the layer check, the summary, the file left alone when nothing
+// complete was found, the hint for heights held as z, reader warnings, code pages, many drawings
+// at once, and a configuration folder left untouched.
+#include "CadhostRun.h"
+
+#include <ProcessRun.h>
+#include <acui/DialogData.h>
+#include <gtest/gtest.h>
+
+using namespace ostreltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuildDir = fs::path(OSTREL_BIN_DIR).parent_path().string();
+const std::string kUserCommand = OSTREL_BIN_DIR "/ostrel";
+
+class ExportOutcome : public testing::Test
+{
+protected:
+    RunResult Export(std::vector<std::string> args, std::vector<std::string> env = {}) const
+    {
+        args.insert(args.begin(), {kUserCommand, "export"});
+        env.push_back("XDG_CONFIG_HOME=" + m_ws.Path("xdg").string());
+        return m_ws.RunProgram(args, env);
+    }
+    RunResult ExportWithLayers(const std::string& drawing, const std::string& out,
+                               std::vector<std::string> more = {}) const
+    {
+        std::vector<std::string> args = {
+            drawing,          "-o",   out, "--point-layer", "Punkte", "--number-layer", "Nr",
+            "--height-layer", "Hoehe"};
+        args.insert(args.end(), more.begin(), more.end());
+        return Export(args);
+    }
+    // Two complete points, a number text without a point, a point without a number.
+    std::string Survey(const std::string& name = "survey.dxf") const
+    {
+        Drawing d;
+        d.Layer("Punkte").Layer("Nr").Layer("Hoehe").Layer("Rest");
+        d.Point("Punkte", 1, 2).Text("Nr", 1, 2, 0, "1").Text("Hoehe", 1, 2, 0, "9.5");
+        d.Point("Punkte", 3, 4).Text("Nr", 3, 4, 0, "2").Text("Hoehe", 3, 4, 0, "9.7");
+        d.Text("Nr", 5, 6, 0, "3");
+        d.Point("Punkte", 7, 8).Text("Hoehe", 7, 8, 0, "9.9");
+        return m_ws.WriteFile(name, d.Dxf());
+    }
+    // Points that carry their height as z while their texts stand at z = 0.
+    std::string HeightsAsZ(int heightsAsZ, int paired) const
+    {
+        Drawing d;
+        d.Layer("Punkte").Layer("Nr").Layer("Hoehe");
+        for (int i = 0; i < heightsAsZ; ++i)
+            d.Point("Punkte", 10 + i, 20, 45.5).Text("Nr", 10 + i, 20, 0, std::to_string(i));
+        for (int i = 0; i < paired; ++i)
+            d.Point("Punkte", 50 + i, 60).Text("Nr", 50 + i, 60, 0, "p" + std::to_string(i));
+        return m_ws.WriteFile("z.dxf", d.Dxf());
+    }
+
+    Workspace m_ws;
+};
+
+} // namespace
+
+TEST_F(ExportOutcome, TheSummaryCountsTheRowsInWordsThatFitTheNumber)
+{
+    const std::string drawing = Survey();
+    const std::string out = m_ws.Path("punkte.txt").string();
+    const RunResult run = ExportWithLayers(drawing, out);
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "ostrel: wrote 4 lines to " + out +
+                           ": 2 complete points, 1 row from texts without a point object, 1 point "
+                           "without a number\n");
+    EXPECT_EQ(Count(Workspace::ReadFile(out), "\r\n"), 4);
+}
+
+TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
+{
+    const std::string drawing = Survey();
+    const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> layers;
+        std::string message;
+    } cases[] = {
+        {"misspelt",
+         {"--point-layer", "Punke", "--number-layer", "Nr", "--height-layer", "Hoehe"},
+         "ostrel export: --point-layer: no layer 'Punke' in " + drawing + "\n"},
+        {"other letter case",
+         {"--point-layer", "Punkte", "--number-layer", "nr", "--height-layer", "Hoehe"},
+         "ostrel export: --number-layer: no layer 'nr' in " + drawing + "; did you mean 'Nr'?\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {drawing, "-o", out};
+        args.insert(args.end(), c.layers.begin(), c.layers.end());
+        const RunResult run = Export(args);
+        EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, c.message + "  layers of " + drawing +
+                               ":\n"
+                               "    0: 0 points, 0 texts\n"
+                               "    Punkte: 3 points, 0 texts\n"
+                               "    Nr: 0 points, 3 texts\n"
+                               "    Hoehe: 0 points, 3 texts\n"
+                               "    Rest: 0 points, 0 texts\n");
+        EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
+    }
+}
+
+TEST_F(ExportOutcome, AStoredLayerSettingIsNamedAsSuch)
+{
+    const std::string drawing = Survey();
+    acui::setProfileDir(m_ws.Path("xdg/cadhost").string());
+    for (const auto& [key, value] : std::map<std::string, std::string>{
+             {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummern"}, {"LayerHeight", "Hoehe"}})
+        acui::writeDialogData("ostrel", key, value);
+    acui::setProfileDir("");
+    const RunResult run = Export({drawing, "-o", m_ws.Path("b.txt").string()});
+    EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+    EXPECT_EQ(
+        run.err.rfind("ostrel export: the stored LayerNumber setting: no layer 'Nummern' in " +
+                          drawing + "\n",
+                      0),
+        0u)
+        << run.err;
+}
+
+TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
+{
+    const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
+    const std::string drawing = HeightsAsZ(3, 0);
+    const RunResult run = ExportWithLayers(drawing, out);
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ostrel export: " + drawing +
+                           ": no row has both a number and coordinates; nothing written, " + out +
+                           " is left as it was\n"
+                           "ostrel export: 6 rows: 0 complete points, 3 rows from texts without a "
+                           "point object, 3 points without a number\n"
+                           "ostrel export: hint: 3 texts on 'Nr' stand on points of 'Punkte' in x "
+                           "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
+                           "texts pair only where x, y and z all agree\n");
+    EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
+
+    // Empty layers are named when nothing else explains it.
+    Drawing empty;
+    empty.Layer("Punkte").Layer("Nr").Layer("Hoehe").Layer("Andere");
+    empty.Point("Andere", 1, 1).Text("Hoehe", 1, 1, 0, "3.5");
+    const RunResult second = ExportWithLayers(m_ws.WriteFile("e.dxf", empty.Dxf()), out);
+    EXPECT_EQ(second.exitStatus, 1) << second.out << second.err;
+    EXPECT_NE(second.err.find("ostrel export: the point layer 'Punkte' holds no point objects\n"
+                              "ostrel export: the number layer 'Nr' holds no texts\n"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
+}
+
+TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
+{
+    const std::string out = m_ws.Path("punkte.txt").string();
+    const RunResult run = ExportWithLayers(HeightsAsZ(1, 2), out);
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "ostrel: wrote 4 lines to " + out +
+                           ": 2 complete points, 1 row from texts without a point object, 1 point "
+                           "without a number\n");
+    EXPECT_NE(run.err.find("ostrel export: hint: 1 text on 'Nr' stand on points of 'Punkte' in x "
+                           "and y but not in z (e.g. at 10,20: point z 45.5, text z 0)"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(ExportOutcome, ReaderWarningsReachTheUserOnSuccessOneLineEach)
+{
+    Drawing d;
+    d.Layer("Punkte").Layer("Nr").Layer("Hoehe");
+    d.Point("Punkte", 1, 2).Text("Nr", 1, 2, 0, "1").Text("Hoehe", 1, 2, 0, "9.5");
+    std::string dxf = d.Dxf();
+    // An entity type the reader does not know, and bytes the declared code page cannot hold.
+    dxf.insert(dxf.find("0\nPOINT"), "0\nWIPEOUT\n8\nRest\n");
+    const std::string drawing = m_ws.WriteFile("w.dxf", dxf);
+    const RunResult run = ExportWithLayers(drawing, m_ws.Path("p.txt").string());
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("ostrel export: " + drawing + ": warning: 1 entities of type WIPEOUT"),
+              std::string::npos)
+        << run.err;
+    const std::string prefix = "ostrel export: " + drawing + ": warning: ";
+    EXPECT_EQ(Count("\n" + run.err, "\n" + prefix), Count(run.err, "\n")) << run.err;
+}
+
+TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
+{
+    Drawing d;
+    d.Header("$ACADVER", 1, "AC1015").Header("$DWGCODEPAGE", 3, "ANSI_1252");
+    d.Layer("Punkte").Layer("Nr").Layer("Hoehe");
+    // "Пункт" in code page 1251.
+    d.Point("Punkte", 1, 2).Text("Nr", 1, 2, 0, "\xCF\xF3\xED\xEA\xF2").Text("Hoehe", 1, 2, 0, "1");
+    const std::string drawing = m_ws.WriteFile("cyr.dxf", d.Dxf());
+    const std::string out = m_ws.Path("p.txt").string();
+    const RunResult run = ExportWithLayers(drawing, out, {"--codepage", "ANSI_1251"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(Workspace::ReadFile(out).substr(0, 11), "Пункт;");
+
+    const RunResult unknown = ExportWithLayers(drawing, out, {"--codepage", "KOI9"});
+    EXPECT_EQ(unknown.exitStatus, 2) << unknown.out << unknown.err;
+    EXPECT_NE(unknown.err.find("--codepage \"KOI9\" is not a code page this system converts; "
+                               "known: ANSI_874, ANSI_932"),
+              std::string::npos)
+        << unknown.err;
+}
+
+TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
+{
+    const std::string a = Survey("a.dxf");
+    const std::string b = Survey("b.dxf");
+    const std::string broken = m_ws.WriteFile("c.dxf", "  0\nSECTION\n  2\nENTITIES\n 1O\nPOINT\n");
+    const std::string folder = m_ws.Path("exporte").string() + "/";
+    fs::create_directories(folder);
+    const std::string keptC = m_ws.WriteFile("exporte/c.txt", "kept\r\n");
+    const RunResult run = ExportWithLayers(a, folder, {b, broken, "--jobs", "2"});
+    EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+    const std::string summary =
+        ".txt: 2 complete points, 1 row from texts without a point object, 1 point without a "
+        "number\n";
+    // One line per drawing, in the order they end; no progress line off a terminal.
+    EXPECT_EQ(Count(run.out, "\n"), 3) << run.out;
+    EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "a" + summary), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "b" + summary), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("ostrel export: c.dxf:5: group code \"1O\" is not a number\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Count(Workspace::ReadFile(folder + "a.txt"), "\r\n"), 4);
+    EXPECT_EQ(Count(Workspace::ReadFile(folder + "b.txt"), "\r\n"), 4);
+    EXPECT_EQ(Workspace::ReadFile(keptC), "kept\r\n");
+
+    // A folder argument stands for its drawings; two drawings of one name are refused.
+    fs::create_directories(m_ws.Path("more"));
+    fs::copy_file(a, m_ws.Path("more/a.dxf"));
+    const RunResult twice = ExportWithLayers(a, folder, {m_ws.Path("more").string()});
+    EXPECT_EQ(twice.exitStatus, 2) << twice.out << twice.err;
+    EXPECT_NE(twice.err.find("would both write " + folder + "a.txt"), std::string::npos)
+        << twice.err;
+}
+
+TEST_F(ExportOutcome, TheUsersConfigurationFolderStaysEmpty)
+{
+    fs::create_directories(m_ws.Path("xdg"));
+    const RunResult run = ExportWithLayers(Survey(), m_ws.Path("p.txt").string());
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::is_empty(m_ws.Path("xdg")));
+}
+
+TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {kUserCommand, "--help"},
+        {kUserCommand, "export", "--help"},
+        {kUserCommand, "editor", "--help"},
+        {OSTREL_BIN_DIR "/cadhost", "--help"},
+        {OSTREL_BIN_DIR "/dxfinfo", "--help"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.back() == "--help" ? command[command.size() - 2] : command.back());
+        const RunResult run = m_ws.RunProgram(command);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Example"), std::string::npos) << run.out;
+    }
+    EXPECT_NE(m_ws.RunProgram({kUserCommand, "export", "--help"}).out.find("--jobs N"),
+              std::string::npos);
+}
