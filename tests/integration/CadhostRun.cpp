@@ -184,13 +184,15 @@ std::string Workspace::RunAsNobody()
     namespace fs = std::filesystem;
     fs::permissions(m_dir, fs::perms{0755});
     fs::permissions(ProfileDir(), fs::perms{0755});
-    // cadhost finds its libraries and the module beside itself.
+    // cadhost finds its libraries and the module beside itself, as the user command finds them.
     const fs::path bin = Path("bin");
     fs::create_directory(bin);
     for (const fs::directory_entry& entry : fs::directory_iterator(OSTREL_BIN_DIR)) {
         const fs::path& from = entry.path();
         const std::string ext = from.extension().string();
-        if (from.filename() != "cadhost" && ext != ".so" && ext != ".arx")
+        const std::string name = from.filename().string();
+        if (name != "cadhost" && name != "ostrel" && name != "ostrel_settings" && ext != ".so" &&
+            ext != ".arx")
             continue;
         std::error_code ec;
         fs::create_hard_link(from, bin / from.filename(), ec);

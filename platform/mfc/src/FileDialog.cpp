@@ -107,7 +107,8 @@ bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::
 {
     QFileInfo info(QString::fromStdString(path));
     if (info.isDir() || (!path.empty() && path.back() == '/')) {
-        *error = path + " is a folder";
+        *error = (path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path) +
+                 " is a folder";
         return false;
     }
     if (!r.save && r.mustExist && !info.exists()) {

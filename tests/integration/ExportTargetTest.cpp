@@ -1,0 +1,335 @@
+// The file an export writes, by either way (the dialog's button in a cadhost run, and
+// `ostrel export`): links, owner and mode kept; what cannot be replaced refused; a full file
+// system, a stopped or killed export and a folder at the chooser leave the old file whole.
+#include "CadhostRun.h"
+
+#include <ProcessRun.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ostreltest;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const std::string kUserCommand = OSTREL_BIN_DIR "/ostrel";
+const std::map<std::string, std::string> kLayers = {
+    {"LayerPoint", "Punkte"}, {"LayerNumber", "Nr"}, {"LayerHeight", "Hoehe"}};
+
+std::string SurveyDxf(int points)
+{
+    Drawing d;
+    d.Layer("Punkte").Layer("Nr").Layer("Hoehe");
+    for (int i = 0; i < points; ++i)
+        d.Point("Punkte", i, 2 * i)
+            .Text("Nr", i, 2 * i, 0, std::to_string(i))
+            .Text("Hoehe", i, 2 * i, 0, "100.25");
+    return d.Dxf();
+}
+
+// The names in the folder that a write left behind.
+std::vector<std::string> Leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".unfinished-") != std::string::npos || name.rfind("ostrel-", 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A child process started without waiting, for the cases that stop it part way.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    std::vector<std::string> environment = env;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e); // the first entry of a name wins for getenv
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// Waits (a few seconds at most) until the condition holds or the process has ended; the process
+// stays to be reaped.
+template <typename Condition> bool WaitFor(pid_t pid, Condition condition)
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (condition())
+            return true;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
+            return condition();
+        ::usleep(250);
+    }
+    return false;
+}
+
+int Reap(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Whether a process of this name holds this text in its command line.
+bool ProcessRunsWith(const std::string& text)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string cmdline = testsupport::readFile(entry.path() / "cmdline");
+        if (cmdline.find(text) != std::string::npos &&
+            testsupport::readFile(entry.path() / "comm").rfind("cadhost", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+class ExportTarget : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_ws.StoreSettings(kLayers);
+        m_drawing = m_ws.WriteFile("survey.dxf", SurveyDxf(3));
+        m_expected = "0;;0.0000;0.0000;100.25\r\n1;;1.0000;2.0000;100.25\r\n"
+                     "2;;2.0000;4.0000;100.25\r\n";
+    }
+    RunResult Command(const std::string& out, const std::string& drawing = {}) const
+    {
+        return m_ws.RunProgram({kUserCommand, "export", drawing.empty() ? m_drawing : drawing, "-o",
+                                out, "--point-layer", "Punkte", "--number-layer", "Nr",
+                                "--height-layer", "Hoehe"},
+                               {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string()});
+    }
+    // The dialog's export button; afterFile answers what opens after the chooser.
+    RunResult Dialog(const std::string& out, const std::vector<std::string>& afterFile) const
+    {
+        std::vector<std::string> script = {"OSTREL", "ALL", "", "@click 201", "@file " + out};
+        script.insert(script.end(), afterFile.begin(), afterFile.end());
+        script.push_back("@click 2");
+        return m_ws.Run(m_drawing, script);
+    }
+
+    Workspace m_ws;
+    std::string m_drawing;
+    std::string m_expected;
+};
+
+} // namespace
+
+TEST_F(ExportTarget, ALinkedTargetGetsTheExportAndKeepsItsLinksOwnerAndMode)
+{
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "dialog" : "command line");
+        const std::string folder = m_ws.Path(dialog ? "d" : "c").string();
+        fs::create_directories(folder);
+        const std::string real =
+            m_ws.WriteFile((dialog ? "d" : "c") + std::string("/real.txt"), "old\r\n");
+        const std::string link = folder + "/link.txt";
+        const std::string second = folder + "/second.txt";
+        fs::create_symlink("real.txt", link);
+        fs::create_hard_link(real, second);
+        fs::permissions(real, fs::perms{0640});
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+        }
+        const RunResult run = dialog ? Dialog(link, {"@answer yes"}) : Command(link);
+        ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(Workspace::ReadFile(real), m_expected);
+        EXPECT_EQ(Workspace::ReadFile(second), m_expected);
+        EXPECT_EQ(fs::hard_link_count(real), 2u);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
+        EXPECT_TRUE(Leftovers(folder).empty());
+    }
+}
+
+TEST_F(ExportTarget, WhatCannotBeReplacedIsRefusedAndStaysAsItWas)
+{
+    const std::string fifo = m_ws.Path("pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string flocked = m_ws.WriteFile("flocked.txt", "held\r\n");
+    const std::string recordLocked = m_ws.WriteFile("recordlocked.txt", "held\r\n");
+    const int holder = ::open(flocked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    // A record lock: the export runs in a child process, for which this one is another program.
+    const int recordHolder = ::open(recordLocked.c_str(), O_RDWR);
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(recordHolder, F_SETLK, &lock), 0);
+    struct Case
+    {
+        std::string path;
+        std::string why;
+        int cause;
+    } cases[] = {
+        {fifo, "it is not a regular file (a FIFO, a device or a socket)", 5},
+        {flocked, "another program holds it locked (sharing violation, cause 11)", 11},
+        {recordLocked, "another program holds it locked (sharing violation, cause 11)", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult command = Command(c.path);
+        EXPECT_EQ(command.exitStatus, 1) << command.out << command.err;
+        EXPECT_EQ(command.err, "ostrel export: cannot write " + c.path + ": " + c.why +
+                                   "; it is left as it was\n");
+        const RunResult dialog = Dialog(c.path, {"@answer yes", "@answer ok"});
+        EXPECT_EQ(dialog.exitStatus, 0) << dialog.out << dialog.err;
+        EXPECT_NE(dialog.out.find(
+                      c.path + "\nkann nicht geöffnet werden,\nFehler: " + std::to_string(c.cause)),
+                  std::string::npos)
+            << dialog.out;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Workspace::ReadFile(flocked), "held\r\n");
+    EXPECT_EQ(Workspace::ReadFile(recordLocked), "held\r\n");
+    EXPECT_TRUE(Leftovers(m_ws.Path("")).empty());
+    ::close(holder);
+    ::close(recordHolder);
+}
+
+TEST_F(ExportTarget, AReadOnlyTargetIsRefusedOnTheCommandLine)
+{
+    if (::geteuid() == 0) {
+        if (const std::string why = testsupport::nobodyUnavailable(); !why.empty())
+            GTEST_SKIP() << "running as root and cannot drop to nobody: " << why;
+        if (const std::string why = m_ws.RunAsNobody(); !why.empty())
+            GTEST_SKIP() << "running as root and nobody cannot run cadhost: " << why;
+    }
+    const std::string readOnly = m_ws.WriteFile("readonly.txt", "kept\r\n");
+    fs::permissions(readOnly, fs::perms{0444});
+    if (::geteuid() != 0 && testsupport::openableForWriting(readOnly))
+        GTEST_SKIP() << "this user may write a read-only file";
+    const RunResult run = m_ws.RunProgram(
+        {m_ws.Path("bin/ostrel").string(), "export", m_drawing, "-o", readOnly, "--point-layer",
+         "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
+        {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(), "TMPDIR=/tmp"});
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "ostrel export: cannot write " + readOnly +
+                           ": permission denied; the file or its folder is read-only; it is left "
+                           "as it was\n");
+    EXPECT_EQ(Workspace::ReadFile(readOnly), "kept\r\n");
+}
+
+TEST_F(ExportTarget, AFullFileSystemLeavesTheOldFileWhole)
+{
+    const fs::path mount = m_ws.Path("small");
+    fs::create_directories(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct Unmount
+    {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mount};
+    const std::string drawing = m_ws.WriteFile("large.dxf", SurveyDxf(3000));
+    const std::string out = (mount / "punkte.txt").string();
+    testsupport::writeFile(out, std::string(20000, 'k'));
+    const RunResult run = Command(out, drawing);
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "ostrel export: cannot write " + out +
+                           ": the file system is full; it is left as it was\n");
+    EXPECT_EQ(Workspace::ReadFile(out), std::string(20000, 'k'));
+    EXPECT_TRUE(Leftovers(mount).empty());
+}
+
+TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
+{
+    const std::string drawing = m_ws.WriteFile("large.dxf", SurveyDxf(20000));
+    const fs::path tmp = m_ws.Path("tmp");
+    fs::create_directories(tmp);
+    const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const pid_t pid = Spawn({kUserCommand, "export", drawing, "-o", out, "--point-layer",
+                                 "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
+                                {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(),
+                                 "TMPDIR=" + tmp.string(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_GT(pid, 0);
+        // Stopped once cadhost runs.
+        WaitFor(pid, [&] { return ProcessRunsWith(tmp.string()); });
+        ::kill(pid, sig);
+        const int status = Reap(pid);
+        EXPECT_TRUE(status == 128 + sig || status == 0) << status;
+        EXPECT_FALSE(ProcessRunsWith(tmp.string()));
+        EXPECT_TRUE(Leftovers(tmp).empty());
+        EXPECT_TRUE(Leftovers(m_ws.Path("")).empty());
+        const std::string now = Workspace::ReadFile(out);
+        EXPECT_TRUE(now == "kept\r\n" || Count(now, "\r\n") == 20000) << now.size();
+    }
+}
+
+TEST_F(ExportTarget, AKilledDialogExportLeavesTheOldFileAndItsLeftoverGoesLater)
+{
+    const std::string drawing = m_ws.WriteFile("large.dxf", SurveyDxf(20000));
+    const fs::path folder = m_ws.Path("out");
+    fs::create_directories(folder);
+    const std::string out = (folder / "punkte.txt").string();
+    const std::string script = m_ws.WriteFile("kill.scr", "OSTREL\nALL\n\n@click 201\n@file " +
+                                                              out + "\n@answer yes\n@click 2\n");
+    testsupport::writeFile(out, "kept\r\n");
+    const pid_t pid = Spawn({OSTREL_BIN_DIR "/cadhost", "--batch", "--profile",
+                             m_ws.ProfileDir().string(), "--script", script, drawing},
+                            {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_GT(pid, 0);
+    // Killed while its temporary file is there, if the write is caught part way.
+    WaitFor(pid, [&] { return !Leftovers(folder).empty(); });
+    ::kill(pid, SIGKILL);
+    Reap(pid);
+    const std::string now = Workspace::ReadFile(out);
+    EXPECT_TRUE(now == "kept\r\n" || Count(now, "\r\n") == 20000) << now.size();
+    // The next export into the folder removes what the killed one left.
+    const RunResult run = Command((folder / "other.txt").string());
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_TRUE(Leftovers(folder).empty());
+}
+
+TEST_F(ExportTarget, AFolderTypedAtTheFileChooserIsRefusedAsAFolder)
+{
+    const fs::path folder = m_ws.Path("ziel");
+    fs::create_directories(folder);
+    for (const std::string& typed : {folder.string(), folder.string() + "/"}) {
+        SCOPED_TRACE(typed);
+        const RunResult run = Dialog(typed, {});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(folder.string() + " is a folder"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(folder.string() + ".txt"));
+    }
+}
