@@ -260,6 +260,7 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
         {kUserCommand, "editor", "--help"},
         {OSTREL_BIN_DIR "/cadhost", "--help"},
         {OSTREL_BIN_DIR "/dxfinfo", "--help"},
+        {OSTREL_SOURCE_DIR "/ostrel", "--help"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.back() == "--help" ? command[command.size() - 2] : command.back());
@@ -271,4 +272,12 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
     }
     EXPECT_NE(m_ws.RunProgram({kUserCommand, "export", "--help"}).out.find("--jobs N"),
               std::string::npos);
+    // The checkout's own commands, without building anything.
+    for (const char* command : {"deps", "build", "test", "format", "tidy", "demo"}) {
+        SCOPED_TRACE(command);
+        const RunResult run = m_ws.RunProgram({OSTREL_SOURCE_DIR "/ostrel", command, "--help"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(std::string("usage: ./ostrel ") + command, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Example: ./ostrel " + std::string(command)), std::string::npos);
+    }
 }
