@@ -1,7 +1,14 @@
 // The emulated system calls: the reported Windows version, ShellExecuteA through a replaceable
-// opener, system metrics and MessageBeep.
+// opener and through the desktop's own, system metrics and MessageBeep.
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <win32/System.h>
 #include <win32/Version.h>
@@ -77,6 +84,44 @@ TEST(System, ShellExecuteHandsTheTargetToTheOpenerUnchanged)
     EXPECT_EQ(opened[0], target);
     EXPECT_EQ(opened[1], "www.x.de");
     win32::setShellOpener(nullptr);
+}
+
+// An xdg-open in PATH that reports its argument through one pipe and then waits on another until
+// the test lets it go: ShellExecuteA can only come back while it still runs. SIGALRM bounds the
+// test, should ShellExecuteA wait for the opener after all.
+TEST(System, TheDesktopOpenerRunsDetachedAndAFailureToStartIsReported)
+{
+    char pattern[] = "/tmp/opener_XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const std::string report = dir + "/report";
+    const std::string release = dir + "/release";
+    ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+    std::ofstream(dir + "/xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$1\" > " << report << "\nread line < " << release << "\n";
+    std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms{0755});
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (dir + ":" + path).c_str(), 1);
+    ::alarm(10);
+
+    const auto opened = reinterpret_cast<UINT_PTR>(
+        ShellExecuteA(nullptr, "open", "mailto:a b@example.org", nullptr, nullptr, SW_SHOWNORMAL));
+    EXPECT_GT(opened, 32u);
+    std::string target;
+    std::getline(std::ifstream(report), target);
+    EXPECT_EQ(target, "mailto:a b@example.org");
+    std::ofstream(release) << "\n";
+    // Nothing is left for this process to reap: the opener is not its child.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    ::setenv("PATH", (dir + "/none").c_str(), 1);
+    EXPECT_LE(reinterpret_cast<UINT_PTR>(
+                  ShellExecuteA(nullptr, "open", "www.x.de", nullptr, nullptr, SW_SHOWNORMAL)),
+              32u);
+    ::alarm(0);
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(System, MetricsAndBeep)

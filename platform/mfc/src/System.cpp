@@ -1,17 +1,14 @@
-// The emulated system: the Windows version, ShellExecuteA on the desktop opener (posix_spawn,
-// never a shell), the cursor position, system metrics and colours, MessageBeep.
+// The emulated system: the Windows version, ShellExecuteA on the desktop opener (started
+// detached, never through a shell), the cursor position, system metrics and colours, MessageBeep.
 #include "Window.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QProcess>
 #include <charconv>
 #include <cstring>
 #include <mfc/ModalDriver.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <win32/System.h>
-
-extern char** environ;
 
 namespace {
 
@@ -86,19 +83,14 @@ void setShellOpener(ShellOpener opener)
     openerSlot() = std::move(opener);
 }
 
+// Detached: the opener runs on its own (the system reaps it), so the editor goes on as soon as
+// it has started, however long the opener or the program it starts runs. Only a failure to start
+// is known, and reported.
 bool defaultShellOpen(const std::string& target)
 {
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QString argument =
+        QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
 }
 
 int messageBeepCount()

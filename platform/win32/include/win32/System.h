@@ -25,8 +25,9 @@ WIN32_API WindowsVersion windowsVersion();
 // "MAJOR.MINOR" with an optional platform: "5.1", "4.0,nt", "4.10,windows" (9x), "3.1,win32s".
 WIN32_API std::optional<WindowsVersion> parseWindowsVersion(std::string_view text);
 
-// Opens a target (URL, mailto:, file) with the desktop; true on success. The default runs
-// xdg-open with the target as one argument (posix_spawn, no shell) and waits for its status.
+// Opens a target (URL, mailto:, file) with the desktop; true on success. The default starts
+// xdg-open with the target as one argument (no shell) and returns once it has started; false
+// only when it cannot be started.
 using ShellOpener = std::function<bool(const std::string& target)>;
 WIN32_API void setShellOpener(ShellOpener opener); // empty restores the default
 WIN32_API bool defaultShellOpen(const std::string& target);
