@@ -2,6 +2,8 @@
 // through the module's point-or-text filter, then reading every id back.
 #include <arxHeaders.h>
 #include <benchmark/benchmark.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <deque>
 #include <malloc.h>
@@ -26,23 +28,23 @@ std::unique_ptr<AcDbDatabase> survey(int points)
 {
     auto db = std::make_unique<AcDbDatabase>();
     AcDbObjectId layers[4];
-    db->cadAddLayer("Punkte", layers[0]);
-    db->cadAddLayer("Nummer", layers[1]);
-    db->cadAddLayer("Hoehe", layers[2]);
-    db->cadAddLayer("Linien", layers[3]);
-    db->cadReserve(std::size_t(points) * 3);
+    cad::DatabaseBuilder(*db).addLayer("Punkte", layers[0]);
+    cad::DatabaseBuilder(*db).addLayer("Nummer", layers[1]);
+    cad::DatabaseBuilder(*db).addLayer("Hoehe", layers[2]);
+    cad::DatabaseBuilder(*db).addLayer("Linien", layers[3]);
+    cad::DatabaseBuilder(*db).reserve(std::size_t(points) * 3);
     for (int i = 0; i < points; ++i) {
         const AcGePoint3d p(4500000.0 + i * 0.731, 5600000.0 + (i % 1000) * 1.37, 0.0);
         auto point = std::make_unique<AcDbPoint>(p);
         point->setLayer(layers[0]);
-        db->cadAppendEntity(std::move(point));
+        cad::DatabaseBuilder(*db).appendEntity(std::move(point));
         for (int k = 1; k <= 2; ++k) {
             auto text = std::make_unique<AcDbText>();
             text->setPosition(p);
             text->setTextString(k == 1 ? std::to_string(1000 + i) : "123.45");
             text->setHeight(0.5);
             text->setLayer(layers[k]);
-            db->cadAppendEntity(std::move(text));
+            cad::DatabaseBuilder(*db).appendEntity(std::move(text));
         }
     }
     return db;
@@ -68,7 +70,7 @@ void BM_BuildDrawing(benchmark::State& state)
         const std::size_t before = mallinfo2().uordblks;
         auto db = survey(int(state.range(0)));
         state.counters["bytes_per_entity"] =
-            double(mallinfo2().uordblks - before) / double(db->cadObjectCount());
+            double(mallinfo2().uordblks - before) / double(cad::objectCount(*db));
         benchmark::DoNotOptimize(db.get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 3);

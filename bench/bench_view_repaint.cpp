@@ -5,6 +5,8 @@
 #include <QImage>
 #include <arxHeaders.h>
 #include <benchmark/benchmark.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,10 +21,10 @@ std::unique_ptr<AcDbDatabase> makeSurvey(int points)
 {
     auto db = std::make_unique<AcDbDatabase>();
     AcDbObjectId pointLayer, numberLayer, heightLayer;
-    db->cadAddLayer("Punkte", pointLayer, 1);
-    db->cadAddLayer("Nummer", numberLayer, 3);
-    db->cadAddLayer("Hoehe", heightLayer, 5);
-    db->cadReserve(std::size_t(points) * 3);
+    cad::DatabaseBuilder(*db).addLayer("Punkte", pointLayer, 1);
+    cad::DatabaseBuilder(*db).addLayer("Nummer", numberLayer, 3);
+    cad::DatabaseBuilder(*db).addLayer("Hoehe", heightLayer, 5);
+    cad::DatabaseBuilder(*db).reserve(std::size_t(points) * 3);
     std::uint64_t state = 12345;
     auto uniform = [&state](double hi) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -32,19 +34,19 @@ std::unique_ptr<AcDbDatabase> makeSurvey(int points)
         const AcGePoint3d at(500000.0 + uniform(kSide), 5400000.0 + uniform(kSide), 0.0);
         auto point = std::make_unique<AcDbPoint>(at);
         point->setLayer(pointLayer);
-        db->cadAppendEntity(std::move(point));
+        cad::DatabaseBuilder(*db).appendEntity(std::move(point));
         auto number = std::make_unique<AcDbText>();
         number->setPosition(at);
         number->setHeight(0.5);
         number->setTextString(std::to_string(1000 + i));
         number->setLayer(numberLayer);
-        db->cadAppendEntity(std::move(number));
+        cad::DatabaseBuilder(*db).appendEntity(std::move(number));
         auto height = std::make_unique<AcDbText>();
         height->setPosition(AcGePoint3d(at.x, at.y - 0.7, 0.0));
         height->setHeight(0.5);
         height->setTextString(std::to_string(100 + i % 300) + ".25");
         height->setLayer(heightLayer);
-        db->cadAppendEntity(std::move(height));
+        cad::DatabaseBuilder(*db).appendEntity(std::move(height));
     }
     return db;
 }
@@ -86,7 +88,7 @@ void repaint(benchmark::State& state, double zoom)
         s.view->render(image);
         benchmark::DoNotOptimize(image.bits());
     }
-    state.counters["entities"] = double(s.db->cadEntityCount(cad::Space::Model));
+    state.counters["entities"] = double(cad::entityCount(*s.db, cad::Space::Model));
 }
 
 // Every entity highlighted, as after ALL at the selection prompt (0: nothing highlighted).

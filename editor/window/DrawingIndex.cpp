@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <arxHeaders.h>
+#include <cad/DatabaseQueries.h>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -40,7 +41,7 @@ public:
     IndexBuilder(const AcDbDatabase& db, DrawingIndex& index)
         : m_db(db), m_index(index),
           m_blockShapes(kBlockShapeAllowance +
-                        kBlockShapesPerEntity * db.cadEntityCount(cad::Space::Model))
+                        kBlockShapesPerEntity * cad::entityCount(db, cad::Space::Model))
     {
     }
 
@@ -62,7 +63,7 @@ private:
         if (found != m_layers.end())
             return found->second;
         LayerInfo info;
-        if (const auto* record = AcDbLayerTableRecord::cast(m_db.cadObject(id))) {
+        if (const auto* record = AcDbLayerTableRecord::cast(cad::object(m_db, id))) {
             info.visible = !record->isOff() && !record->isFrozen();
             info.color = record->colorIndex();
         }
@@ -104,7 +105,7 @@ private:
     // Block content is drawn through the reference's placement (and the outer ones').
     void addBlock(const AcDbBlockReference& ref, int color, const Transform* to, int depth)
     {
-        const auto* block = AcDbBlockTableRecord::cast(m_db.cadObject(ref.blockTableRecord()));
+        const auto* block = AcDbBlockTableRecord::cast(cad::object(m_db, ref.blockTableRecord()));
         if (!block || depth >= AcDbBlockTableRecord::kCadMaxNesting)
             return;
         if (block->cadEntityCount() > m_blockShapes) {
@@ -235,10 +236,10 @@ void DrawingIndex::clear()
 void DrawingIndex::build(const AcDbDatabase& db)
 {
     clear();
-    m_items.reserve(db.cadEntityCount(cad::Space::Model));
+    m_items.reserve(cad::entityCount(db, cad::Space::Model));
     IndexBuilder builder(db, *this);
-    db.cadForEachEntity(cad::Space::Model,
-                        [&builder](const AcDbEntity& entity) { builder.addEntity(entity); });
+    cad::forEachEntity(db, cad::Space::Model,
+                       [&builder](const AcDbEntity& entity) { builder.addEntity(entity); });
     for (std::uint32_t i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         m_byKind[int(item.kind)].push_back(i);

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <acui/EditorCommand.h>
 #include <arxHeaders.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
 #include <dxf/Reader.h>
@@ -203,8 +204,8 @@ void MainWindow::updateTitle()
 {
     const AcDbDatabase* db = cad::workingDatabase();
     QString name = QStringLiteral("Drawing1.dxf");
-    if (db && !db->cadFileName().empty())
-        name = QFileInfo(QString::fromStdString(db->cadFileName())).fileName();
+    if (db && !cad::fileName(*db).empty())
+        name = QFileInfo(QString::fromStdString(cad::fileName(*db))).fileName();
     setWindowTitle(name + QStringLiteral(" - cadhost"));
 }
 

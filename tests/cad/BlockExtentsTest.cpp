@@ -1,6 +1,8 @@
 // Extents of block references: nested content through every level, references that close a
 // cycle or nest too deep, and the cache following changes of the blocks.
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +14,7 @@ protected:
     {
         AcDbObjectId id;
         AcDbBlockTableRecord* record = nullptr;
-        EXPECT_EQ(m_db.cadAddBlock(name, id, &record), Acad::eOk);
+        EXPECT_EQ(cad::DatabaseBuilder(m_db).addBlock(name, id, &record), Acad::eOk);
         return record;
     }
     static std::unique_ptr<AcDbBlockReference> reference(const AcDbBlockTableRecord& target,
@@ -30,8 +32,8 @@ protected:
     Acad::ErrorStatus extentsOf(const AcDbBlockTableRecord& target, const AcGePoint3d& at,
                                 AcDbExtents& extents)
     {
-        const AcDbObjectId id = m_db.cadAppendEntity(reference(target, at));
-        const auto* insert = AcDbBlockReference::cast(m_db.cadObject(id));
+        const AcDbObjectId id = cad::DatabaseBuilder(m_db).appendEntity(reference(target, at));
+        const auto* insert = AcDbBlockReference::cast(cad::object(m_db, id));
         return insert ? insert->getGeomExtents(extents) : Acad::eNullObjectId;
     }
 

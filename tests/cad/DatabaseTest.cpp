@@ -1,6 +1,8 @@
 // The drawing database: ids, opening and closing, erasing, the layer table, entities and extents.
 #include <arxHeaders.h>
 #include <cad/CompactString.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ AcDbObjectId addPoint(AcDbDatabase& db, const AcGePoint3d& p, AcDbObjectId layer
     auto point = std::make_unique<AcDbPoint>(p);
     if (!layer.isNull())
         point->setLayer(layer);
-    return db.cadAppendEntity(std::move(point), space);
+    return cad::DatabaseBuilder(db).appendEntity(std::move(point), space);
 }
 
 TEST(Database, OpenStatusesFollowTheHost)
@@ -26,7 +28,7 @@ TEST(Database, OpenStatusesFollowTheHost)
     AcDbDatabase db;
     const AcDbObjectId id = addPoint(db, {1, 2, 3});
     AcDbObjectId layer;
-    db.cadAddLayer("Punkte", layer);
+    cad::DatabaseBuilder(db).addLayer("Punkte", layer);
 
     AcDbEntity* ent = nullptr;
     EXPECT_EQ(acdbOpenAcDbEntity(ent, AcDbObjectId::kNull, AcDb::kForRead), Acad::eNullObjectId);
@@ -112,11 +114,11 @@ TEST(Database, LayerTableFindsNamesWithoutCaseAndIteratesInOrder)
 {
     AcDbDatabase db;
     AcDbObjectId punkte, hoehe, dup;
-    EXPECT_EQ(db.cadAddLayer("Punkte", punkte, 3), Acad::eOk);
-    EXPECT_EQ(db.cadAddLayer("Höhe", hoehe, -2, 1), Acad::eOk);
-    EXPECT_EQ(db.cadAddLayer("PUNKTE", dup), Acad::eDuplicateRecordName);
+    EXPECT_EQ(cad::DatabaseBuilder(db).addLayer("Punkte", punkte, 3), Acad::eOk);
+    EXPECT_EQ(cad::DatabaseBuilder(db).addLayer("Höhe", hoehe, -2, 1), Acad::eOk);
+    EXPECT_EQ(cad::DatabaseBuilder(db).addLayer("PUNKTE", dup), Acad::eDuplicateRecordName);
     EXPECT_EQ(dup, punkte);
-    EXPECT_EQ(db.cadAddLayer("", dup), Acad::eInvalidSymbolTableName);
+    EXPECT_EQ(cad::DatabaseBuilder(db).addLayer("", dup), Acad::eInvalidSymbolTableName);
 
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(db.getLayerTable(table, AcDb::kForRead), Acad::eOk);
@@ -174,16 +176,16 @@ TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
 {
     AcDbDatabase db;
     AcDbObjectId layer;
-    db.cadAddLayer("Nummer", layer);
+    cad::DatabaseBuilder(db).addLayer("Nummer", layer);
     const AcDbObjectId first = addPoint(db, {1, 1, 0});
     const AcDbObjectId paper = addPoint(db, {2, 2, 0}, layer, cad::Space::Paper);
     const AcDbObjectId second = addPoint(db, {3, 3, 0}, layer);
 
     std::vector<AcDbObjectId> model;
-    db.cadForEachEntity(cad::Space::Model,
-                        [&](const AcDbEntity& e) { model.push_back(e.objectId()); });
+    cad::forEachEntity(db, cad::Space::Model,
+                       [&](const AcDbEntity& e) { model.push_back(e.objectId()); });
     EXPECT_EQ(model, (std::vector<AcDbObjectId>{first, second}));
-    EXPECT_EQ(db.cadEntityCount(cad::Space::Paper), 1u);
+    EXPECT_EQ(cad::entityCount(db, cad::Space::Paper), 1u);
 
     AcDbEntity* ent = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(ent, first, AcDb::kForRead), Acad::eOk);
@@ -201,8 +203,8 @@ TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
     AcDbDatabase other;
     auto foreign = std::make_unique<AcDbPoint>();
     foreign->setLayer(layer);
-    EXPECT_TRUE(other.cadAppendEntity(std::move(foreign)).isNull());
-    EXPECT_TRUE(db.cadAppendEntity(nullptr).isNull());
+    EXPECT_TRUE(cad::DatabaseBuilder(other).appendEntity(std::move(foreign)).isNull());
+    EXPECT_TRUE(cad::DatabaseBuilder(db).appendEntity(nullptr).isNull());
 }
 
 TEST(Database, TextAlignmentPointFollowsTheJustification)
@@ -277,7 +279,7 @@ TEST(Database, BlockReferenceExtentsComeFromItsBlock)
     AcDbDatabase db;
     AcDbObjectId blockId;
     AcDbBlockTableRecord* block = nullptr;
-    ASSERT_EQ(db.cadAddBlock("Baum", blockId, &block), Acad::eOk);
+    ASSERT_EQ(cad::DatabaseBuilder(db).addBlock("Baum", blockId, &block), Acad::eOk);
     block->setOrigin({1, 1, 0});
     block->cadAppendEntity(std::make_unique<AcDbLine>(AcGePoint3d(1, 1, 0), AcGePoint3d(3, 2, 0)));
 
@@ -305,10 +307,10 @@ TEST(Database, HeaderVariablesCheckTheirRange)
     EXPECT_EQ(db.setLuprec(9), Acad::eInvalidInput);
     EXPECT_EQ(db.setUnitmode(2), Acad::eInvalidInput);
     EXPECT_EQ(db.lunits(), 2);
-    db.cadSetHeaderValue("$TILEMODE", "1");
-    ASSERT_NE(db.cadHeaderValue("$TILEMODE"), nullptr);
-    EXPECT_EQ(*db.cadHeaderValue("$TILEMODE"), "1");
-    EXPECT_EQ(db.cadHeaderValue("$NONE"), nullptr);
+    cad::DatabaseBuilder(db).setHeaderValue("$TILEMODE", "1");
+    ASSERT_NE(cad::headerValue(db, "$TILEMODE"), nullptr);
+    EXPECT_EQ(*cad::headerValue(db, "$TILEMODE"), "1");
+    EXPECT_EQ(cad::headerValue(db, "$NONE"), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // acedSSGet: the typed grammar, the prompts and messages, filters, and the selection-set table.
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
 #include <deque>
 #include <gtest/gtest.h>
@@ -59,11 +60,11 @@ protected:
     {
         auto db = std::make_unique<AcDbDatabase>();
         AcDbObjectId punkte, nummer, linien, frozen, off;
-        db->cadAddLayer("Punkte", punkte);
-        db->cadAddLayer("Nummer", nummer);
-        db->cadAddLayer("Linien", linien);
-        db->cadAddLayer("Eingefroren", frozen, 7, 1);
-        db->cadAddLayer("Aus", off, -7);
+        cad::DatabaseBuilder(*db).addLayer("Punkte", punkte);
+        cad::DatabaseBuilder(*db).addLayer("Nummer", nummer);
+        cad::DatabaseBuilder(*db).addLayer("Linien", linien);
+        cad::DatabaseBuilder(*db).addLayer("Eingefroren", frozen, 7, 1);
+        cad::DatabaseBuilder(*db).addLayer("Aus", off, -7);
         // 0: point, 1: number text at it, 2: line, 3: point far away, 4: mtext, 5: frozen point,
         // 6: point on a layer that is off, 7: attribute (a text under another class name)
         ids.push_back(append(*db, point({10, 10, 0}), punkte));
@@ -109,7 +110,7 @@ protected:
     static AcDbObjectId append(AcDbDatabase& db, std::unique_ptr<AcDbEntity> e, AcDbObjectId layer)
     {
         e->setLayer(layer);
-        return db.cadAppendEntity(std::move(e));
+        return cad::DatabaseBuilder(db).appendEntity(std::move(e));
     }
 
     // Runs one pick; returns the result and the picked entities as indices into ids.

@@ -2,6 +2,7 @@
 // message where its MANIFEST says it is broken, and its entity counts match the MANIFEST.
 #include "dxf/Reader.h"
 
+#include <cad/DatabaseQueries.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(Corpus, EveryDrawingReadsWithTheManifestCounts)
         EXPECT_EQ(counts["INSERT"], row.inserts);
         // What was read as model-space points and texts cannot exceed what the file holds.
         std::uint64_t modelPoints = 0;
-        drawing.database->cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& entity) {
+        cad::forEachEntity(*drawing.database, cad::Space::Model, [&](const AcDbEntity& entity) {
             modelPoints += std::string_view(entity.isA()->dxfName()) == "POINT" ? 1 : 0;
         });
         EXPECT_LE(modelPoints, row.points);

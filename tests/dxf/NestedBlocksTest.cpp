@@ -5,6 +5,7 @@
 #include "dxf/Reader.h"
 
 #include <arxHeaders.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <chrono>
 #include <cstdio>
@@ -108,7 +109,7 @@ TEST(NestedBlocks, AreReadPickedAndMeasuredInLinearTime)
         cad::setPrintSink([](std::string_view) {});
         cad::setWorkingDatabase(std::move(drawing.database));
         AcDbExtents extents;
-        ASSERT_EQ(db.cadExtents(cad::Space::Model, extents), Acad::eOk);
+        ASSERT_EQ(cad::extents(db, cad::Space::Model, extents), Acad::eOk);
         EXPECT_EQ(extents.minPoint(), AcGePoint3d(10, 20, 0));
         EXPECT_EQ(extents.maxPoint(), AcGePoint3d(100, 100, 0));
         EXPECT_EQ(picked({"ALL", ""}), 2);

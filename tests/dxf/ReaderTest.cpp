@@ -5,6 +5,7 @@
 #include "DxfText.h"
 
 #include <algorithm>
+#include <cad/DatabaseQueries.h>
 #include <cmath>
 #include <cstdio>
 #include <dbcurves.h>
@@ -22,14 +23,14 @@ namespace {
 std::vector<const AcDbEntity*> modelSpace(const AcDbDatabase& database)
 {
     std::vector<const AcDbEntity*> entities;
-    database.cadForEachEntity(cad::Space::Model,
-                              [&](const AcDbEntity& e) { entities.push_back(&e); });
+    cad::forEachEntity(database, cad::Space::Model,
+                       [&](const AcDbEntity& e) { entities.push_back(&e); });
     return entities;
 }
 
 std::string layerName(const AcDbDatabase& database, AcDbObjectId id)
 {
-    const auto* record = AcDbSymbolTableRecord::cast(database.cadObject(id));
+    const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
     return record ? std::string(record->cadName()) : "?";
 }
 
@@ -87,7 +88,7 @@ TEST(Reader, SurveyDrawingInEveryForm)
         dxf::Drawing result = dxf::readDrawing(encode(all, form), "survey.dxf");
         ASSERT_TRUE(result.ok()) << result.error->message();
         AcDbDatabase& db = *result.database;
-        EXPECT_EQ(db.cadVersion(), "AC1015");
+        EXPECT_EQ(cad::version(db), "AC1015");
         EXPECT_EQ(db.luprec(), 3);
         // "Hoehe" is used but not in the table: it gets a record, counted in a warning.
         EXPECT_EQ(layerNames(db), (std::vector<std::string>{"0", "Punkte", "Nummer", "Hoehe"}));
@@ -108,16 +109,16 @@ TEST(Reader, SurveyDrawingInEveryForm)
         const auto* height = AcDbText::cast(model[2]);
         ASSERT_TRUE(height);
         EXPECT_EQ(height->alignmentPoint(), AcGePoint3d(10, 20, 0));
-        EXPECT_EQ(db.cadEntityCount(cad::Space::Paper), 1u);
+        EXPECT_EQ(cad::entityCount(db, cad::Space::Paper), 1u);
 
         AcDbLayerTableRecord* layer = nullptr;
-        ASSERT_EQ(acdbOpenObject(layer, db.cadLayerId("Nummer"), AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(acdbOpenObject(layer, cad::layerId(db, "Nummer"), AcDb::kForRead), Acad::eOk);
         EXPECT_TRUE(layer->isOff());
         EXPECT_TRUE(layer->isLocked());
         EXPECT_EQ(layer->colorIndex(), 2);
         layer->close();
 
-        const auto* block = AcDbBlockTableRecord::cast(db.cadObject(db.cadBlockId("Mark")));
+        const auto* block = AcDbBlockTableRecord::cast(cad::object(db, cad::blockId(db, "Mark")));
         ASSERT_TRUE(block);
         EXPECT_EQ(block->cadEntityCount(), 1u);
 
@@ -354,7 +355,7 @@ TEST(Reader, CallerNamesTheCodePageOfUndeclaredDrawings)
     dxf::Drawing result = dxf::readDrawing(encode(groups, Form::Lf), "t.dxf", options);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(AcDbText::cast(modelSpace(*result.database).at(0))->cadText(), "\xE8\xA1\xA8");
-    EXPECT_EQ(result.database->cadCodePage(), "ANSI_932");
+    EXPECT_EQ(cad::codePage(*result.database), "ANSI_932");
     EXPECT_EQ(result.warnings.count(dxf::Warning::UndeclaredCodepage), 1u);
 }
 
@@ -528,7 +529,7 @@ TEST(Reader, OpenDrawingFromFile)
 
     dxf::Drawing result = dxf::openDrawing(path);
     ASSERT_TRUE(result.ok()) << result.error->message();
-    EXPECT_EQ(result.database->cadFileName(), path);
+    EXPECT_EQ(cad::fileName(*result.database), path);
     EXPECT_EQ(modelSpace(*result.database).size(), 1u);
 
     EXPECT_EQ(dxf::openDrawing(std::string(folder) + "/none.dxf").error->message(),

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
 #include <cmath>
@@ -40,7 +42,7 @@ protected:
         cad::setWorkingDatabase(std::move(db));
         for (const char* name : {"Punkte", "Nummer", "Hoehe", "Sonst", "Weg"}) {
             AcDbObjectId id;
-            ASSERT_EQ(m_db->cadAddLayer(name, id), Acad::eOk);
+            ASSERT_EQ(cad::DatabaseBuilder(*m_db).addLayer(name, id), Acad::eOk);
         }
         cad::setPrintSink([this](std::string_view text) { m_printed += text; });
     }
@@ -53,8 +55,8 @@ protected:
     AcDbObjectId Point(const char* layer, double x, double y, double z = 0.0)
     {
         auto point = std::make_unique<AcDbPoint>(AcGePoint3d(x, y, z));
-        point->setLayer(m_db->cadLayerId(layer));
-        return m_db->cadAppendEntity(std::move(point));
+        point->setLayer(cad::layerId(*m_db, layer));
+        return cad::DatabaseBuilder(*m_db).appendEntity(std::move(point));
     }
     AcDbObjectId Text(const char* layer, double x, double y, double z, const std::string& text)
     {
@@ -62,13 +64,14 @@ protected:
         entity->setPosition(AcGePoint3d(x, y, z));
         entity->setAlignmentPoint(AcGePoint3d(x, y, z));
         entity->setTextString(text);
-        entity->setLayer(m_db->cadLayerId(layer));
-        return m_db->cadAppendEntity(std::move(entity));
+        entity->setLayer(cad::layerId(*m_db, layer));
+        return cad::DatabaseBuilder(*m_db).appendEntity(std::move(entity));
     }
     void EraseLayer(const char* layer)
     {
         AcDbObject* pObject = nullptr;
-        ASSERT_EQ(acdbOpenAcDbObject(pObject, m_db->cadLayerId(layer), AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(acdbOpenAcDbObject(pObject, cad::layerId(*m_db, layer), AcDb::kForWrite),
+                  Acad::eOk);
         ASSERT_EQ(pObject->erase(), Acad::eOk);
         pObject->close();
     }

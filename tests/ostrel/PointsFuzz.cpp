@@ -7,6 +7,7 @@
 #include "points/PointFile.h"
 #include "selection/PointPick.h"
 
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ class FuzzCollection : public CPointCollection
 public:
     explicit FuzzCollection(const AcDbDatabase& database)
     {
-        database.cadForEachEntity(cad::Space::Model, [this](const AcDbEntity& entity) {
+        cad::forEachEntity(database, cad::Space::Model, [this](const AcDbEntity& entity) {
             const CString layer = LayerOf(entity);
             if (AcDbPoint::cast(&entity) && m_layerPoint.IsEmpty()) {
                 m_layerPoint = layer;
@@ -40,7 +41,7 @@ private:
     static CString LayerOf(const AcDbEntity& entity)
     {
         const auto* record = AcDbSymbolTableRecord::cast(
-            entity.database() ? entity.database()->cadObject(entity.layerId()) : nullptr);
+            entity.database() ? cad::object(*entity.database(), entity.layerId()) : nullptr);
         return record ? CString(std::string(record->cadName()).c_str()) : CString();
     }
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
 #include <deque>
 #include <gtest/gtest.h>
@@ -50,19 +51,19 @@ protected:
     {
         auto db = std::make_unique<AcDbDatabase>();
         AcDbObjectId layer;
-        db->cadAddLayer("Punkte", layer);
+        cad::DatabaseBuilder(*db).addLayer("Punkte", layer);
         for (int i = 0; i < 3; ++i) {
             auto point = std::make_unique<AcDbPoint>(AcGePoint3d(i, i, 0));
             point->setLayer(layer);
-            m_ids.push_back(db->cadAppendEntity(std::move(point)));
+            m_ids.push_back(cad::DatabaseBuilder(*db).appendEntity(std::move(point)));
         }
         auto line = std::make_unique<AcDbLine>(AcGePoint3d(0, 5, 0), AcGePoint3d(1, 5, 0));
-        db->cadAppendEntity(std::move(line));
+        cad::DatabaseBuilder(*db).appendEntity(std::move(line));
         auto text = std::make_unique<AcDbText>();
         text->setTextString("1");
         text->setPosition(AcGePoint3d(10, 10, 0));
         text->setAlignmentPoint(AcGePoint3d(10, 10, 0));
-        m_ids.push_back(db->cadAppendEntity(std::move(text)));
+        m_ids.push_back(cad::DatabaseBuilder(*db).appendEntity(std::move(text)));
         cad::setWorkingDatabase(std::move(db));
         cad::setPrintSink([this](std::string_view text) { m_printed += text; });
     }

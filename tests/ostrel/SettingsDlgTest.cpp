@@ -4,6 +4,7 @@
 
 #include "ResourceChain.h"
 
+#include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ INT_PTR ShowSettings(CTestSettingsDlg& dialog, ReadListsDriver& driver)
 AcDbObjectId AddLayer(AcDbDatabase& db, const char* name)
 {
     AcDbObjectId id;
-    EXPECT_EQ(db.cadAddLayer(name, id), Acad::eOk) << name;
+    EXPECT_EQ(cad::DatabaseBuilder(db).addLayer(name, id), Acad::eOk) << name;
     return id;
 }
 

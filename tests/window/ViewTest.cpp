@@ -8,6 +8,8 @@
 #include <QTest>
 #include <algorithm>
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
+#include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <charconv>
 #include <gtest/gtest.h>
@@ -25,10 +27,10 @@ struct Layers
 Layers addLayers(AcDbDatabase& db)
 {
     Layers layers;
-    db.cadAddLayer("Red", layers.red, 1);
-    db.cadAddLayer("Off", layers.hidden, 3);
-    db.cadAddLayer("Frozen", layers.frozen, 4, 1);
-    AcDbLayerTableRecord* off = AcDbLayerTableRecord::cast(db.cadObject(layers.hidden));
+    cad::DatabaseBuilder(db).addLayer("Red", layers.red, 1);
+    cad::DatabaseBuilder(db).addLayer("Off", layers.hidden, 3);
+    cad::DatabaseBuilder(db).addLayer("Frozen", layers.frozen, 4, 1);
+    AcDbLayerTableRecord* off = AcDbLayerTableRecord::cast(cad::object(db, layers.hidden));
     off->setIsOff(true);
     return layers;
 }
@@ -37,7 +39,7 @@ AcDbObjectId addPoint(AcDbDatabase& db, double x, double y, AcDbObjectId layer)
 {
     auto point = std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0));
     point->setLayer(layer);
-    return db.cadAppendEntity(std::move(point));
+    return cad::DatabaseBuilder(db).appendEntity(std::move(point));
 }
 
 AcDbObjectId addLine(AcDbDatabase& db, double x1, double y1, double x2, double y2,
@@ -46,7 +48,7 @@ AcDbObjectId addLine(AcDbDatabase& db, double x1, double y1, double x2, double y
     auto line = std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0));
     if (!layer.isNull())
         line->setLayer(layer);
-    return db.cadAppendEntity(std::move(line));
+    return cad::DatabaseBuilder(db).appendEntity(std::move(line));
 }
 
 AcDbObjectId addText(AcDbDatabase& db, double x, double y, double height, const char* string)
@@ -55,7 +57,7 @@ AcDbObjectId addText(AcDbDatabase& db, double x, double y, double height, const 
     text->setPosition(AcGePoint3d(x, y, 0));
     text->setHeight(height);
     text->setTextString(string);
-    return db.cadAppendEntity(std::move(text));
+    return cad::DatabaseBuilder(db).appendEntity(std::move(text));
 }
 
 QImage renderOf(const DrawingView& view)
@@ -179,7 +181,8 @@ TEST(DrawingIndex, NestedBlocksCostWhatTheDrawingsSizeSays)
     for (int level = 0; level < 16; ++level) {
         AcDbObjectId id;
         AcDbBlockTableRecord* block = nullptr;
-        ASSERT_EQ(db.cadAddBlock("Level" + std::to_string(level), id, &block), Acad::eOk);
+        ASSERT_EQ(cad::DatabaseBuilder(db).addBlock("Level" + std::to_string(level), id, &block),
+                  Acad::eOk);
         if (level == 0)
             block->cadAppendEntity(
                 std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
@@ -193,7 +196,7 @@ TEST(DrawingIndex, NestedBlocksCostWhatTheDrawingsSizeSays)
     }
     auto top = std::make_unique<AcDbBlockReference>(AcGePoint3d(10, 20, 0), previous);
     top->setScaleFactors(AcGeScale3d(4, 4, 4));
-    db.cadAppendEntity(std::move(top));
+    cad::DatabaseBuilder(db).appendEntity(std::move(top));
     DrawingIndex index;
     index.build(db);
     EXPECT_LT(index.items().size(), 500000u);

@@ -19,6 +19,7 @@
 #include <acui/DialogData.h>
 #include <algorithm>
 #include <arxHeaders.h>
+#include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
 #include <cmath>
 #include <gmock/gmock.h>
@@ -92,10 +93,11 @@ struct Ids
 Ids fillDrawing(AcDbDatabase& db)
 {
     auto point = [&db](double x, double y) {
-        return db.cadAppendEntity(std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0)));
+        return cad::DatabaseBuilder(db).appendEntity(
+            std::make_unique<AcDbPoint>(AcGePoint3d(x, y, 0)));
     };
     auto line = [&db](double x1, double y1, double x2, double y2) {
-        return db.cadAppendEntity(
+        return cad::DatabaseBuilder(db).appendEntity(
             std::make_unique<AcDbLine>(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)));
     };
     Ids ids;
@@ -105,7 +107,7 @@ Ids fillDrawing(AcDbDatabase& db)
     text->setPosition(AcGePoint3d(20, 5, 0));
     text->setHeight(2);
     text->setTextString("ABCDEFGHIJ"); // runs from x 20 to about 32: partly inside
-    ids.text = db.cadAppendEntity(std::move(text));
+    ids.text = cad::DatabaseBuilder(db).appendEntity(std::move(text));
     ids.line = line(5, 5, 25, 5);
     ids.p3 = point(40, 40);
     ids.a = point(60, 10);

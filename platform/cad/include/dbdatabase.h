@@ -1,5 +1,6 @@
 // The drawing database: its object table, model and paper space, layer and block tables, and
-// the header variables; with the construction calls a drawing reader uses.
+// the header variables. A reader fills it through cad::DatabaseBuilder; the host's own queries
+// are the free functions of cad/DatabaseQueries.h.
 #pragma once
 
 #include "dbsymtb.h"
@@ -9,6 +10,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace cad {
+class DatabaseBuilder;
+}
 
 // Every object has a slot in the database's object table; its id is (database serial, slot).
 // Entities of model and paper space sit in the table in drawing order (the order of appending),
@@ -46,63 +51,9 @@ public:
     Acad::ErrorStatus setInsunits(AcDb::UnitsValue value);
     AcDb::MeasurementValue measurement() const { return m_measurement; }
     Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
-    // $ACADVER as read ("AC1015"); "AC1015" for a new drawing.
-    const std::string& cadVersion() const { return m_version; }
-    void cadSetVersion(std::string version) { m_version = std::move(version); }
-    // $DWGCODEPAGE as read ("ANSI_1252" for a new drawing).
-    const std::string& cadCodePage() const { return m_codePage; }
-    void cadSetCodePage(std::string codePage) { m_codePage = std::move(codePage); }
-    // Any other header variable as text, by its name with the "$".
-    void cadSetHeaderValue(std::string_view name, std::string value);
-    const std::string* cadHeaderValue(std::string_view name) const;
-    // Where the drawing was read from ("" for a new one).
-    const std::string& cadFileName() const { return m_fileName; }
-    void cadSetFileName(std::string fileName) { m_fileName = std::move(fileName); }
-
-    // --- Construction (used by a drawing reader) -------------------------------------------
-    // Adds a layer: eOk with id; eDuplicateRecordName with id of the existing layer of that name
-    // (compared without regard to case); eInvalidSymbolTableName for an empty name. A negative
-    // colour means the layer is off; flags are DXF group 70.
-    Acad::ErrorStatus cadAddLayer(std::string_view name, AcDbObjectId& id, Adesk::Int16 color = 7,
-                                  Adesk::UInt16 flags = 0);
-    // The layer of that name (without regard to case), or the null id.
-    AcDbObjectId cadLayerId(std::string_view name) const;
-    // The layer of that name, added with the defaults when missing.
-    AcDbObjectId cadEnsureLayer(std::string_view name);
-    // Adds a block definition; results as cadAddLayer. The record is returned for filling.
-    Acad::ErrorStatus cadAddBlock(std::string_view name, AcDbObjectId& id,
-                                  AcDbBlockTableRecord** record = nullptr);
-    AcDbObjectId cadBlockId(std::string_view name) const;
-    // Appends an entity to model or paper space at the end of the drawing order. An entity
-    // without a layer goes on layer "0"; a layer of another database is refused. Returns the new
-    // id, or the null id (and the entity is destroyed) for a null entity, an entity already in a
-    // database, Space::Block, or a foreign layer.
-    AcDbObjectId cadAppendEntity(std::unique_ptr<AcDbEntity> entity,
-                                 cad::Space space = cad::Space::Model, Adesk::UInt64 handle = 0);
-    // Room for that many more objects, for readers that know the count.
-    void cadReserve(std::size_t objects);
-
-    // --- Access -----------------------------------------------------------------------------
-    Adesk::UInt32 cadSerial() const { return m_serial; }
-    std::size_t cadObjectCount() const { return m_objects.size(); }
-    // The object in slot index, or null; no opening (the caller only reads).
-    AcDbObject* cadObjectAt(std::size_t index) const
-    {
-        return index < m_objects.size() ? m_objects[index].get() : nullptr;
-    }
-    AcDbObject* cadObject(AcDbObjectId id) const;
-    // Calls f(const AcDbEntity&) for each entity of that space that is not erased, in drawing
-    // order.
-    template <typename F> void cadForEachEntity(cad::Space space, F&& f) const;
-    // Number of entities of that space, erased ones not counted.
-    std::size_t cadEntityCount(cad::Space space) const;
-    // Extents of the entities of a space; eInvalidExtents when none has extents.
-    Acad::ErrorStatus cadExtents(cad::Space space, AcDbExtents& extents) const;
-
-    // The live database with that serial, or null.
-    static AcDbDatabase* cadFromSerial(Adesk::UInt32 serial);
 
 private:
+    friend class cad::DatabaseBuilder;
     friend struct cad::detail::ObjectAccess;
     AcDbObjectId addObject(std::unique_ptr<AcDbObject> object, Adesk::UInt64 handle);
     Acad::ErrorStatus addRecord(AcDbObjectId table, std::unique_ptr<AcDbSymbolTableRecord> record,
@@ -126,14 +77,3 @@ private:
     AcDb::UnitsValue m_insunits = AcDb::kUnitsUndefined;
     AcDb::MeasurementValue m_measurement = AcDb::kEnglish;
 };
-
-template <typename F> void AcDbDatabase::cadForEachEntity(cad::Space space, F&& f) const
-{
-    for (const auto& object : m_objects) {
-        if (object->isErased())
-            continue;
-        const AcDbEntity* entity = AcDbEntity::cast(object.get());
-        if (entity && entity->space() == space)
-            f(*entity);
-    }
-}

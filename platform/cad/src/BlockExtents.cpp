@@ -3,6 +3,7 @@
 #include "BlockExtents.h"
 
 #include "ObjectAccess.h"
+#include "cad/DatabaseQueries.h"
 #include "dbents.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ const AcDbBlockTableRecord* referencedBlock(const AcDbEntity& entity)
         return nullptr;
     const AcDbObjectId id = reference->blockTableRecord();
     const AcDbDatabase* db = id.database();
-    return db ? AcDbBlockTableRecord::cast(db->cadObjectAt(id.index())) : nullptr;
+    return db ? AcDbBlockTableRecord::cast(cad::objectAt(*db, id.index())) : nullptr;
 }
 
 std::uint64_t changesOf(const AcDbBlockTableRecord& block)

@@ -4,6 +4,8 @@
 #include "accmd.h"
 #include "acdocman.h"
 #include "aced.h"
+#include "cad/DatabaseBuilder.h"
+#include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 #include "dbapserv.h"
 #include "dbcurves.h"
@@ -19,19 +21,13 @@ namespace cad::detail {
 std::string upperName(std::string_view name);
 
 // Slot serial - 1 holds the live database with that serial, or null once it is destroyed.
-static std::vector<AcDbDatabase*>& databases()
+std::vector<AcDbDatabase*>& databases()
 {
     static std::vector<AcDbDatabase*> s_databases;
     return s_databases;
 }
 
 } // namespace cad::detail
-
-AcDbDatabase* AcDbDatabase::cadFromSerial(Adesk::UInt32 serial)
-{
-    const auto& all = cad::detail::databases();
-    return serial >= 1 && serial <= all.size() ? all[serial - 1] : nullptr;
-}
 
 AcDbDatabase::AcDbDatabase(bool, bool)
 {
@@ -40,7 +36,7 @@ AcDbDatabase::AcDbDatabase(bool, bool)
     m_serial = Adesk::UInt32(all.size());
     m_layerTable = addObject(std::make_unique<AcDbLayerTable>(), 0);
     m_blockTable = addObject(std::make_unique<AcDbBlockTable>(), 0);
-    cadAddLayer("0", m_layerZero);
+    cad::DatabaseBuilder(*this).addLayer("0", m_layerZero);
 }
 
 AcDbDatabase::~AcDbDatabase()
@@ -59,14 +55,9 @@ AcDbObjectId AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Adesk::
     return AcDbObjectId::fromParts(m_serial, index);
 }
 
-AcDbObject* AcDbDatabase::cadObject(AcDbObjectId id) const
-{
-    return id.databaseSerial() == m_serial && !id.isNull() ? cadObjectAt(id.index()) : nullptr;
-}
-
 AcDbSymbolTable* AcDbDatabase::table(AcDbObjectId id) const
 {
-    return AcDbSymbolTable::cast(cadObject(id));
+    return AcDbSymbolTable::cast(cad::object(*this, id));
 }
 
 namespace {
@@ -156,18 +147,7 @@ Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value)
     return Acad::eOk;
 }
 
-void AcDbDatabase::cadSetHeaderValue(std::string_view name, std::string value)
-{
-    m_header.insert_or_assign(std::string(name), std::move(value));
-}
-
-const std::string* AcDbDatabase::cadHeaderValue(std::string_view name) const
-{
-    auto it = m_header.find(name);
-    return it == m_header.end() ? nullptr : &it->second;
-}
-
-// --- Construction ------------------------------------------------------------------------------
+// --- Symbol table records, for the builder ----------------------------------------------------
 
 Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId,
                                           std::unique_ptr<AcDbSymbolTableRecord> record,
@@ -188,85 +168,6 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId,
     t->m_records.push_back(id);
     t->m_byName.insert_or_assign(std::move(key), id);
     return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDatabase::cadAddLayer(std::string_view name, AcDbObjectId& id,
-                                            Adesk::Int16 color, Adesk::UInt16 flags)
-{
-    auto record = std::make_unique<AcDbLayerTableRecord>();
-    record->setIsOff(color < 0);
-    const int magnitude = color < 0 ? -int(color) : int(color);
-    record->setColorIndex(Adesk::UInt16(magnitude >= 1 && magnitude <= 255 ? magnitude : 7));
-    record->cadSetFlags(flags);
-    return addRecord(m_layerTable, std::move(record), name, id);
-}
-
-AcDbObjectId AcDbDatabase::cadLayerId(std::string_view name) const
-{
-    AcDbObjectId id;
-    table(m_layerTable)->getAt(std::string(name).c_str(), id);
-    return id;
-}
-
-AcDbObjectId AcDbDatabase::cadEnsureLayer(std::string_view name)
-{
-    AcDbObjectId id;
-    cadAddLayer(name, id);
-    return id;
-}
-
-Acad::ErrorStatus AcDbDatabase::cadAddBlock(std::string_view name, AcDbObjectId& id,
-                                            AcDbBlockTableRecord** record)
-{
-    const Acad::ErrorStatus es =
-        addRecord(m_blockTable, std::make_unique<AcDbBlockTableRecord>(), name, id);
-    if (record)
-        *record = AcDbBlockTableRecord::cast(cadObject(id));
-    return es;
-}
-
-AcDbObjectId AcDbDatabase::cadBlockId(std::string_view name) const
-{
-    AcDbObjectId id;
-    table(m_blockTable)->getAt(std::string(name).c_str(), id);
-    return id;
-}
-
-AcDbObjectId AcDbDatabase::cadAppendEntity(std::unique_ptr<AcDbEntity> entity, cad::Space space,
-                                           Adesk::UInt64 handle)
-{
-    if (!entity || entity->database() || space == cad::Space::Block)
-        return AcDbObjectId::kNull;
-    if (entity->layerId().isNull())
-        entity->setLayer(m_layerZero);
-    const AcDbObjectId layer = entity->layerId();
-    if (layer.databaseSerial() != m_serial || !AcDbLayerTableRecord::cast(cadObject(layer)))
-        return AcDbObjectId::kNull;
-    ObjectAccess::setSpace(*entity, space);
-    return addObject(std::move(entity), handle);
-}
-
-void AcDbDatabase::cadReserve(std::size_t objects)
-{
-    m_objects.reserve(m_objects.size() + objects);
-}
-
-std::size_t AcDbDatabase::cadEntityCount(cad::Space space) const
-{
-    std::size_t n = 0;
-    cadForEachEntity(space, [&n](const AcDbEntity&) { ++n; });
-    return n;
-}
-
-Acad::ErrorStatus AcDbDatabase::cadExtents(cad::Space space, AcDbExtents& extents) const
-{
-    extents = AcDbExtents();
-    cadForEachEntity(space, [&extents](const AcDbEntity& entity) {
-        AcDbExtents part;
-        if (entity.getGeomExtents(part) == Acad::eOk)
-            extents.addExt(part);
-    });
-    return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
 // --- Working database ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // dialog parents and the file chooser.
 #include "acdocman.h"
 #include "acutads.h"
+#include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ AcDbDatabase* AcApDocument::database() const
 const ACHAR* AcApDocument::fileName() const
 {
     const AcDbDatabase* db = database();
-    return db ? db->cadFileName().c_str() : "";
+    return db ? cad::fileName(*db).c_str() : "";
 }
 
 AcApDocManager::AcApDocManager() = default;

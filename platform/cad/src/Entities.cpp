@@ -4,6 +4,7 @@
 #include "GeomUtil.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
+#include "cad/DatabaseQueries.h"
 #include "dbents.h"
 
 #include <cmath>
@@ -414,7 +415,7 @@ AcGePoint3d AcDbBlockReference::cadBlockToWorld(const AcGePoint3d& point) const
 {
     AcGePoint3d origin;
     if (const AcDbDatabase* db = m_block.database()) {
-        if (const auto* block = AcDbBlockTableRecord::cast(db->cadObjectAt(m_block.index())))
+        if (const auto* block = AcDbBlockTableRecord::cast(cad::objectAt(*db, m_block.index())))
             origin = block->origin();
     }
     const double x = (point.x - origin.x) * m_scale.sx, y = (point.y - origin.y) * m_scale.sy;
@@ -427,7 +428,8 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
 {
     extents = AcDbExtents();
     const AcDbDatabase* db = m_block.database();
-    const auto* block = db ? AcDbBlockTableRecord::cast(db->cadObjectAt(m_block.index())) : nullptr;
+    const auto* block =
+        db ? AcDbBlockTableRecord::cast(cad::objectAt(*db, m_block.index())) : nullptr;
     AcDbExtents content;
     if (!block || block->cadContentExtents(content) != Acad::eOk)
         return Acad::eInvalidExtents;

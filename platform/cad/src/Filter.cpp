@@ -5,6 +5,7 @@
 #include "ObjectAccess.h"
 #include "WcMatch.h"
 #include "adscodes.h"
+#include "cad/DatabaseQueries.h"
 #include "dbcurves.h"
 #include "dbents.h"
 
@@ -170,7 +171,7 @@ Value valueOf(const AcDbEntity& e, int code)
         if (code == 2) {
             const AcDbDatabase* db = insert->blockTableRecord().database();
             const auto* block =
-                db ? AcDbBlockTableRecord::cast(db->cadObject(insert->blockTableRecord()))
+                db ? AcDbBlockTableRecord::cast(cad::object(*db, insert->blockTableRecord()))
                    : nullptr;
             return block ? Value(block->cadName()) : Value();
         }

@@ -1,6 +1,7 @@
 // Database objects and entities: ids, opening and closing, erasing, layers, extents.
 #include "ObjectAccess.h"
 #include "acutads.h"
+#include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 #include "dbcurves.h"
 #include "dbents.h"
@@ -16,19 +17,19 @@ AcGeTol AcGeContext::gTol;
 
 AcDbDatabase* AcDbObjectId::database() const
 {
-    return isNull() ? nullptr : AcDbDatabase::cadFromSerial(databaseSerial());
+    return isNull() ? nullptr : cad::databaseFromSerial(databaseSerial());
 }
 
 bool AcDbObjectId::isValid() const
 {
     const AcDbDatabase* db = database();
-    return db && db->cadObjectAt(index()) != nullptr;
+    return db && cad::objectAt(*db, index()) != nullptr;
 }
 
 bool AcDbObjectId::isErased() const
 {
     const AcDbDatabase* db = database();
-    const AcDbObject* object = db ? db->cadObjectAt(index()) : nullptr;
+    const AcDbObject* object = db ? cad::objectAt(*db, index()) : nullptr;
     return object && object->isErased();
 }
 
@@ -83,7 +84,7 @@ AcDbObjectId AcDbObject::objectId() const
 {
     if (!m_database || m_index == cad::detail::kNoSlot)
         return AcDbObjectId::kNull;
-    return AcDbObjectId::fromParts(m_database->cadSerial(), m_index);
+    return AcDbObjectId::fromParts(cad::serial(*m_database), m_index);
 }
 
 AcDbHandle AcDbObject::handle() const
@@ -129,9 +130,9 @@ const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity)
     if (slot == 0)
         return nullptr;
     const AcDbDatabase* db = entity.database();
-    if (!db || db->cadSerial() != ObjectAccess::layerSerial(entity))
-        db = AcDbDatabase::cadFromSerial(ObjectAccess::layerSerial(entity));
-    return db ? AcDbLayerTableRecord::cast(db->cadObjectAt(slot - 1)) : nullptr;
+    if (!db || cad::serial(*db) != ObjectAccess::layerSerial(entity))
+        db = cad::databaseFromSerial(ObjectAccess::layerSerial(entity));
+    return db ? AcDbLayerTableRecord::cast(cad::objectAt(*db, slot - 1)) : nullptr;
 }
 
 } // namespace cad::detail
@@ -163,7 +164,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName)
     if (!layerName)
         return Acad::eInvalidInput;
     const AcDbDatabase* db = database() ? database() : cad::workingDatabase();
-    const AcDbObjectId id = db ? db->cadLayerId(layerName) : AcDbObjectId::kNull;
+    const AcDbObjectId id = db ? cad::layerId(*db, layerName) : AcDbObjectId::kNull;
     if (id.isNull())
         return Acad::eKeyNotFound;
     return setLayer(id);
@@ -204,7 +205,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     if (id.isNull())
         return Acad::eNullObjectId;
     AcDbDatabase* db = id.database();
-    AcDbObject* object = db ? db->cadObjectAt(id.index()) : nullptr;
+    AcDbObject* object = db ? cad::objectAt(*db, id.index()) : nullptr;
     if (!object)
         return Acad::eInvalidInput;
     if (object->isErased() && !openErased)

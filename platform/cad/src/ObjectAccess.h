@@ -20,6 +20,18 @@ struct ObjectAccess
     static void setSpace(AcDbEntity& entity, cad::Space space) { entity.m_space = space; }
     static Adesk::UInt32 layerSlot(const AcDbEntity& entity) { return entity.m_layerIndex; }
     static Adesk::UInt32 layerSerial(const AcDbEntity& entity) { return entity.m_layerSerial; }
+    static const std::vector<std::unique_ptr<AcDbObject>>& objects(const AcDbDatabase& db)
+    {
+        return db.m_objects;
+    }
+    static const std::map<std::string, std::string, std::less<>>& header(const AcDbDatabase& db)
+    {
+        return db.m_header;
+    }
+    static const std::string& version(const AcDbDatabase& db) { return db.m_version; }
+    static const std::string& codePage(const AcDbDatabase& db) { return db.m_codePage; }
+    static const std::string& fileName(const AcDbDatabase& db) { return db.m_fileName; }
+    static Adesk::UInt32 serial(const AcDbDatabase& db) { return db.m_serial; }
     static std::uint64_t& blockChanges(AcDbDatabase& db) { return db.m_blockChanges; }
     static std::uint64_t blockChanges(const AcDbDatabase& db) { return db.m_blockChanges; }
     static void setLayerSlot(AcDbEntity& entity, Adesk::UInt32 serial, Adesk::UInt32 slotPlusOne)
@@ -31,6 +43,9 @@ struct ObjectAccess
 
 // Block content is attached to the database with this slot: it has no object id.
 constexpr Adesk::UInt32 kNoSlot = 0xffffffffu;
+
+// Slot serial - 1 holds the live database with that serial, or null once it is destroyed.
+std::vector<AcDbDatabase*>& databases();
 
 // The layer record of an entity, or null (no layer or the layer's database is gone).
 const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity);

@@ -2,6 +2,7 @@
 #include "cad/Pick.h"
 
 #include "ObjectAccess.h"
+#include "cad/DatabaseQueries.h"
 #include "dbcurves.h"
 #include "dbents.h"
 
@@ -86,7 +87,7 @@ std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2
     const AcGePoint2d min(std::min(a.x, b.x), std::min(a.y, b.y));
     const AcGePoint2d max(std::max(a.x, b.x), std::max(a.y, b.y));
     std::vector<AcDbObjectId> ids;
-    db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
+    cad::forEachEntity(db, Space::Model, [&](const AcDbEntity& entity) {
         if (!isOnVisibleLayer(entity))
             return;
         const bool hit = mode == BoxMode::Window ? entity.cadIsInsideBox(min, max)
@@ -103,7 +104,7 @@ std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoin
     const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
     const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
     std::vector<std::pair<double, AcDbObjectId>> hits;
-    db.cadForEachEntity(Space::Model, [&](const AcDbEntity& entity) {
+    cad::forEachEntity(db, Space::Model, [&](const AcDbEntity& entity) {
         if (isOnVisibleLayer(entity) && entity.cadCrossesBox(min, max))
             hits.emplace_back(distanceTo(entity, point), entity.objectId());
     });

@@ -3,6 +3,7 @@
 #include "ObjectAccess.h"
 #include "SelectionSets.h"
 #include "aced.h"
+#include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 #include "cad/Pick.h"
 
@@ -132,7 +133,7 @@ class Session
 {
 public:
     Session(const AcDbDatabase& db, const detail::CompiledFilter& filter)
-        : m_db(db), m_filter(filter), m_member(db.cadObjectCount(), false)
+        : m_db(db), m_filter(filter), m_member(cad::objectCount(db), false)
     {
     }
 
@@ -144,7 +145,7 @@ public:
         Step step{removing, {}};
         std::size_t found = 0, filtered = 0, duplicates = 0;
         for (const AcDbObjectId& id : candidates) {
-            const auto* entity = AcDbEntity::cast(m_db.cadObject(id));
+            const auto* entity = AcDbEntity::cast(cad::object(m_db, id));
             if (!entity || entity->isErased())
                 continue;
             if (!m_filter.matches(*entity)) {
@@ -234,9 +235,9 @@ private:
 std::vector<AcDbObjectId> allEntities(const AcDbDatabase& db, bool everything)
 {
     std::vector<AcDbObjectId> ids;
-    ids.reserve(db.cadObjectCount());
-    for (std::size_t i = 0; i < db.cadObjectCount(); ++i) {
-        const auto* entity = AcDbEntity::cast(db.cadObjectAt(i));
+    ids.reserve(cad::objectCount(db));
+    for (std::size_t i = 0; i < cad::objectCount(db); ++i) {
+        const auto* entity = AcDbEntity::cast(cad::objectAt(db, i));
         if (!entity || entity->isErased())
             continue;
         if (everything ? entity->space() == Space::Block : entity->space() != Space::Model)
@@ -251,8 +252,8 @@ std::vector<AcDbObjectId> allEntities(const AcDbDatabase& db, bool everything)
 
 std::vector<AcDbObjectId> lastEntity(const AcDbDatabase& db)
 {
-    for (std::size_t i = db.cadObjectCount(); i-- > 0;) {
-        const auto* entity = AcDbEntity::cast(db.cadObjectAt(i));
+    for (std::size_t i = cad::objectCount(db); i-- > 0;) {
+        const auto* entity = AcDbEntity::cast(cad::objectAt(db, i));
         if (entity && !entity->isErased() && entity->space() == Space::Model &&
             isOnVisibleLayer(*entity))
             return {entity->objectId()};
@@ -264,7 +265,7 @@ std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
 {
     std::vector<AcDbObjectId> ids;
     for (const AcDbObjectId& id : detail::previousSelection()) {
-        if (id.databaseSerial() == db.cadSerial())
+        if (id.databaseSerial() == cad::serial(db))
             ids.push_back(id);
     }
     return ids;
@@ -277,7 +278,7 @@ std::vector<AcDbObjectId> pointPick(const AcDbDatabase& db, const AcGePoint2d& p
 {
     const std::vector<AcDbObjectId> under = entitiesAtPoint(db, p, pickBox());
     for (const AcDbObjectId& id : under) {
-        const auto* entity = AcDbEntity::cast(db.cadObject(id));
+        const auto* entity = AcDbEntity::cast(cad::object(db, id));
         if (entity && filter.matches(*entity))
             return {id};
     }

@@ -2,6 +2,7 @@
 #include "BlockExtents.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
+#include "cad/DatabaseQueries.h"
 
 #include <cctype>
 
@@ -172,7 +173,7 @@ namespace {
 const std::vector<AcDbObjectId>* recordsOf(AcDbObjectId table)
 {
     const AcDbDatabase* db = table.database();
-    const auto* t = db ? AcDbSymbolTable::cast(db->cadObjectAt(table.index())) : nullptr;
+    const auto* t = db ? AcDbSymbolTable::cast(cad::objectAt(*db, table.index())) : nullptr;
     return t ? &t->cadRecordIds() : nullptr;
 }
 

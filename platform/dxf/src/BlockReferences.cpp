@@ -2,6 +2,7 @@
 #include "BlockReferences.h"
 
 #include <algorithm>
+#include <cad/DatabaseQueries.h>
 #include <dbdatabase.h>
 #include <dbsymtb.h>
 #include <unordered_map>
@@ -11,7 +12,7 @@ namespace dxf::detail {
 void BlockReferences::refer(AcDbDatabase& database, AcDbBlockReference& insert, std::string block,
                             PositionKind kind, std::uint64_t position)
 {
-    const AcDbObjectId id = database.cadBlockId(block);
+    const AcDbObjectId id = cad::blockId(database, block);
     if (!id.isNull())
         insert.setBlockTableRecord(id);
     m_pending = {&insert, AcDbObjectId::kNull, std::move(block), kind, position};
@@ -33,7 +34,7 @@ void BlockReferences::finish(AcDbDatabase& database)
     for (const Reference& reference : m_references) {
         if (!reference.insert->blockTableRecord().isNull())
             continue;
-        const AcDbObjectId id = database.cadBlockId(reference.block);
+        const AcDbObjectId id = cad::blockId(database, reference.block);
         if (!id.isNull())
             reference.insert->setBlockTableRecord(id);
     }
@@ -42,7 +43,7 @@ void BlockReferences::finish(AcDbDatabase& database)
 
 static std::string blockName(const AcDbDatabase& database, AcDbObjectId id)
 {
-    const auto* record = AcDbSymbolTableRecord::cast(database.cadObject(id));
+    const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
     return record ? std::string(record->cadName()) : std::string();
 }
 

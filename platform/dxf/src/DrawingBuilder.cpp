@@ -2,6 +2,7 @@
 #include "DrawingBuilder.h"
 
 #include <algorithm>
+#include <cad/DatabaseQueries.h>
 #include <charconv>
 #include <cmath>
 #include <dbcurves.h>
@@ -10,7 +11,7 @@ namespace dxf::detail {
 
 DrawingBuilder::DrawingBuilder(AcDbDatabase& database, Warnings& warnings,
                                const ReadOptions& options)
-    : m_database(database), m_warnings(warnings), m_options(options)
+    : m_database(database), m_build(database), m_warnings(warnings), m_options(options)
 {
 }
 
@@ -23,8 +24,8 @@ void DrawingBuilder::configureText()
     const std::string& codepage = m_options.codepage.empty() ? m_codepage : m_options.codepage;
     m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver, codepage,
                         m_options.defaultCodepage, m_warnings);
-    m_database.cadSetVersion(m_acadver.empty() ? "AC1009" : m_acadver);
-    m_database.cadSetCodePage(codepage.empty() ? m_decoder.codepage() : codepage);
+    m_build.setVersion(m_acadver.empty() ? "AC1009" : m_acadver);
+    m_build.setCodePage(codepage.empty() ? m_decoder.codepage() : codepage);
 }
 
 void DrawingBuilder::sectionBegin(std::string_view name)
@@ -60,7 +61,7 @@ void DrawingBuilder::headerVariable(const Record& variable)
     std::string joined;
     for (const RecordGroup& group : variable.groups())
         joined += (joined.empty() ? "" : " ") + valueText(variable, group);
-    m_database.cadSetHeaderValue(name, joined);
+    m_build.setHeaderValue(name, joined);
 
     if (name == "$ACADVER") {
         m_acadver = valueText(variable, first);
@@ -115,8 +116,8 @@ void DrawingBuilder::addLayer(const Record& record)
     const std::int64_t flags = record.integerOr(70, 0);
     AcDbObjectId id;
     const Acad::ErrorStatus status =
-        m_database.cadAddLayer(name, id, Adesk::Int16(std::clamp<std::int64_t>(color, -255, 255)),
-                               Adesk::UInt16(flags & 0xffff));
+        m_build.addLayer(name, id, Adesk::Int16(std::clamp<std::int64_t>(color, -255, 255)),
+                         Adesk::UInt16(flags & 0xffff));
     if (status == Acad::eDuplicateRecordName && id == m_database.layerZero()) {
         // Layer "0" exists in every new database; the file's record gives its properties.
         AcDbLayerTableRecord* layer = nullptr;
@@ -142,7 +143,7 @@ void DrawingBuilder::blockBegin(const Record& block)
     AcDbObjectId id;
     AcDbBlockTableRecord* record = nullptr;
     // A second definition of one name is ignored: references use the first.
-    if (m_database.cadAddBlock(name, id, &record) == Acad::eOk && record) {
+    if (m_build.addBlock(name, id, &record) == Acad::eOk && record) {
         record->setOrigin(point(block, 10, false));
         m_block = record;
     }
@@ -241,7 +242,7 @@ void DrawingBuilder::place(std::unique_ptr<AcDbEntity> entity, const Pending& wh
         m_block->cadAppendEntity(std::move(entity));
         return;
     }
-    m_database.cadAppendEntity(std::move(entity), where.space, where.handle);
+    m_build.appendEntity(std::move(entity), where.space, where.handle);
 }
 
 void DrawingBuilder::referToBlock(AcDbBlockReference& insert, const Record& record,
@@ -292,10 +293,10 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
     if (it == m_layers.end()) {
         const std::string name(trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(),
                                                            record.valuePosition(*group))));
-        AcDbObjectId id = m_database.cadLayerId(name);
+        AcDbObjectId id = cad::layerId(m_database, name);
         if (id.isNull()) {
             m_warnings.add(Warning::LayerNotInTable, record.positionKind(), record.position());
-            id = m_database.cadEnsureLayer(name);
+            id = m_build.ensureLayer(name);
             if (id.isNull())
                 id = m_database.layerZero();
         }
@@ -322,7 +323,7 @@ std::vector<EntityCount> DrawingBuilder::entityCounts() const
     std::vector<EntityCount> counts;
     for (const Tally& tally : m_tallies) {
         std::string layer;
-        if (const auto* record = AcDbSymbolTableRecord::cast(m_database.cadObject(tally.layer)))
+        if (const auto* record = AcDbSymbolTableRecord::cast(cad::object(m_database, tally.layer)))
             layer.assign(record->cadName());
         counts.push_back({m_types[tally.type - 1].name, layer, tally.count});
     }

@@ -8,6 +8,7 @@
 #include "dxf/Structure.h"
 
 #include <array>
+#include <cad/DatabaseBuilder.h>
 #include <dbents.h>
 #include <map>
 #include <memory>
@@ -80,6 +81,7 @@ private:
     void addLayer(const Record& record);
 
     AcDbDatabase& m_database;
+    cad::DatabaseBuilder m_build;
     Warnings& m_warnings;
     const ReadOptions& m_options;
     TextDecoder m_decoder;

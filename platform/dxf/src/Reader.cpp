@@ -4,6 +4,7 @@
 
 #include "DrawingBuilder.h"
 
+#include <cad/DatabaseBuilder.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -51,7 +52,7 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         auto database = std::make_unique<AcDbDatabase>(true, true);
         // A survey drawing spends about 136 bytes of DXF per entity: room for that many saves
         // the copies (and the peak memory) of growing the object table.
-        database->cadReserve(static_cast<std::size_t>(size / 128));
+        cad::DatabaseBuilder(*database).reserve(static_cast<std::size_t>(size / 128));
         detail::DrawingBuilder builder(*database, drawing.warnings, options);
         drawing.error = readStructure(path, input, builder, drawing.warnings);
         if (drawing.error)
@@ -100,7 +101,7 @@ Drawing openDrawing(const std::string& path, const ReadOptions& options)
     InputBuffer input(source, options.progress);
     Drawing drawing = readFrom(input, path, options, source.size());
     if (drawing.database)
-        drawing.database->cadSetFileName(path);
+        cad::DatabaseBuilder(*drawing.database).setFileName(path);
     return drawing;
 }
 

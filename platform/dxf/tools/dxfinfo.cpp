@@ -3,6 +3,7 @@
 #include "dxf/Encoding.h"
 #include "dxf/Reader.h"
 
+#include <cad/DatabaseQueries.h>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -64,7 +65,7 @@ std::string escaped(std::string_view text)
 
 std::string_view nameOf(const AcDbDatabase& database, AcDbObjectId id)
 {
-    const auto* record = AcDbSymbolTableRecord::cast(database.cadObject(id));
+    const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
     return record ? record->cadName() : std::string_view();
 }
 
@@ -88,8 +89,8 @@ std::string entityLine(const AcDbDatabase& database, const AcDbEntity& entity)
 void print(const dxf::Drawing& drawing, bool entities)
 {
     const AcDbDatabase& database = *drawing.database;
-    std::printf("version %s\ncodepage %s\nlunits %d\nluprec %d\n", database.cadVersion().c_str(),
-                database.cadCodePage().c_str(), int(database.lunits()), int(database.luprec()));
+    std::printf("version %s\ncodepage %s\nlunits %d\nluprec %d\n", cad::version(database).c_str(),
+                cad::codePage(database).c_str(), int(database.lunits()), int(database.luprec()));
     AcDbLayerTable* table = nullptr;
     if (const_cast<AcDbDatabase&>(database).getLayerTable(table) == Acad::eOk) {
         for (const AcDbObjectId id : table->cadRecordIds())
@@ -102,7 +103,7 @@ void print(const dxf::Drawing& drawing, bool entities)
     }
     if (!entities)
         return;
-    database.cadForEachEntity(cad::Space::Model, [&database](const AcDbEntity& entity) {
+    cad::forEachEntity(database, cad::Space::Model, [&database](const AcDbEntity& entity) {
         const std::string line = entityLine(database, entity);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
