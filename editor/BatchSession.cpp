@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <arxHeaders.h>
+#include <cad/DatabaseQueries.h>
 #include <cstdio>
 #include <cstdlib>
 #include <mfc/Operator.h>
@@ -54,7 +55,7 @@ mfc::OperatorResult checkLayer(const std::string& name)
     bool found = false;
     const QString wanted = QString::fromStdString(name);
     for (const AcDbObjectId id : table->cadRecordIds()) {
-        const auto* record = AcDbSymbolTableRecord::cast(database->cadObject(id));
+        const auto* record = AcDbSymbolTableRecord::cast(cad::object(*database, id));
         const std::string_view layer = record ? record->cadName() : std::string_view();
         found = found || layer == name;
         if (!otherCase && QString::fromUtf8(layer.data(), static_cast<qsizetype>(layer.size()))

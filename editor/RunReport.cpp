@@ -2,6 +2,7 @@
 #include "RunReport.h"
 
 #include <arxHeaders.h>
+#include <cad/DatabaseQueries.h>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,7 +22,7 @@ std::string number(double value)
 
 std::string_view layerName(const AcDbDatabase& database, AcDbObjectId id)
 {
-    const auto* record = AcDbSymbolTableRecord::cast(database.cadObject(id));
+    const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
     return record ? record->cadName() : std::string_view();
 }
 
@@ -125,7 +126,7 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     std::unordered_map<std::string_view, Counts> counts;
     std::unordered_map<PlanKey, PointAt, PlanKeyHash> points;
     std::vector<const AcDbText*> texts;
-    database.cadForEachEntity(cad::Space::Model, [&](const AcDbEntity& entity) {
+    cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
         const std::string_view layer = layerName(database, entity.layerId());
         if (const auto* point = AcDbPoint::cast(&entity)) {
             ++counts[layer].points;
