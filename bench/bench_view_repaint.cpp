@@ -96,9 +96,8 @@ void highlightAll(Setup& s, bool all)
 {
     std::vector<AcDbObjectId> ids;
     if (all) {
-        s.db->cadForEachEntity(cad::Space::Model, [&ids](const AcDbEntity& entity) {
-            ids.push_back(entity.objectId());
-        });
+        cad::forEachEntity(*s.db, cad::Space::Model,
+                           [&ids](const AcDbEntity& entity) { ids.push_back(entity.objectId()); });
     }
     s.view->setHighlighted(ids);
 }
