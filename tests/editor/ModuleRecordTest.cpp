@@ -18,7 +18,7 @@ std::string modulePath(const std::string& file)
 }
 
 // Collects what modules print on the command line.
-class ModuleTest : public ::testing::Test
+class ModuleLoader : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModuleTest, GoodModuleRunsThroughEveryState)
+TEST_F(ModuleLoader, GoodModuleRunsThroughEveryState)
 {
     ModuleRecord module(modulePath("testmodule.arx"));
     EXPECT_EQ(module.name(), "testmodule");
@@ -57,7 +57,7 @@ TEST_F(ModuleTest, GoodModuleRunsThroughEveryState)
     EXPECT_FALSE(module.hasError());
 }
 
-TEST_F(ModuleTest, BrokenModulesAreRefusedAndClosed)
+TEST_F(ModuleLoader, BrokenModulesAreRefusedAndClosed)
 {
     const struct
     {
@@ -82,7 +82,7 @@ TEST_F(ModuleTest, BrokenModulesAreRefusedAndClosed)
     }
 }
 
-TEST_F(ModuleTest, LoaderFailuresNameThePathOnce)
+TEST_F(ModuleLoader, LoaderFailuresNameThePathOnce)
 {
     for (const char* file : {"notalib.arx", "missing.arx"}) {
         SCOPED_TRACE(file);
@@ -98,7 +98,7 @@ TEST_F(ModuleTest, LoaderFailuresNameThePathOnce)
     }
 }
 
-TEST_F(ModuleTest, ModuleThatRefusesToStartIsClosedAndLeavesNothing)
+TEST_F(ModuleLoader, ModuleThatRefusesToStartIsClosedAndLeavesNothing)
 {
     ModuleRecord module(modulePath("refuses.arx"));
     // The manager installs this; the record alone would leave the commands behind.
@@ -113,7 +113,7 @@ TEST_F(ModuleTest, ModuleThatRefusesToStartIsClosedAndLeavesNothing)
     EXPECT_NE(takePrinted().find("process detach"), std::string::npos);
 }
 
-TEST_F(ModuleTest, StepsOutOfOrderAreRefused)
+TEST_F(ModuleLoader, StepsOutOfOrderAreRefused)
 {
     ModuleRecord module(modulePath("testmodule.arx"));
     EXPECT_FALSE(module.initialise());
@@ -126,7 +126,7 @@ TEST_F(ModuleTest, StepsOutOfOrderAreRefused)
     EXPECT_EQ(module.state(), ModuleState::Opened);
 }
 
-TEST_F(ModuleTest, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
+TEST_F(ModuleLoader, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
 {
     ModuleManager modules(CADHOST_TEST_MODULE_DIR);
     std::string error;
@@ -148,7 +148,7 @@ TEST_F(ModuleTest, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
     EXPECT_EQ(cad::findCommand("TESTHELLO"), nullptr);
 }
 
-TEST_F(ModuleTest, ExitUnloadsEveryModule)
+TEST_F(ModuleLoader, ExitUnloadsEveryModule)
 {
     {
         ModuleManager modules(CADHOST_TEST_MODULE_DIR);

@@ -10,7 +10,7 @@ namespace {
 
 const std::string kBuildDir = std::filesystem::path(OSTREL_BIN_DIR).parent_path().string();
 
-class ExportScriptTest : public testing::Test
+class ExportScript : public testing::Test
 {
 protected:
     RunResult Export(std::vector<std::string> args) const
@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExportScriptTest, WritesTheFileAndLeavesTheUserSettingsAlone)
+TEST_F(ExportScript, WritesTheFileAndLeavesTheUserSettingsAlone)
 {
     StoreUserSettings({{"Delimiter", "|"}, {"LayerPoint", "Alt"}});
     const std::string drawing = Survey();
@@ -69,7 +69,7 @@ TEST_F(ExportScriptTest, WritesTheFileAndLeavesTheUserSettingsAlone)
               (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
 }
 
-TEST_F(ExportScriptTest, ValuesThatLookLikeScriptLinesAreOnlyValues)
+TEST_F(ExportScript, ValuesThatLookLikeScriptLinesAreOnlyValues)
 {
     const std::string drawing = Survey();
     const std::string out = m_ws.Path("@file x.txt").string();
@@ -86,7 +86,7 @@ TEST_F(ExportScriptTest, ValuesThatLookLikeScriptLinesAreOnlyValues)
     EXPECT_EQ(Workspace::ReadFile(out), expected);
 }
 
-TEST_F(ExportScriptTest, RefusesWhatItCannotUse)
+TEST_F(ExportScript, RefusesWhatItCannotUse)
 {
     struct Case
     {
@@ -122,7 +122,7 @@ TEST_F(ExportScriptTest, RefusesWhatItCannotUse)
     }
 }
 
-TEST_F(ExportScriptTest, AFailedWriteLeavesTheUserFileAsItWas)
+TEST_F(ExportScript, AFailedWriteLeavesTheUserFileAsItWas)
 {
     // A file-size limit below the export's size stops cadhost partway through the file.
     Drawing d;

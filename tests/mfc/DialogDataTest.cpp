@@ -17,7 +17,7 @@
 
 namespace {
 
-class DialogDataTest : public ::testing::Test
+class DialogData : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -89,7 +89,7 @@ public:
 
 } // namespace
 
-TEST_F(DialogDataTest, ValuesRoundTripUnchanged)
+TEST_F(DialogData, ValuesRoundTripUnchanged)
 {
     const char* values[] = {"",
                             " ",
@@ -116,7 +116,7 @@ TEST_F(DialogDataTest, ValuesRoundTripUnchanged)
     }
 }
 
-TEST_F(DialogDataTest, AbsentKeysAndSeparateDialogs)
+TEST_F(DialogData, AbsentKeysAndSeparateDialogs)
 {
     EXPECT_FALSE(acui::readDialogData("ostrel", "LayerPoint").has_value());
     ASSERT_TRUE(acui::writeDialogData("ostrel", "LayerPoint", "Punkte"));
@@ -127,7 +127,7 @@ TEST_F(DialogDataTest, AbsentKeysAndSeparateDialogs)
     EXPECT_TRUE(std::filesystem::exists(acui::dialogDataFile()));
 }
 
-TEST_F(DialogDataTest, TheDialogClassKeepsTheValueWhenTheKeyIsAbsent)
+TEST_F(DialogData, TheDialogClassKeepsTheValueWhenTheKeyIsAbsent)
 {
     Dialog d;
     d.SetDialogName("ostrel");
@@ -139,7 +139,7 @@ TEST_F(DialogDataTest, TheDialogClassKeepsTheValueWhenTheKeyIsAbsent)
     EXPECT_EQ(value, "");
 }
 
-TEST_F(DialogDataTest, TheDialogStoresItsValuesTogetherWhenItGoes)
+TEST_F(DialogData, TheDialogStoresItsValuesTogetherWhenItGoes)
 {
     {
         Dialog d;
@@ -159,7 +159,7 @@ TEST_F(DialogDataTest, TheDialogStoresItsValuesTogetherWhenItGoes)
 
 // The file as the store wrote it before, through QSettings: names escaped twice, values quoted
 // only where needed, '@' doubled, bytes that are not UTF-8 as a byte array.
-TEST_F(DialogDataTest, FilesWrittenBeforeReadTheSame)
+TEST_F(DialogData, FilesWrittenBeforeReadTheSame)
 {
     writeText(acui::dialogDataFile(), "[%General]\nE=g\n\n"
                                       "[ostrel]\n"
@@ -186,7 +186,7 @@ TEST_F(DialogDataTest, FilesWrittenBeforeReadTheSame)
     EXPECT_EQ(acui::readDialogData("General", "E").value_or("absent"), "g");
 }
 
-TEST_F(DialogDataTest, ADamagedValueIsLeftOutAloneWithAWarning)
+TEST_F(DialogData, ADamagedValueIsLeftOutAloneWithAWarning)
 {
     const std::string path = acui::dialogDataFile();
     writeText(path, "[ostrel]\nDelimiter=\"\nLayerPoint=Punkte\nLayerHeight=\"Hoehe\\\n"
@@ -203,7 +203,7 @@ TEST_F(DialogDataTest, ADamagedValueIsLeftOutAloneWithAWarning)
 
 // Storing replaces the keys it sets, adds the others at the end of their group, and keeps every
 // other line as it stands: comments, blank lines, other groups, hand-written spellings.
-TEST_F(DialogDataTest, StoringKeepsEveryOtherLineAsItStands)
+TEST_F(DialogData, StoringKeepsEveryOtherLineAsItStands)
 {
     const std::string path = acui::dialogDataFile();
     const std::string before = "; kept comment\r\n"
@@ -236,7 +236,7 @@ TEST_F(DialogDataTest, StoringKeepsEveryOtherLineAsItStands)
 
 // A lock file left by a process that is gone (empty, or its lock dropped with the process)
 // never stalls the store; a live holder makes it give up after its bounded wait.
-TEST_F(DialogDataTest, TheLockIsTakenWithABoundedWait)
+TEST_F(DialogData, TheLockIsTakenWithABoundedWait)
 {
     const std::string lockPath = acui::dialogDataFile() + ".lock";
     writeText(lockPath, "");
@@ -269,7 +269,7 @@ TEST_F(DialogDataTest, TheLockIsTakenWithABoundedWait)
 }
 
 // A folder where the lock goes, or a pipe or a folder where the file goes, is named at once.
-TEST_F(DialogDataTest, WhatIsNotARegularFileIsRefusedAtOnce)
+TEST_F(DialogData, WhatIsNotARegularFileIsRefusedAtOnce)
 {
     const std::string path = acui::dialogDataFile();
     const struct

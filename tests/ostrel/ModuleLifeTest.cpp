@@ -9,7 +9,7 @@
 
 namespace {
 
-class ModuleLifeTest : public testing::Test
+class ModuleLife : public testing::Test
 {
 protected:
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModuleLifeTest, InitialiseRegistersBothCommandsAndUnloadRemovesThem)
+TEST_F(ModuleLife, InitialiseRegistersBothCommandsAndUnloadRemovesThem)
 {
     EXPECT_EQ(m_entryPoint(AcRx::kUnloadAppMsg, nullptr), 0); // before message 1: nothing to undo
     EXPECT_EQ(m_printed, "");
@@ -65,7 +65,7 @@ TEST_F(ModuleLifeTest, InitialiseRegistersBothCommandsAndUnloadRemovesThem)
     EXPECT_TRUE(acrxServiceIsRegistered("ostrelServices"));
 }
 
-TEST_F(ModuleLifeTest, DependencyMessagesCountOnlyForTheModuleService)
+TEST_F(ModuleLife, DependencyMessagesCountOnlyForTheModuleService)
 {
     ASSERT_EQ(m_entryPoint(AcRx::kInitAppMsg, &m_appId), 0);
     AcRxObject* pService = acrxRegisterService("ostrelServices");

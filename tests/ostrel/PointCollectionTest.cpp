@@ -30,7 +30,7 @@ public:
     }
 };
 
-class PointCollectionTest : public testing::Test
+class PointCollection : public testing::Test
 {
 protected:
     void SetUp() override
@@ -101,7 +101,7 @@ protected:
 
 } // namespace
 
-TEST_F(PointCollectionTest, PairsPointAndTextsInAnyPickOrder)
+TEST_F(PointCollection, PairsPointAndTextsInAnyPickOrder)
 {
     const AcDbObjectId point = Point("Punkte", 100.5, 200.25);
     const AcDbObjectId number = Text("Nummer", 100.5, 200.25, 0.0, "  17r ");
@@ -120,7 +120,7 @@ TEST_F(PointCollectionTest, PairsPointAndTextsInAnyPickOrder)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-TEST_F(PointCollectionTest, LayersLocationsAndValueCodes)
+TEST_F(PointCollection, LayersLocationsAndValueCodes)
 {
     const double tol = AcGeContext::gTol.equalPoint();
     TestCollection table("Punkte", "Nummer", "Hoehe");
@@ -143,7 +143,7 @@ TEST_F(PointCollectionTest, LayersLocationsAndValueCodes)
     EXPECT_EQ(m_printed, "");
 }
 
-TEST_F(PointCollectionTest, LayerNamesCompareExactly)
+TEST_F(PointCollection, LayerNamesCompareExactly)
 {
     // The drawing's layer names ignore case; the settings are compared byte for byte.
     TestCollection table("PUNKTE", "nummer", "Hoehe");
@@ -151,7 +151,7 @@ TEST_F(PointCollectionTest, LayerNamesCompareExactly)
     EXPECT_EQ(Rows(table), (std::vector<std::string>{"||||"}));
 }
 
-TEST_F(PointCollectionTest, NumberAndHeightOnTheSameLayerMakeNumbers)
+TEST_F(PointCollection, NumberAndHeightOnTheSameLayerMakeNumbers)
 {
     TestCollection table("Punkte", "Nummer", "Nummer");
     table.CollectPoints(Ids({Text("Nummer", 1.0, 1.0, 0.0, "1r")}));
@@ -159,7 +159,7 @@ TEST_F(PointCollectionTest, NumberAndHeightOnTheSameLayerMakeNumbers)
     EXPECT_EQ(Row(*table.GetPoint(0)), "1r|KR|||");
 }
 
-TEST_F(PointCollectionTest, LongTextsAreTakenWhole)
+TEST_F(PointCollection, LongTextsAreTakenWhole)
 {
     const std::string number(700, '8');
     TestCollection table("Punkte", "Nummer", "Hoehe");
@@ -168,7 +168,7 @@ TEST_F(PointCollectionTest, LongTextsAreTakenWhole)
     EXPECT_EQ(std::string(table.GetPoint(0)->m_number), number);
 }
 
-TEST_F(PointCollectionTest, EmptyIdsOrEmptyPointLayerAddNoPoints)
+TEST_F(PointCollection, EmptyIdsOrEmptyPointLayerAddNoPoints)
 {
     TestCollection table("", "Nummer", "Hoehe");
     table.CollectPoints(AcDbObjectIdArray());
@@ -177,7 +177,7 @@ TEST_F(PointCollectionTest, EmptyIdsOrEmptyPointLayerAddNoPoints)
     EXPECT_EQ(Rows(table), (std::vector<std::string>{"||||2.0"}));
 }
 
-TEST_F(PointCollectionTest, ObjectsThatCannotBeOpenedAreSkipped)
+TEST_F(PointCollection, ObjectsThatCannotBeOpenedAreSkipped)
 {
     const AcDbObjectId gone = Point("Punkte", 9.0, 9.0);
     AcDbEntity* pEntity = nullptr;
@@ -192,7 +192,7 @@ TEST_F(PointCollectionTest, ObjectsThatCannotBeOpenedAreSkipped)
 
 // An object whose layer cannot be read is compared as having no layer: it must not borrow the
 // layer name read for the object before it.
-TEST_F(PointCollectionTest, UnreadableLayerMatchesNoSetting)
+TEST_F(PointCollection, UnreadableLayerMatchesNoSetting)
 {
     const AcDbObjectId accepted = Point("Punkte", 1.0, 1.0);
     const AcDbObjectId number = Text("Nummer", 2.0, 2.0, 0.0, "2");
@@ -207,7 +207,7 @@ TEST_F(PointCollectionTest, UnreadableLayerMatchesNoSetting)
     EXPECT_EQ(m_printed, error + error);
 }
 
-TEST_F(PointCollectionTest, CoordinateTextsAreWholeForAnyValue)
+TEST_F(PointCollection, CoordinateTextsAreWholeForAnyValue)
 {
     const double values[] = {1e300,
                              -1e300,
@@ -240,7 +240,7 @@ TEST_F(PointCollectionTest, CoordinateTextsAreWholeForAnyValue)
     }
 }
 
-TEST_F(PointCollectionTest, HugeCoordinatesReachTheRecordWhole)
+TEST_F(PointCollection, HugeCoordinatesReachTheRecordWhole)
 {
     TestCollection table("Punkte", "Nummer", "Hoehe");
     table.CollectPoints(Ids({Point("Punkte", 1e300, -1e-300, 7.0)}));

@@ -49,7 +49,7 @@ private:
     CObArray m_array;
 };
 
-class PointFileTest : public testing::Test
+class PointFile : public testing::Test
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(PointFileTest, WritesTheTableByteForByte)
+TEST_F(PointFile, WritesTheTableByteForByte)
 {
     struct Case
     {
@@ -121,7 +121,7 @@ TEST_F(PointFileTest, WritesTheTableByteForByte)
     }
 }
 
-TEST_F(PointFileTest, ReplacesALongerOldFile)
+TEST_F(PointFile, ReplacesALongerOldFile)
 {
     const std::string path = Path("old.txt");
     std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
@@ -131,7 +131,7 @@ TEST_F(PointFileTest, ReplacesALongerOldFile)
     EXPECT_EQ(Read(path), "1;;2;3;4\r\n");
 }
 
-TEST_F(PointFileTest, LongValuesAreWrittenWhole)
+TEST_F(PointFile, LongValuesAreWrittenWhole)
 {
     const std::string number(5000, '7');
     const Table table({{number.c_str(), "", "1", "2", "3"}});
@@ -141,7 +141,7 @@ TEST_F(PointFileTest, LongValuesAreWrittenWhole)
     EXPECT_EQ(Read(path), number + ";;1;2;3\r\n");
 }
 
-TEST_F(PointFileTest, FileThatCannotBeOpenedGivesTheCause)
+TEST_F(PointFile, FileThatCannotBeOpenedGivesTheCause)
 {
     // Root may write any file, so as root the export runs in a child that has dropped to nobody.
     const bool asRoot = ::geteuid() == 0;
@@ -180,7 +180,7 @@ TEST_F(PointFileTest, FileThatCannotBeOpenedGivesTheCause)
     EXPECT_EQ(Read(readOnly), "kept");
 }
 
-TEST_F(PointFileTest, MissingFolderIsReportedNotWritten)
+TEST_F(PointFile, MissingFolderIsReportedNotWritten)
 {
     const std::string path = Path("no-such-folder/punkte.txt");
     const Table table({{"1", "", "2", "3", "4"}});

@@ -44,7 +44,7 @@ private:
     std::deque<std::string> m_lines;
 };
 
-class SelectionTest : public testing::Test
+class EntitySelection : public testing::Test
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(SelectionTest, FilterAdmitsPointsAndTextsOnly)
+TEST_F(EntitySelection, FilterAdmitsPointsAndTextsOnly)
 {
     // A class derived from the point class under another name stays out of the filter.
     cad::registerClass("OstrelTestPoint", "OSTRELTESTPOINT", AcDbPoint::desc());
@@ -90,7 +90,7 @@ TEST_F(SelectionTest, FilterAdmitsPointsAndTextsOnly)
                                         {-4, "<or"}, {0, "POINT"}, {0, "TEXT"}, {-4, "or>"}}));
 }
 
-TEST_F(SelectionTest, DerivedClassesAreCollectedOnce)
+TEST_F(EntitySelection, DerivedClassesAreCollectedOnce)
 {
     CRxClassArray classes;
     CollectDerivedClasses(AcDbText::desc(), classes);
@@ -102,7 +102,7 @@ TEST_F(SelectionTest, DerivedClassesAreCollectedOnce)
     EXPECT_FALSE(classes.contains(AcDbPoint::desc()));
 }
 
-TEST_F(SelectionTest, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
+TEST_F(EntitySelection, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
 {
     for (const char* removePrompt : {"", static_cast<const char*>(nullptr)}) {
         ScriptedInput input({"ALL", "R", "1,1", ""});
@@ -123,7 +123,7 @@ TEST_F(SelectionTest, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
     }
 }
 
-TEST_F(SelectionTest, CancelledOrEmptyPickFails)
+TEST_F(EntitySelection, CancelledOrEmptyPickFails)
 {
     for (const std::deque<std::string>& lines :
          {std::deque<std::string>{}, std::deque<std::string>{""},

@@ -75,7 +75,7 @@ AcDbObjectId AddLayer(AcDbDatabase& db, const char* name)
     return id;
 }
 
-class SettingsDlgTest : public ::testing::Test
+class SettingsDlg : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -94,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsDlgTest, ErasedLayersAndUnopenableRecordsAreLeftOut)
+TEST_F(SettingsDlg, ErasedLayersAndUnopenableRecordsAreLeftOut)
 {
     auto db = std::make_unique<AcDbDatabase>();
     AddLayer(*db, "Punkte");
@@ -126,7 +126,7 @@ TEST_F(SettingsDlgTest, ErasedLayersAndUnopenableRecordsAreLeftOut)
 
 // With nothing in the lists OK has no entry to take: the names keep what was copied in, and the
 // delimiter is still taken from the edit.
-TEST_F(SettingsDlgTest, WithoutAWorkingDrawingOkKeepsTheLayerNames)
+TEST_F(SettingsDlg, WithoutAWorkingDrawingOkKeepsTheLayerNames)
 {
     cad::setWorkingDatabase(nullptr);
     CTestSettingsDlg dialog;

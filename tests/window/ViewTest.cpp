@@ -96,7 +96,7 @@ std::vector<double> numbersIn(const QString& line)
     return values;
 }
 
-class ViewTest : public ::testing::Test
+class View : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -207,7 +207,7 @@ TEST(DrawingIndex, NestedBlocksCostWhatTheDrawingsSizeSays)
     EXPECT_EQ(index.extents().maxY, 24);
 }
 
-TEST_F(ViewTest, OpensAtTheDrawingsExtents)
+TEST_F(View, OpensAtTheDrawingsExtents)
 {
     addPoint(db, 1000, 2000, layers.red);
     addPoint(db, 1100, 2050, layers.red);
@@ -221,7 +221,7 @@ TEST_F(ViewTest, OpensAtTheDrawingsExtents)
     EXPECT_EQ(image.pixel(pixelOf(view, 1100, 2050)), aciColor(1));
 }
 
-TEST_F(ViewTest, LayersOffOrFrozenAreNotDrawn)
+TEST_F(View, LayersOffOrFrozenAreNotDrawn)
 {
     addPoint(db, 0, 0, layers.red);
     addPoint(db, 10, 10, layers.hidden);
@@ -235,7 +235,7 @@ TEST_F(ViewTest, LayersOffOrFrozenAreNotDrawn)
     EXPECT_GT(inkAround(image, pixelOf(view, 0, 0), 3), 0);
 }
 
-TEST_F(ViewTest, TextsTooSmallToReadAreLeftOut)
+TEST_F(View, TextsTooSmallToReadAreLeftOut)
 {
     addText(db, 0, 0, 10, "Punkt 17");
     addText(db, 200, 0, 0.01, "1234567890");
@@ -248,7 +248,7 @@ TEST_F(ViewTest, TextsTooSmallToReadAreLeftOut)
     EXPECT_EQ(inkAround(image, small, 3), 0);
 }
 
-TEST_F(ViewTest, HighlightedEntitiesAreDrawnInTheHighlightColour)
+TEST_F(View, HighlightedEntitiesAreDrawnInTheHighlightColour)
 {
     const AcDbObjectId a = addPoint(db, 0, 0, layers.red);
     addPoint(db, 100, 100, layers.red);
@@ -263,7 +263,7 @@ TEST_F(ViewTest, HighlightedEntitiesAreDrawnInTheHighlightColour)
 
 // Highlights of small things are stamped into the image: an unreadable text gets a dot, and a
 // point at the border shows the part of its square that lies in view (its left side is cut).
-TEST_F(ViewTest, SmallHighlightsAreStampedUpToTheBorder)
+TEST_F(View, SmallHighlightsAreStampedUpToTheBorder)
 {
     const AcDbObjectId point = addPoint(db, 0, 0, layers.red);
     const AcDbObjectId tiny = addText(db, 200, 0, 0.01, "1234567890");
@@ -290,7 +290,7 @@ TEST_F(ViewTest, SmallHighlightsAreStampedUpToTheBorder)
     EXPECT_EQ(border.pixel(2, y + 1), background) << "the middle of the square stays open";
 }
 
-TEST_F(ViewTest, WheelZoomKeepsThePointUnderTheCursor)
+TEST_F(View, WheelZoomKeepsThePointUnderTheCursor)
 {
     addPoint(db, 0, 0, layers.red);
     addPoint(db, 100, 100, layers.red);
@@ -308,7 +308,7 @@ TEST_F(ViewTest, WheelZoomKeepsThePointUnderTheCursor)
 }
 
 // Gestures while a selection prompt runs: what line each one gives.
-TEST_F(ViewTest, GesturesBecomePickLines)
+TEST_F(View, GesturesBecomePickLines)
 {
     addPoint(db, 0, 0, layers.red);
     addPoint(db, 100, 100, layers.red);
@@ -349,7 +349,7 @@ TEST_F(ViewTest, GesturesBecomePickLines)
     EXPECT_NEAR(cad::pickBoxSize(), DrawingView::kPickBoxPixels * pixel, 1e-12);
 }
 
-TEST_F(ViewTest, RightClickWithNothingRunningAsksForTheContextMenu)
+TEST_F(View, RightClickWithNothingRunningAsksForTheContextMenu)
 {
     view.setDatabase(&db);
     QSignalSpy menu(&view, &DrawingView::contextMenuWanted);

@@ -116,7 +116,7 @@ Ids fillDrawing(AcDbDatabase& db)
     return ids;
 }
 
-class WindowTest : public ::testing::Test
+class Window : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -185,7 +185,7 @@ protected:
 
 } // namespace
 
-TEST_F(WindowTest, OpensWithTheCommandLineFocusedAndTheDrawingInView)
+TEST_F(Window, OpensWithTheCommandLineFocusedAndTheDrawingInView)
 {
     EXPECT_TRUE(window->commandLine()->input()->hasFocus() || !QApplication::focusWidget());
     EXPECT_EQ(window->commandLine()->promptText(), "Command:");
@@ -196,7 +196,7 @@ TEST_F(WindowTest, OpensWithTheCommandLineFocusedAndTheDrawingInView)
 
 // Left to right: wholly inside (the point on the border counts, the text partly inside does
 // not); the line inside is filtered out and not highlighted. Right to left: touching counts.
-TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
+TEST_F(Window, WindowAndCrossingDragsSelectAsTheEditorDoes)
 {
     bool highlightedRight = false;
     Scenario window1 = makeScenario();
@@ -224,7 +224,7 @@ TEST_F(WindowTest, WindowAndCrossingDragsSelectAsTheEditorDoes)
 
 // While the command works the busy cursor shows and the status bar says what runs; while its
 // prompt waits for the user, neither.
-TEST_F(WindowTest, BusySignShowsWhileTheCommandWorksAndNotWhileItWaits)
+TEST_F(Window, BusySignShowsWhileTheCommandWorksAndNotWhileItWaits)
 {
     QStringList messages;
     QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
@@ -249,7 +249,7 @@ TEST_F(WindowTest, BusySignShowsWhileTheCommandWorksAndNotWhileItWaits)
 }
 
 // The nearest of two points in the pick box wins; a click on a line alone picks nothing.
-TEST_F(WindowTest, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
+TEST_F(Window, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
 {
     Scenario scenario = makeScenario();
     scenario.step("click near b", prompt(1),
@@ -263,7 +263,7 @@ TEST_F(WindowTest, ClickPicksTheNearestAndTheFilterKeepsLinesOut)
 }
 
 // Esc typed while the view has the focus reaches the command line and cancels the pick.
-TEST_F(WindowTest, EscCancelsThePickWithTheHostsResult)
+TEST_F(Window, EscCancelsThePickWithTheHostsResult)
 {
     Scenario scenario = makeScenario();
     scenario.step("click a", prompt(1),
@@ -281,7 +281,7 @@ TEST_F(WindowTest, EscCancelsThePickWithTheHostsResult)
 
 // Keys typed in the view go to the command line; the typed options still work; Enter on an
 // empty command line repeats the last command.
-TEST_F(WindowTest, TypedOptionsAndRepeatingTheLastCommand)
+TEST_F(Window, TypedOptionsAndRepeatingTheLastCommand)
 {
     Scenario scenario = makeScenario();
     scenario.step("type a window in the view", prompt(1), [&] {
@@ -307,7 +307,7 @@ TEST_F(WindowTest, TypedOptionsAndRepeatingTheLastCommand)
 
 // The module's entry is a submenu under its caption; the host's items follow; choosing an item
 // reaches the module's context object.
-TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
+TEST_F(Window, DefaultContextMenuHoldsTheModulesEntry)
 {
     TestContext context;
     ASSERT_TRUE(acedAddDefaultContextMenu(&context, this, "Punkte exportieren"));
@@ -347,7 +347,7 @@ TEST_F(WindowTest, DefaultContextMenuHoldsTheModulesEntry)
 // The module's point list dialog, owned by the drawing view, opens centred over the window. It
 // steps aside for "Punkte hinzufügen" (BeginEditorCommand): it is hidden while the view takes
 // the pick, and comes back where it was.
-TEST_F(WindowTest, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
+TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
 {
     acui::setProfileDir(profile.path().toStdString());
     for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"})
