@@ -105,8 +105,9 @@ TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
     const ToolRun result = run(path());
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("t.dxf:5: group code \"1O\" is not a number\n"), std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, path() + ": warning: 1 no HEADER section (first at line 1)\n" + path() +
+                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                              "t.dxf:5: group code \"1O\" is not a number\n");
     EXPECT_EQ(run("").status, 1);
 }
 

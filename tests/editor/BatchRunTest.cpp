@@ -85,7 +85,9 @@ TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
     } cases[] = {
         {"operator-at-prompt", "TESTPICK\n@click 1\nTESTHELLO\n",
          "2: \"@click 1\" is an operator line, but a prompt waits for input\n", "Hello"},
-        {"nothing-open", "\n@click 201\nTESTHELLO\n", "2: cannot apply \"@click 201\": ", "Hello"},
+        {"nothing-open", "\n@click 201\nTESTHELLO\n",
+         "2: cannot apply \"@click 201\": no dialog, message box, menu or file chooser is open\n",
+         "Hello"},
         {"command-throws", "TESTTHROW\nTESTHELLO\n", "1: the command \"TESTTHROW\" failed\n",
          "Hello"},
     };
@@ -94,7 +96,7 @@ TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
         const auto dir = testFolder(std::string("stop-") + c.name);
         const auto run = runCadhost(dir, c.script, {"--load", testModule("testmodule.arx")});
         EXPECT_EQ(run.status, 1);
-        EXPECT_CONTAINS(run.err, "cadhost: " + dir + "/script.scr:" + c.message);
+        EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:" + c.message);
         EXPECT_FALSE(contains(run.out, c.notRun)) << run.out;
         // The modules still get their unload message on the way out.
         EXPECT_CONTAINS(run.out, "\ntest module: message 2\n");
@@ -131,7 +133,7 @@ TEST(CadhostBatch, OtherFatalSignalsAreNamedAndSigxfszIsIgnored)
     const auto run = runCadhost(dir, "TESTSIGNAL\n", {"--load", testModule("testmodule.arx")});
     EXPECT_EQ(run.status, 128 + SIGXCPU);
     EXPECT_CONTAINS(run.out, "\nStill running after SIGXFSZ.\n");
-    EXPECT_CONTAINS(run.err, "cadhost: stopped by SIGXCPU, CPU time limit exceeded\n");
+    EXPECT_EQ(run.err, "cadhost: stopped by SIGXCPU, CPU time limit exceeded\n");
 }
 
 TEST(CadhostBatch, ScriptsAreReadAsWritten)
@@ -152,9 +154,9 @@ TEST(CadhostBatch, ScriptsAreReadAsWritten)
 
     run = runCadhost(dir, "TESTFILE\n@file " + dir + "/a\xff.txt\n", module);
     EXPECT_EQ(run.status, 1);
-    EXPECT_CONTAINS(run.err, "script.scr:2: cannot apply \"@file " + dir +
-                                 "/a\xff.txt\": the file name is not valid UTF-8, the host's "
-                                 "code page\n");
+    EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:2: cannot apply \"@file " + dir +
+                           "/a\xff.txt\": the file name is not valid UTF-8, the host's "
+                           "code page\n");
 
     run = runCadhost(dir, "", {"--script", dir});
     EXPECT_EQ(run.status, 2);
@@ -168,12 +170,12 @@ TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)
     auto run =
         runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"), dir + "/bad.dxf"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_CONTAINS(run.err, "bad.dxf:5: ");
+    EXPECT_EQ(run.err, "cadhost: bad.dxf:5: group code \"1O\" is not a number\n");
     EXPECT_FALSE(contains(run.out, "Command:"));
 
     run = runCadhost(dir, "", {dir + "/missing.dxf"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_CONTAINS(run.err, "missing.dxf");
+    EXPECT_EQ(run.err, "cadhost: missing.dxf: cannot open it: No such file or directory\n");
 }
 
 TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)
@@ -181,8 +183,12 @@ TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)
     const auto dir = testFolder("options");
     auto run = runCadhost(dir, "", {"--frobnicate"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_CONTAINS(run.err, "cadhost: unknown option \"--frobnicate\"\nusage: cadhost");
+    EXPECT_EQ(run.err,
+              "cadhost: unknown option \"--frobnicate\"\n"
+              "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
+              "               [--profile DIR] [--codepage NAME]\n"
+              "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n");
     run = runCadhost(dir, "", {"--script", dir + "/none.scr"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_CONTAINS(run.err, "cadhost: " + dir + "/none.scr: No such file or directory\n");
+    EXPECT_EQ(run.err, "cadhost: " + dir + "/none.scr: No such file or directory\n");
 }

@@ -114,9 +114,9 @@ TEST(CadhostDialogs, ACommandLineWhileTheDialogWaitsStopsTheRun)
     const auto dir = testFolder("dialog-stop");
     const auto run = runCadhost(dir, "DLGTEST\n\nTESTHELLO\n@click OK\n", withModules(dir));
     EXPECT_EQ(run.status, 1);
-    EXPECT_CONTAINS(run.err, "cadhost: " + dir +
-                                 "/script.scr:3: a dialog waits for an operator "
-                                 "line, \"TESTHELLO\" is none\n");
+    EXPECT_EQ(run.err, "cadhost: " + dir +
+                           "/script.scr:3: a dialog waits for an operator "
+                           "line, \"TESTHELLO\" is none\n");
     EXPECT_CONTAINS(run.out, "\nDialog result 2, value []\n");
     EXPECT_FALSE(contains(run.out, "Hello"));
 }

@@ -70,9 +70,12 @@ TEST(ContextMenuRun, EntryIsGoneAfterUnload)
     const RunResult run =
         ws.Run(drawing, {"ARXUNLOAD ostrel", "@context", "@menu Punkte exportieren"});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("script.txt:3: cannot apply \"@menu Punkte exportieren\""),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "cadhost: " + drawing +
+                           ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                           "cadhost: " +
+                           ws.Path("script.txt").string() +
+                           ":3: cannot apply \"@menu Punkte exportieren\": the menu has no item "
+                           "Punkte exportieren\n");
     EXPECT_EQ(Count(run.out, "\nostrel wurde entladen ... \n"), 1) << run.out;
     EXPECT_EQ(Count(run.out, "Command: OSTREL"), 0) << run.out;
 }

@@ -98,26 +98,37 @@ TEST_F(ExportScript, RefusesWhatItCannotUse)
     const std::string broken =
         m_ws.WriteFile("broken.dxf", "  0\nSECTION\n  2\nENTITIES\n 1O\nPOINT\n");
     const Case cases[] = {
-        {"no layer settings", {drawing}, "--point-layer L --number-layer L --height-layer L"},
+        {"no layer settings",
+         {drawing},
+         "ostrel export: no layer settings for LayerPoint, LayerNumber, LayerHeight; give them "
+         "with "
+         "--point-layer L --number-layer L --height-layer L\n"},
         {"one layer missing",
          {drawing, "--point-layer", "P", "--number-layer", "N"},
-         "LayerHeight"},
+         "ostrel export: no layer settings for LayerHeight; give them with --point-layer L "
+         "--number-layer L --height-layer L\n"},
         {"unreadable drawing",
          {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
-         "broken.dxf"},
+         "ostrel export: broken.dxf:5: group code \"1O\" is not a number\n"},
         {"missing drawing",
          {m_ws.Path("none.dxf").string(), "--point-layer", "P", "--number-layer", "N",
           "--height-layer", "H"},
-         "none.dxf"},
-        {"line break in a layer", {drawing, "--point-layer", "Pun\nkte"}, "line break"},
-        {"option without value", {drawing, "--delimiter"}, "--delimiter needs a value"},
-        {"unknown option", {drawing, "--layer", "P"}, "unknown option --layer"},
+         "ostrel export: none.dxf: cannot open it: No such file or directory\n"},
+        {"line break in a layer",
+         {drawing, "--point-layer", "Pun\nkte"},
+         "ostrel export: --point-layer: a layer name can be neither empty nor hold a line break\n"},
+        {"option without value",
+         {drawing, "--delimiter"},
+         "ostrel export: --delimiter needs a value\n"},
+        {"unknown option",
+         {drawing, "--layer", "P"},
+         "ostrel export: unknown option --layer (ostrel export --help lists them)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult run = Export(c.args);
         EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, c.message);
         EXPECT_FALSE(std::filesystem::exists(m_ws.Path("punkte.txt")));
     }
 }
