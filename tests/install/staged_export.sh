@@ -30,11 +30,16 @@ for program in bin/cadhost bin/dxfinfo lib/ostrel/ostrel.arx lib/ostrel/ostrel_s
     fi
 done
 
-# A clean environment: no settings stored, no display, the user command only through PATH.
+# A clean environment: no settings stored, no display, the user command only through PATH;
+# only the sanitizers' options of a sanitizer build pass.
 mkdir -p "$work/path" "$work/home" "$work/run"
 ln -s "$prefix/bin/ostrel" "$work/path/ostrel"
+clean_env=(HOME="$work/home" PATH="$work/path:/usr/bin:/bin")
+for option in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!option:-}" ] || clean_env+=("$option=${!option}")
+done
 run() {
-    (cd "$work/run" && env -i HOME="$work/home" PATH="$work/path:/usr/bin:/bin" "$@")
+    (cd "$work/run" && env -i "${clean_env[@]}" "$@")
 }
 layers=(--point-layer Punkte --number-layer PunktNr --height-layer Hoehen)
 run ostrel export "$prefix/share/doc/ostrel/examples/survey.dxf" -o installed.txt "${layers[@]}" \
