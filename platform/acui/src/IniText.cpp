@@ -62,10 +62,11 @@ int digitValue(char c, int base)
     return value < base ? value : -1;
 }
 
-void appendPercent(std::string& out, unsigned char c)
+// A byte as a prefix and two hex digits: %XX in names, \xXX in values.
+void appendHexByte(std::string& out, std::string_view prefix, unsigned char c)
 {
     constexpr char kHex[] = "0123456789ABCDEF";
-    out += '%';
+    out += prefix;
     out += kHex[c >> 4];
     out += kHex[c & 15];
 }
@@ -79,14 +80,14 @@ std::string encodedName(std::string_view name)
         if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
             percent += static_cast<char>(c);
         else
-            appendPercent(percent, c);
+            appendHexByte(percent, "%", c);
     }
     std::string out;
     for (unsigned char c : percent) {
         if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_')
             out += static_cast<char>(c);
         else
-            appendPercent(out, c);
+            appendHexByte(out, "%", c);
     }
     return out;
 }
@@ -166,25 +167,6 @@ char simpleEscapeName(unsigned char c)
     return 0;
 }
 
-void appendCodePoint(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // One escape after its backslash, at raw[i]; i ends on its last character. \x and octal escapes
 // take every digit that follows, as QSettings reads them; they give a code point in UTF-8 or,
 // in a byte array, the byte itself.
@@ -214,10 +196,11 @@ bool appendEscape(std::string_view raw, std::size_t& i, bool bytes, std::string&
         why = "holds a bad escape \"\\" + std::string(raw.substr(i, end - i)) + "\"";
         return false;
     }
+    const auto point = static_cast<char32_t>(cp);
     if (bytes)
         out += static_cast<char>(cp);
     else
-        appendCodePoint(out, cp);
+        out += QString::fromUcs4(&point, 1).toStdString();
     i = end - 1;
     return true;
 }
@@ -274,14 +257,6 @@ std::optional<std::string> decodedValue(std::string_view raw, std::string& why)
     return bytes->substr(kBytesBegin.size(), bytes->size() - kBytesBegin.size() - 1);
 }
 
-void appendHexEscape(std::string& out, unsigned char c)
-{
-    constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-}
-
 // Always quoted; text that is not UTF-8 is kept as a byte array, so that any value round-trips.
 std::string encodedValue(std::string_view value)
 {
@@ -294,7 +269,7 @@ std::string encodedValue(std::string_view value)
     bool hexFollows = false; // a \x escape just written would take a following hex digit too
     for (unsigned char c : value) {
         if (hexFollows && digitValue(static_cast<char>(c), 16) >= 0) {
-            appendHexEscape(out, c);
+            appendHexByte(out, "\\x", c);
             continue;
         }
         hexFollows = false;
@@ -302,7 +277,7 @@ std::string encodedValue(std::string_view value)
             out += '\\';
             out += name;
         } else if (c < 0x20 || c == 0x7F || (!text && c >= 0x80)) {
-            appendHexEscape(out, c);
+            appendHexByte(out, "\\x", c);
             hexFollows = true;
         } else {
             out += static_cast<char>(c);
