@@ -1,6 +1,7 @@
 // The dialog data store: any string round-trips, absent keys are reported, dialogs are separate,
 // the values survive a new store object (as across two cadhost runs), files written before read
 // the same, damage costs one value, and a lock or file that cannot be had never holds the caller.
+#include <ProcessRun.h>
 #include <acui/DialogData.h>
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,4 +297,49 @@ TEST_F(DialogData, WhatIsNotARegularFileIsRefusedAtOnce)
             EXPECT_EQ(read.warnings, std::vector<std::string>{c.where});
         }
     }
+}
+
+// A write that fails (the file-size limit stands in for a full disk) and a file the user may not
+// write are named with the file and the cause, and the stored values stay as they were.
+TEST_F(DialogData, WhatCannotBeStoredIsNamedAndTheFileStaysWhole)
+{
+    const std::string path = acui::dialogDataFile();
+    ASSERT_EQ(storeOstrel({{"Delimiter", ";"}, {"LayerPoint", std::string(100, 'P')}}), "stored");
+    const std::string before = readText(path);
+    std::filesystem::permissions(m_dir, std::filesystem::perms{0777});
+    const std::string nobody = ::geteuid() == 0 ? testsupport::nobodyUnavailable() : "not root";
+    const struct
+    {
+        const char* name;
+        bool asNobody;
+        std::string message;
+    } cases[] = {
+        {"full", false, path + ": File too large"},
+        {"read-only", true, path + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asNobody && !nobody.empty()) {
+            std::printf("skipped: %s\n", nobody.c_str());
+            continue;
+        }
+        const std::string result = withinSeconds(5, [&] {
+            if (c.asNobody) {
+                if (const std::string why = testsupport::dropToNobody(); !why.empty())
+                    return why;
+            } else {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{before.size(), before.size()};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            return storeOstrel({{"LayerPoint", std::string(200, 'Q')}});
+        });
+        EXPECT_EQ(result, c.message);
+        EXPECT_EQ(readText(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"dialogdata.ini"});
 }
