@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and runs what was installed from there: the user
 # command through a symbolic link in PATH exports the installed example drawing, byte for byte
-# as the build's own user command does, and the installed cadhost finds the installed module.
+# as the checkout's ./ostrel (also through a link in PATH) does with the build, and the
+# installed cadhost finds the installed module.
 set -euo pipefail
 
 build=$1
-drawing=$2
+checkout=$2
+drawing=$checkout/examples/survey.dxf
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-stage.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -34,6 +36,7 @@ done
 # only the sanitizers' options of a sanitizer build pass.
 mkdir -p "$work/path" "$work/home" "$work/run"
 ln -s "$prefix/bin/ostrel" "$work/path/ostrel"
+ln -s "$checkout/ostrel" "$work/path/ostrel-dev"
 clean_env=(HOME="$work/home" PATH="$work/path:/usr/bin:/bin")
 for option in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     [ -z "${!option:-}" ] || clean_env+=("$option=${!option}")
@@ -44,8 +47,12 @@ run() {
 layers=(--point-layer Punkte --number-layer PunktNr --height-layer Hoehen)
 run ostrel export "$prefix/share/doc/ostrel/examples/survey.dxf" -o installed.txt "${layers[@]}" \
     >"$work/export.out" 2>&1 || fail "the installed ostrel export failed: $(cat "$work/export.out")"
-run "$build/bin/ostrel" export "$drawing" -o built.txt "${layers[@]}" >/dev/null 2>&1 ||
-    fail "the build's ostrel export failed"
+# The checkout's own build folder is found from the script's place; another one is named.
+dev_env=()
+[ "$(readlink -f "$build")" = "$(readlink -f "$checkout/build")" ] || dev_env=(OSTREL_BUILD_DIR="$build")
+run env "${dev_env[@]}" ostrel-dev export "$drawing" -o built.txt "${layers[@]}" \
+    >"$work/export-dev.out" 2>&1 ||
+    fail "the checkout's ./ostrel export failed: $(cat "$work/export-dev.out")"
 [ -s "$work/run/installed.txt" ] || fail "the installed export wrote an empty file"
 cmp "$work/run/installed.txt" "$work/run/built.txt" ||
     fail "the installed export differs from the build's"
