@@ -1,9 +1,9 @@
 // The command stack: groups of commands, looked up by global or local name without regard to case.
+#include "AsciiText.h"
 #include "accmd.h"
 #include "cad/Host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <list>
 #include <string>
 
@@ -27,20 +27,13 @@ struct AcEdCommandStack::Impl
 
 namespace {
 
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 bool isValidName(const ACHAR* name)
 {
     if (!name || !*name)
         return false;
-    return std::none_of(name, name + std::char_traits<char>::length(name),
-                        [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return std::none_of(name, name + std::char_traits<char>::length(name), [](char c) {
+        return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos;
+    });
 }
 
 } // namespace
@@ -102,15 +95,17 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
         return Acad::eInvalidInput;
 
     auto group =
-        std::find_if(m_impl->groups.begin(), m_impl->groups.end(),
-                     [&](const Impl::Group& g) { return equalNoCase(g.name, cmdGroupName); });
+        std::find_if(m_impl->groups.begin(), m_impl->groups.end(), [&](const Impl::Group& g) {
+            return cad::detail::equalIgnoringCase(g.name, cmdGroupName);
+        });
     if (group == m_impl->groups.end()) {
         m_impl->groups.push_back({cmdGroupName, {}});
         group = std::prev(m_impl->groups.end());
     }
     for (const auto& command : group->commands) {
         const cad::CommandEntry& e = command->cadData().entry;
-        if (equalNoCase(e.globalName, cmdGlobalName) || equalNoCase(e.localName, local))
+        if (cad::detail::equalIgnoringCase(e.globalName, cmdGlobalName) ||
+            cad::detail::equalIgnoringCase(e.localName, local))
             return Acad::eDuplicateKey;
     }
     auto data = std::make_unique<AcEdCommand::Data>();
@@ -134,7 +129,7 @@ AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* cmdName, bool globalFlag) 
     for (auto group = m_impl->groups.rbegin(); group != m_impl->groups.rend(); ++group) {
         for (const auto& command : group->commands) {
             const cad::CommandEntry& e = command->cadData().entry;
-            if (equalNoCase(globalFlag ? e.globalName : e.localName, name))
+            if (cad::detail::equalIgnoringCase(globalFlag ? e.globalName : e.localName, name))
                 return command.get();
         }
     }
@@ -146,10 +141,10 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* cmdGroupName, const A
     if (!cmdGroupName || !cmdGlobalName)
         return Acad::eInvalidInput;
     for (auto& group : m_impl->groups) {
-        if (!equalNoCase(group.name, cmdGroupName))
+        if (!cad::detail::equalIgnoringCase(group.name, cmdGroupName))
             continue;
         auto it = std::find_if(group.commands.begin(), group.commands.end(), [&](const auto& c) {
-            return equalNoCase(c->cadData().entry.globalName, cmdGlobalName);
+            return cad::detail::equalIgnoringCase(c->cadData().entry.globalName, cmdGlobalName);
         });
         if (it == group.commands.end())
             return Acad::eKeyNotFound;
@@ -163,8 +158,9 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName)
 {
     if (!groupName)
         return Acad::eInvalidInput;
-    auto it = std::find_if(m_impl->groups.begin(), m_impl->groups.end(),
-                           [&](const Impl::Group& g) { return equalNoCase(g.name, groupName); });
+    auto it = std::find_if(m_impl->groups.begin(), m_impl->groups.end(), [&](const Impl::Group& g) {
+        return cad::detail::equalIgnoringCase(g.name, groupName);
+    });
     if (it == m_impl->groups.end())
         return Acad::eKeyNotFound;
     m_impl->groups.erase(it);

@@ -1,5 +1,6 @@
 // The drawing database: object table, layer and block tables, header variables, the registry of
 // live databases, and the working database.
+#include "AsciiText.h"
 #include "ObjectAccess.h"
 #include "accmd.h"
 #include "acdocman.h"
@@ -17,8 +18,6 @@
 using cad::detail::ObjectAccess;
 
 namespace cad::detail {
-
-std::string upperName(std::string_view name);
 
 // Slot serial - 1 holds the live database with that serial, or null once it is destroyed.
 std::vector<AcDbDatabase*>& databases()
@@ -157,7 +156,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId,
     if (name.empty())
         return Acad::eInvalidSymbolTableName;
     AcDbSymbolTable* t = table(tableId);
-    std::string key = cad::detail::upperName(name);
+    std::string key = cad::detail::asciiUpper(name);
     auto it = t->m_byName.find(key);
     if (it != t->m_byName.end() && !it->second.isErased()) {
         id = it->second;

@@ -1,5 +1,6 @@
 // The editor side of the host interface: documents and queued input, default context menus,
 // dialog parents and the file chooser.
+#include "AsciiText.h"
 #include "acdocman.h"
 #include "acutads.h"
 #include "cad/DatabaseQueries.h"
@@ -32,10 +33,7 @@ EditorState& state()
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
-           std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+           cad::detail::equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // for the next item, and the grouping operators <AND AND> <OR OR> <XOR XOR> <NOT NOT>.
 #include "Filter.h"
 
+#include "AsciiText.h"
 #include "ObjectAccess.h"
 #include "WcMatch.h"
 #include "adscodes.h"
@@ -10,7 +11,6 @@
 #include "dbents.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -65,14 +65,6 @@ ValueKind kindOf(int code)
 bool ignoresCase(int code)
 {
     return code == 0 || code == 2 || code == 6 || code == 7 || code == 8;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::optional<Op> parseOp(std::string_view s)
@@ -235,7 +227,7 @@ bool testString(const Node& n, std::string_view value)
         return true;
     bool match;
     if (n.literal)
-        match = ignoresCase(n.code) ? upper(value) == n.pattern : value == n.pattern;
+        match = ignoresCase(n.code) ? asciiUpper(value) == n.pattern : value == n.pattern;
     else
         match = wcMatch(value, n.pattern, ignoresCase(n.code));
     return n.ops[0] == Op::Ne ? !match : match;
@@ -382,8 +374,8 @@ struct Parser
             if (n.ops[0] != Op::Any && n.ops[0] != Op::Eq && n.ops[0] != Op::Ne)
                 return fail(rb, "only =, != and * compare strings");
             n.literal = isLiteralPattern(rb->resval.rstring);
-            n.pattern =
-                n.literal && ignoresCase(n.code) ? upper(rb->resval.rstring) : rb->resval.rstring;
+            n.pattern = n.literal && ignoresCase(n.code) ? asciiUpper(rb->resval.rstring)
+                                                         : rb->resval.rstring;
             return true;
         case ValueKind::Real:
             if (bitwise)
@@ -445,7 +437,7 @@ struct Parser
                 return fail(rb, "operator missing");
             if (pendingOp)
                 return fail(rb, "an operator must be followed by a value");
-            const std::string op = upper(rb->resval.rstring);
+            const std::string op = asciiUpper(rb->resval.rstring);
             auto open = std::find_if(std::begin(opens), std::end(opens),
                                      [&](auto& o) { return o.first == op; });
             auto close = std::find_if(std::begin(closes), std::end(closes),

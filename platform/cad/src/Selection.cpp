@@ -1,4 +1,5 @@
 // acedSSGet: the interactive pick with its typed grammar, and the non-interactive modes.
+#include "AsciiText.h"
 #include "Filter.h"
 #include "ObjectAccess.h"
 #include "SelectionSets.h"
@@ -12,6 +13,9 @@
 #include <charconv>
 #include <optional>
 #include <string>
+
+using cad::detail::asciiUpper;
+using cad::detail::trimBlanks;
 
 namespace cad {
 namespace {
@@ -34,22 +38,6 @@ double& pickBox()
     return s_halfSide;
 }
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // "x,y" or "x,y,z" (numbers in the C form, never the locale's).
 std::optional<AcGePoint2d> parsePoint(std::string_view s)
 {
@@ -60,7 +48,7 @@ std::optional<AcGePoint2d> parsePoint(std::string_view s)
             return std::nullopt; // a fourth coordinate
         const std::size_t comma = s.find(',', start);
         const std::string_view part =
-            trim(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
+            trimBlanks(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
         const char* end = part.data() + part.size();
         const auto result = std::from_chars(part.data(), end, v[n]);
         if (part.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(v[n]))
@@ -78,12 +66,12 @@ std::optional<AcGePoint2d> parsePoint(std::string_view s)
 // Two corners "x1,y1 x2,y2".
 std::optional<std::pair<AcGePoint2d, AcGePoint2d>> parseCorners(std::string_view s)
 {
-    s = trim(s);
+    s = trimBlanks(s);
     const std::size_t gap = s.find_first_of(" \t");
     if (gap == std::string_view::npos)
         return std::nullopt;
     auto a = parsePoint(s.substr(0, gap));
-    auto b = parsePoint(trim(s.substr(gap)));
+    auto b = parsePoint(trimBlanks(s.substr(gap)));
     if (!a || !b)
         return std::nullopt;
     return std::make_pair(*a, *b);
@@ -117,7 +105,7 @@ Option parseOption(std::string_view word)
         {"PREVIOUS", 1, Option::Previous}, {"REMOVE", 1, Option::Remove},
         {"ADD", 1, Option::Add},           {"UNDO", 1, Option::Undo},
     };
-    std::string w = upper(word);
+    std::string w = asciiUpper(word);
     if (!w.empty() && w.front() == '_')
         w.erase(0, 1);
     for (const Keyword& k : keywords) {
@@ -303,10 +291,10 @@ Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::Compil
         const std::optional<std::string> line = readLine(removing ? removePrompt : selectPrompt);
         if (!line)
             return Outcome::Cancelled;
-        const std::string_view input = trim(*line);
+        const std::string_view input = trimBlanks(*line);
         if (input.empty())
             return Outcome::Done;
-        if (upper(input) == "*CANCEL*")
+        if (asciiUpper(input) == "*CANCEL*")
             return Outcome::Cancelled;
         const std::size_t gap = input.find_first_of(" \t");
         const std::string_view word = input.substr(0, gap);
@@ -391,7 +379,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
     if (!ss)
         return RTREJ;
     ss[0] = ss[1] = 0;
-    std::string mode = upper(str ? str : "");
+    std::string mode = asciiUpper(str ? str : "");
     if (!mode.empty() && mode.front() == '_')
         mode.erase(0, 1);
 

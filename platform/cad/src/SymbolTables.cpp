@@ -1,10 +1,9 @@
 // Symbol tables and records: the layer table, the block table, and their iterators.
+#include "AsciiText.h"
 #include "BlockExtents.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
 #include "cad/DatabaseQueries.h"
-
-#include <cctype>
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_DEFINE_MEMBERS_DXF(AcDbLayerTableRecord, AcDbSymbolTableRecord, "LAYER")
@@ -12,18 +11,6 @@ ACRX_DEFINE_MEMBERS_DXF(AcDbBlockTableRecord, AcDbSymbolTableRecord, "BLOCK_RECO
 ACRX_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 ACRX_DEFINE_MEMBERS_DXF(AcDbLayerTable, AcDbSymbolTable, "TABLE")
 ACRX_DEFINE_MEMBERS_DXF(AcDbBlockTable, AcDbSymbolTable, "TABLE")
-
-namespace cad::detail {
-
-std::string upperName(std::string_view name)
-{
-    std::string key(name);
-    for (char& c : key)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
-}
-
-} // namespace cad::detail
 
 // --- Records ---------------------------------------------------------------------------------
 
@@ -92,7 +79,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     id.setNull();
     if (!name)
         return Acad::eInvalidInput;
-    auto it = m_byName.find(cad::detail::upperName(name));
+    auto it = m_byName.find(cad::detail::asciiUpper(name));
     if (it == m_byName.end())
         return Acad::eKeyNotFound;
     if (it->second.isErased() && !getErased)

@@ -1,6 +1,7 @@
 // Wildcard matching with the host's pattern rules (acutWcMatch and selection filters).
 #include "WcMatch.h"
 
+#include "AsciiText.h"
 #include "acutads.h"
 
 #include <cctype>
@@ -14,7 +15,7 @@ constexpr std::size_t kSignificant = 500;
 
 unsigned char fold(unsigned char c, bool ignoreCase)
 {
-    return ignoreCase ? static_cast<unsigned char>(std::toupper(c)) : c;
+    return ignoreCase ? static_cast<unsigned char>(asciiUpper(static_cast<char>(c))) : c;
 }
 
 // One element of a compiled alternative.
