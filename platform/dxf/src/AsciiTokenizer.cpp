@@ -1,4 +1,5 @@
 // Pairs from ASCII DXF: a group-code line and a value line, LF, CRLF or CR line ends.
+#include "AsciiText.h"
 #include "Tokenizers.h"
 
 #include <bit>
@@ -61,15 +62,6 @@ bool AsciiTokenizer::readLine(std::string_view& line)
     }
 }
 
-static std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 int AsciiTokenizer::parseCode(std::string_view line) const
 {
     std::size_t i = 0;
@@ -92,10 +84,10 @@ int AsciiTokenizer::parseCode(std::string_view line) const
     if (!digits || i != line.size() || code > 32767) {
         if (m_line == 1)
             throw ReadFailure(PositionKind::Line, m_line,
-                              "not a DXF file: the first line " + quoted(trimmed(line)) +
+                              "not a DXF file: the first line " + quoted(trimBlanks(line)) +
                                   " is not a group code");
         throw ReadFailure(PositionKind::Line, m_line,
-                          "group code " + quoted(trimmed(line)) + " is not a number");
+                          "group code " + quoted(trimBlanks(line)) + " is not a number");
     }
     if (odd) // Inkscape's R12 writer pads section markers (" 0 ", " 2 ").
         m_warnings.add(Warning::BlanksAroundCode, PositionKind::Line, m_line);

@@ -1,6 +1,8 @@
 // The sink that turns records into the database: header, layers, blocks, entity placement.
 #include "DrawingBuilder.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <cad/DatabaseQueries.h>
 #include <charconv>

@@ -1,6 +1,8 @@
 // Code-page conversion through iconv, UTF-8 validation and the \U+ / \M+ escapes.
 #include "dxf/Encoding.h"
 
+#include "AsciiText.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -10,16 +12,6 @@ namespace dxf {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
 
 bool allDigits(std::string_view text)
 {
@@ -69,7 +61,7 @@ constexpr std::array<const char*, 6> kMifCodepages = {nullptr, "CP932", "CP950",
 
 std::string iconvName(std::string_view dwgCodepage)
 {
-    const std::string name = upper(dwgCodepage);
+    const std::string name = asciiUpper(dwgCodepage);
     if (name.rfind("ANSI_", 0) == 0 && allDigits(name.substr(5))) {
         const std::string number = name.substr(5);
         return number == "1361" ? "JOHAB" : "CP" + number;

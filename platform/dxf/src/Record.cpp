@@ -1,22 +1,13 @@
 // Neutral records and the locale-free parsing of their values.
 #include "dxf/Record.h"
 
+#include "AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace dxf {
-
-std::string_view trimBlanks(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    return text.substr(first, last - first);
-}
 
 // Plain decimals of up to 15 digits ("2600000.125", "-0.5"), the bulk of any drawing, are
 // converted exactly with one division: both operands are exact doubles, so the quotient is the

@@ -2,6 +2,8 @@
 // entities, and checks that sections, tables and blocks are closed.
 #include "dxf/Structure.h"
 
+#include "AsciiText.h"
+
 #include <memory>
 #include <new>
 #include <string>

@@ -84,7 +84,6 @@ private:
     std::array<std::uint16_t, kIndexed> m_first{};
 };
 
-std::string_view trimBlanks(std::string_view text);
 // Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.
 bool parseReal(std::string_view text, double& value);
 bool parseInteger(std::string_view text, std::int64_t& value);
