@@ -1,35 +1,17 @@
 // Command dispatch: host commands first, then the module commands of the command stack.
 #include "CommandProcessor.h"
 
+#include "AsciiText.h"
 #include "CrashGuard.h"
 #include "ModuleManager.h"
 
-#include <algorithm>
 #include <arxHeaders.h>
 #include <cad/Host.h>
-#include <cctype>
 #include <exception>
 
 namespace cadhost {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
-}
 
 void print(const std::string& text)
 {
@@ -42,19 +24,19 @@ CommandProcessor::CommandProcessor(ModuleManager& modules) : m_modules(modules) 
 
 CommandProcessor::Outcome CommandProcessor::execute(std::string_view line)
 {
-    line = trimmed(line);
+    line = trimBlanks(line);
     if (line.empty())
         return Outcome::Done;
     const auto blank = line.find_first_of(" \t");
     const std::string_view name = line.substr(0, blank);
     const std::string_view argument =
-        blank == std::string_view::npos ? std::string_view{} : trimmed(line.substr(blank));
-    const std::string key = upper(name);
+        blank == std::string_view::npos ? std::string_view{} : trimBlanks(line.substr(blank));
+    const std::string key = asciiUpper(name);
     m_lastCommand = std::string(line);
     if (key == "ARXLOAD" || key == "_ARXLOAD" || key == "ARXUNLOAD" || key == "_ARXUNLOAD")
         return runHostCommand(key, argument);
     if (!argument.empty()) {
-        print("\nUnknown command \"" + upper(line) + "\".\n");
+        print("\nUnknown command \"" + asciiUpper(line) + "\".\n");
         return Outcome::Unknown;
     }
     return runModuleCommand(name);
@@ -68,9 +50,9 @@ std::optional<std::string> CommandProcessor::askArgument(std::string_view argume
     if (!m_prompter)
         return std::nullopt;
     auto answer = m_prompter->readLine(prompt);
-    if (!answer || trimmed(*answer).empty())
+    if (!answer || trimBlanks(*answer).empty())
         return std::nullopt;
-    return std::string(trimmed(*answer));
+    return std::string(trimBlanks(*answer));
 }
 
 CommandProcessor::Outcome CommandProcessor::runHostCommand(std::string_view name,
@@ -102,7 +84,7 @@ CommandProcessor::Outcome CommandProcessor::runModuleCommand(std::string_view ty
 {
     const cad::CommandEntry* command = cad::findCommand(typed);
     if (!command || !command->function) {
-        print("\nUnknown command \"" + upper(typed) + "\".\n");
+        print("\nUnknown command \"" + asciiUpper(typed) + "\".\n");
         return Outcome::Unknown;
     }
     // The entry may go away while the command runs (a command may unload its own group).
@@ -162,7 +144,7 @@ void CommandProcessor::showDefaultContextMenu(const std::vector<HostMenuItem>& e
     std::vector<HostMenuItem> items;
     if (!m_lastCommand.empty()) {
         const std::string last = m_lastCommand;
-        items.push_back({"Repeat " + upper(last), [this, last] {
+        items.push_back({"Repeat " + asciiUpper(last), [this, last] {
                              m_pending.push_back({last, true});
                          }});
     }

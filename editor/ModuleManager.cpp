@@ -1,28 +1,15 @@
 // Loading and unloading modules by path and name, with the host's refusals.
 #include "ModuleManager.h"
 
+#include "AsciiText.h"
 #include "CrashGuard.h"
 
-#include <algorithm>
 #include <cad/Host.h>
-#include <cctype>
 #include <filesystem>
 
 namespace cadhost {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-} // namespace
 
 ModuleManager::ModuleManager(std::string searchDir) : m_searchDir(std::move(searchDir)) {}
 
@@ -54,7 +41,7 @@ ModuleRecord* ModuleManager::find(std::string_view name) const
 {
     const std::string stem = fs::path(std::string(name)).stem().string();
     for (const auto& module : m_modules) {
-        if (sameName(module->name(), stem))
+        if (equalIgnoringCase(module->name(), stem))
             return module.get();
     }
     return nullptr;
