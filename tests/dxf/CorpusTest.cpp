@@ -59,8 +59,13 @@ const std::map<std::string, std::string> kBroken = {
     {"dxfrs-diamond-bin-crlf-damaged.dxf",
      "dxfrs-diamond-bin-crlf-damaged.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" "
      "expected after \"AutoCAD Binary DXF\" (was the file converted as text?)"},
-    {"gdal-text-malformed.dxf",
-     "gdal-text-malformed.dxf:25: section name \"ENTITIES\" without a \"0 SECTION\" before it"},
+};
+
+// Drawings of which the MANIFEST gives what a strict reader finds, and this reader reads more by
+// a tolerance: the counts it must find instead.
+const std::map<std::string, ManifestRow> kRecovered = {
+    // "2 ENTITIES" without "0 SECTION": the section and its MTEXT are read.
+    {"gdal-text-malformed.dxf", {"gdal-text-malformed.dxf", 0, 0, 1, 0}},
 };
 
 TEST(Corpus, EveryDrawingReadsWithTheManifestCounts)
@@ -70,8 +75,10 @@ TEST(Corpus, EveryDrawingReadsWithTheManifestCounts)
         GTEST_SKIP() << "no DXF corpus at " << folder << " (set OSTREL_DXF_CORPUS)";
     const std::vector<ManifestRow> rows = readManifest(folder);
     ASSERT_GE(rows.size(), 50u);
-    for (const ManifestRow& row : rows) {
-        SCOPED_TRACE(row.file);
+    for (const ManifestRow& listed : rows) {
+        SCOPED_TRACE(listed.file);
+        const auto recovered = kRecovered.find(listed.file);
+        const ManifestRow& row = recovered != kRecovered.end() ? recovered->second : listed;
         const dxf::Drawing drawing = dxf::openDrawing((folder / row.file).string());
         const auto broken = kBroken.find(row.file);
         if (broken != kBroken.end()) {

@@ -388,7 +388,7 @@ TEST(Reader, DamagedDrawings)
         {"group code made non-numeric", replaced(lf, " 20\n2\n", " 2O\n2\n"),
          "survey.dxf:45: group code \"2O\" is not a number"},
         {"coordinate with a comma", replaced(lf, " 20\n2\n", " 20\n2,5\n"),
-         "survey.dxf:46: value \"2,5\" of group 20 is not a number"},
+         "survey.dxf:46: value \"2,5\" of group 20 is not a number (the file uses decimal commas)"},
         {"integer that is not one", replaced(lf, " 70\n3\n", " 70\nthree\n"),
          "survey.dxf:16: value \"three\" of group 70 is not an integer"},
         {"POINT without its y", replaced(lf, " 20\n2\n", ""),

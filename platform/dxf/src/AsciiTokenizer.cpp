@@ -27,6 +27,20 @@ AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings)
     }
 }
 
+// The length of the line from begin to its line feed at eol, a CR before the line feed not
+// counted: the limit is the same for every line end.
+static std::size_t lineLength(const char* begin, const char* eol)
+{
+    const auto length = static_cast<std::size_t>(eol - begin);
+    return length != 0 && eol[-1] == '\r' ? length - 1 : length;
+}
+
+static ReadFailure tooLong(std::uint64_t line)
+{
+    return ReadFailure(PositionKind::Line, line,
+                       "line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+}
+
 bool AsciiTokenizer::readLine(std::string_view& line)
 {
     for (;;) {
@@ -36,7 +50,7 @@ bool AsciiTokenizer::readLine(std::string_view& line)
         while (eol != end && *eol != m_eol)
             ++eol;
         const bool found = eol != end;
-        if (found && eol - m_pos <= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
+        if (found && lineLength(m_pos, eol) <= kMaxLineLength) {
             line = std::string_view(m_pos, static_cast<std::size_t>(eol - m_pos));
             m_pos = eol + 1;
             ++m_line;
@@ -44,10 +58,9 @@ bool AsciiTokenizer::readLine(std::string_view& line)
                 line.remove_suffix(1);
             return true;
         }
-        if (found || static_cast<std::size_t>(end - m_pos) > kMaxLineLength) {
-            throw ReadFailure(PositionKind::Line, m_line + 1,
-                              "line is longer than " + std::to_string(kMaxLineLength) + " bytes");
-        }
+        // One byte more than the limit may still be the CR of a CRLF line end.
+        if (found || static_cast<std::size_t>(end - m_pos) > kMaxLineLength + 1)
+            throw tooLong(m_line + 1);
         if (!m_input.fill(m_pos)) {
             if (m_pos == m_input.end())
                 return false;
@@ -56,6 +69,8 @@ bool AsciiTokenizer::readLine(std::string_view& line)
             ++m_line;
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
+            if (line.size() > kMaxLineLength)
+                throw tooLong(m_line);
             m_warnings.add(Warning::MissingFinalNewline, PositionKind::Line, m_line);
             return true;
         }
@@ -144,7 +159,7 @@ bool AsciiTokenizer::readPair(Group& group)
             if (p != end && *p == '\n') {
                 const char* value = p + 1;
                 const char* eol = findNewline(value, end);
-                if (eol != end && eol - value <= static_cast<std::ptrdiff_t>(kMaxLineLength)) {
+                if (eol != end && lineLength(value, eol) <= kMaxLineLength) {
                     const char* valueEnd = eol != value && eol[-1] == '\r' ? eol - 1 : eol;
                     group.code = code;
                     group.kind = ValueKind::Text;

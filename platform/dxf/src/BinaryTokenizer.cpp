@@ -1,6 +1,7 @@
 // Pairs from binary DXF: little-endian group codes (1 byte before R13, else 2) and typed values.
 #include "Tokenizers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -90,20 +91,24 @@ int BinaryTokenizer::readCode(std::uint64_t at)
 
 std::string_view BinaryTokenizer::readString(std::uint64_t at, int code)
 {
+    const auto tooLong = [at, code] {
+        return ReadFailure(PositionKind::Offset, at,
+                           "string of group " + std::to_string(code) + " is longer than " +
+                               std::to_string(kMaxLineLength) + " bytes");
+    };
     std::size_t scanned = 0;
     for (;;) {
         const std::size_t have = static_cast<std::size_t>(m_input.end() - m_pos);
         if (const void* nul = std::memchr(m_pos + scanned, 0, have - scanned)) {
             const char* end = static_cast<const char*>(nul);
             const std::string_view text(m_pos, static_cast<std::size_t>(end - m_pos));
+            if (text.size() > kMaxLineLength)
+                throw tooLong();
             m_pos = end + 1;
             return text;
         }
-        if (have > kMaxLineLength) {
-            throw ReadFailure(PositionKind::Offset, at,
-                              "string of group " + std::to_string(code) + " is longer than " +
-                                  std::to_string(kMaxLineLength) + " bytes");
-        }
+        if (have > kMaxLineLength)
+            throw tooLong();
         scanned = have;
         if (!m_input.fill(m_pos))
             truncated(at, code);
@@ -171,6 +176,40 @@ bool BinaryTokenizer::readPair(Group& group)
 bool BinaryTokenizer::hasMoreData()
 {
     return ensure(1);
+}
+
+// A value written with another width than its code's (a 2-byte group 90 in an object of a CAD
+// map extension) shifts every later pair; the bytes of the markers are still there.
+bool BinaryTokenizer::skipToSectionEnd()
+{
+    const std::string code0(m_twoByteCodes ? 2 : 1, '\0');
+    const std::string endsec = code0 + "ENDSEC" + '\0';
+    const std::string section = code0 + "SECTION" + '\0';
+    const std::string eof = code0 + "EOF" + '\0';
+    for (;;) {
+        const std::string_view window(m_pos, static_cast<std::size_t>(m_input.end() - m_pos));
+        const std::size_t end = window.find(endsec);
+        const std::size_t start = window.find(section);
+        if (start != std::string_view::npos && (end == std::string_view::npos || start < end))
+            return false; // another section begins first: which stretch is which is unclear
+        if (end == std::string_view::npos) {
+            // A marker may cross the window's end: the last bytes are searched again.
+            m_pos = m_input.end() - std::min(window.size(), section.size());
+            if (!m_input.fill(m_pos))
+                return false;
+            continue;
+        }
+        m_pos += end + endsec.size();
+        if (!ensure(eof.size()))
+            return !ensure(1); // the section closes the file
+        const auto follows = [this](const std::string& marker) {
+            return ensure(marker.size()) &&
+                   std::string_view(m_pos, marker.size()) == std::string_view(marker);
+        };
+        if (follows(eof) || follows(section))
+            return true;
+        // "ENDSEC" as a string inside the data: search on.
+    }
 }
 
 } // namespace dxf::detail

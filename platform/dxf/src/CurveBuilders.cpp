@@ -12,8 +12,7 @@ static constexpr double kDegrees = std::numbers::pi / 180.0;
 std::unique_ptr<AcDbEntity> buildLine(DrawingBuilder& builder, const Record& record)
 {
     // LINE end points are in world coordinates.
-    return std::make_unique<AcDbLine>(builder.point(record, 10, true),
-                                      builder.point(record, 11, true));
+    return std::make_unique<AcDbLine>(builder.point(record, 10), builder.point(record, 11));
 }
 
 static double radiusOf(const Record& record)
@@ -31,14 +30,14 @@ static double radiusOf(const Record& record)
 std::unique_ptr<AcDbEntity> buildCircle(DrawingBuilder& builder, const Record& record)
 {
     const AcGePoint3d center =
-        DrawingBuilder::toWorld(builder.point(record, 10, true), builder.extrusion(record));
+        DrawingBuilder::toWorld(builder.point(record, 10), builder.extrusion(record));
     return std::make_unique<AcDbCircle>(center, radiusOf(record));
 }
 
 std::unique_ptr<AcDbEntity> buildArc(DrawingBuilder& builder, const Record& record)
 {
     const AcGeVector3d normal = builder.extrusion(record);
-    const AcGePoint3d center = DrawingBuilder::toWorld(builder.point(record, 10, true), normal);
+    const AcGePoint3d center = DrawingBuilder::toWorld(builder.point(record, 10), normal);
     double start = record.realOr(50, 0.0) * kDegrees;
     double end = record.realOr(51, 360.0) * kDegrees;
     if (normal.z < 0 && std::fabs(normal.x) < 1e-12 && std::fabs(normal.y) < 1e-12) {
@@ -109,7 +108,7 @@ std::unique_ptr<AcDbEntity> buildVertex(DrawingBuilder& builder, const Record& r
         return nullptr; // the vertex of a mesh, or of nothing
     if ((record.integerOr(70, 0) & 16) != 0)
         return nullptr; // a spline frame control point is not on the curve
-    const AcGePoint3d point = builder.point(record, 10, true);
+    const AcGePoint3d point = builder.point(record, 10);
     if (auto* polyline3d = AcDb3dPolyline::cast(open)) {
         polyline3d->cadAppendVertex(point);
     } else if (auto* polyline2d = AcDb2dPolyline::cast(open)) {

@@ -54,6 +54,22 @@ static std::string valueText(const Record& record, const RecordGroup& group)
     return {};
 }
 
+// The integer of a unit variable; false for digits too many for any integer
+// ("99999999999999999999"), which is out of range like any other value too large.
+static bool unitValue(const Record& variable, const RecordGroup& group, std::int64_t& value)
+{
+    if (group.kind == ValueKind::Text) {
+        std::string_view digits = trimBlanks(variable.text(group));
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
+            !parseInteger(variable.text(group), value))
+            return false;
+    }
+    value = variable.integer(group);
+    return true;
+}
+
 void DrawingBuilder::headerVariable(const Record& variable)
 {
     const std::string& name = variable.type();
@@ -93,8 +109,9 @@ void DrawingBuilder::headerVariable(const Record& variable)
     for (const auto& [key, set] : kIntegers) {
         if (name != key)
             continue;
-        const std::int64_t value = variable.integer(first);
-        if (value < -32768 || value > 32767 || set(m_database, value) != Acad::eOk) {
+        std::int64_t value = 0;
+        if (!unitValue(variable, first, value) || value < -32768 || value > 32767 ||
+            set(m_database, value) != Acad::eOk) {
             m_warnings.add(Warning::BadHeaderValue, variable.positionKind(),
                            variable.valuePosition(first));
         }
@@ -146,7 +163,7 @@ void DrawingBuilder::blockBegin(const Record& block)
     AcDbBlockTableRecord* record = nullptr;
     // A second definition of one name is ignored: references use the first.
     if (m_build.addBlock(name, id, &record) == Acad::eOk && record) {
-        record->setOrigin(point(block, 10, false));
+        record->setOrigin(point(block, 10, Absent::IsQuiet));
         m_block = record;
     }
 }
@@ -376,16 +393,19 @@ std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& g
                             record.valuePosition(group));
 }
 
-AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, bool required,
-                                  AcGePoint3d fallback) const
+AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, Absent absent)
 {
     const RecordGroup* x = record.find(xCode);
     const RecordGroup* y = record.find(xCode + 10);
+    if (!x && !y && absent != Absent::Fails) {
+        // A JavaScript writer leaves out a LINE's group 11; the format's default is the origin.
+        if (absent == Absent::IsOrigin)
+            m_warnings.add(Warning::MissingPoint, record.positionKind(), record.position());
+        return AcGePoint3d();
+    }
     if (!x || !y) {
-        if (!required && !x && !y)
-            return fallback;
         record.fail(record.type() + " has no group " + std::to_string(x ? xCode + 10 : xCode) +
-                    (required ? " (a required point)" : ""));
+                    (absent == Absent::Fails ? " (a required point)" : ""));
     }
     const RecordGroup* z = record.find(xCode + 20);
     return AcGePoint3d(record.real(*x), record.real(*y), z ? record.real(*z) : 0.0);

@@ -47,10 +47,16 @@ public:
     // --- Services for the builder functions ---------------------------------------------
     // The UTF-8 text of a string value.
     std::string_view text(const Record& record, const RecordGroup& group);
-    // The point of groups xCode, xCode + 10, xCode + 20 (z optional, 0 when absent); throws when
-    // x or y is missing and the point is required. Absent and not required: fallback.
-    AcGePoint3d point(const Record& record, int xCode, bool required,
-                      AcGePoint3d fallback = {}) const;
+    // How a builder takes a point that is absent (x and y both missing; one without the other
+    // is always an error).
+    enum class Absent
+    {
+        Fails,    // the point is all the entity holds (POINT)
+        IsOrigin, // (0,0,0), counted as an entity without a point it needs
+        IsQuiet   // (0,0,0), as the format defines it (a BLOCK's base point)
+    };
+    // The point of groups xCode, xCode + 10, xCode + 20 (z 0 when absent).
+    AcGePoint3d point(const Record& record, int xCode, Absent absent = Absent::IsOrigin);
     // The extrusion (210/220/230), (0, 0, 1) when absent.
     AcGeVector3d extrusion(const Record& record) const;
     // Object coordinates of an entity with that extrusion into world coordinates.

@@ -10,8 +10,9 @@ static constexpr double kDegrees = std::numbers::pi / 180.0;
 
 std::unique_ptr<AcDbEntity> buildPoint(DrawingBuilder& builder, const Record& record)
 {
-    // A POINT's location is in world coordinates whatever its extrusion.
-    return std::make_unique<AcDbPoint>(builder.point(record, 10, true));
+    // A POINT's location is in world coordinates whatever its extrusion; a surveyed point at an
+    // invented place would be a wrong row of the export, so it is never taken as the origin.
+    return std::make_unique<AcDbPoint>(builder.point(record, 10, DrawingBuilder::Absent::Fails));
 }
 
 // TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
@@ -19,14 +20,14 @@ static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& te
                      int verticalCode)
 {
     const AcGeVector3d normal = builder.extrusion(record);
-    const AcGePoint3d position = DrawingBuilder::toWorld(builder.point(record, 10, true), normal);
+    const AcGePoint3d position = DrawingBuilder::toWorld(builder.point(record, 10), normal);
     const std::int64_t horizontal = record.integerOr(72, 0);
     const std::int64_t vertical = record.integerOr(verticalCode, 0);
     text.setPosition(position);
     if (horizontal != 0 || vertical != 0) {
         AcGePoint3d alignment = position;
         if (record.find(11)) {
-            alignment = DrawingBuilder::toWorld(builder.point(record, 11, true), normal);
+            alignment = DrawingBuilder::toWorld(builder.point(record, 11), normal);
         } else {
             builder.warnings().add(Warning::JustifiedTextWithoutAlignment, record.positionKind(),
                                    record.position());
@@ -76,7 +77,7 @@ std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& re
 {
     auto mtext = std::make_unique<AcDbMText>();
     // MTEXT's insertion point is in world coordinates.
-    mtext->setLocation(builder.point(record, 10, true));
+    mtext->setLocation(builder.point(record, 10));
     // Long contents come as group-3 chunks followed by the last piece in group 1.
     std::string contents;
     for (std::size_t i = 0; i < record.ownCount(); ++i) {
@@ -96,7 +97,7 @@ std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& re
     if (attachment >= 1 && attachment <= 9)
         mtext->setAttachment(AcDbMText::AttachmentPoint(attachment));
     if (record.find(11)) {
-        const AcGePoint3d direction = builder.point(record, 11, true);
+        const AcGePoint3d direction = builder.point(record, 11);
         mtext->setRotation(std::atan2(direction.y, direction.x));
     } else {
         mtext->setRotation(record.realOr(50, 0.0) * kDegrees);
@@ -111,7 +112,7 @@ std::unique_ptr<AcDbEntity> buildInsert(DrawingBuilder& builder, const Record& r
         record.fail("INSERT has no group 2 (its block name)");
     auto insert = std::make_unique<AcDbBlockReference>();
     const AcGeVector3d normal = builder.extrusion(record);
-    insert->setPosition(DrawingBuilder::toWorld(builder.point(record, 10, true), normal));
+    insert->setPosition(DrawingBuilder::toWorld(builder.point(record, 10), normal));
     insert->setScaleFactors(
         AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
     insert->setRotation(record.realOr(50, 0.0) * kDegrees);

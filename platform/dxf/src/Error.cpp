@@ -28,19 +28,14 @@ std::string DxfError::message() const
     return text + cause;
 }
 
-ReadFailure::ReadFailure(PositionKind kind, std::uint64_t position, std::string cause)
-    : std::runtime_error(cause), m_error{{}, kind, position, std::move(cause)}
+// Control bytes and bytes of 0x80 and above as \xNN: names and values come from the file in
+// its own encoding, and a message must be valid UTF-8 whatever that was.
+static void appendEscaped(std::string& text, std::string_view bytes)
 {
-}
-
-std::string quoted(std::string_view value)
-{
-    static constexpr std::size_t kShown = 40;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (const char c : value.substr(0, kShown)) {
+    for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
+        if (u < 0x20 || u >= 0x7f) {
             text += "\\x";
             text += kHex[u >> 4];
             text += kHex[u & 15];
@@ -48,6 +43,25 @@ std::string quoted(std::string_view value)
             text += c;
         }
     }
+}
+
+static std::string escaped(std::string_view bytes)
+{
+    std::string text;
+    appendEscaped(text, bytes);
+    return text;
+}
+
+ReadFailure::ReadFailure(PositionKind kind, std::uint64_t position, const std::string& cause)
+    : std::runtime_error(escaped(cause)), m_error{{}, kind, position, what()}
+{
+}
+
+std::string quoted(std::string_view value)
+{
+    static constexpr std::size_t kShown = 40;
+    std::string text = "\"";
+    appendEscaped(text, value.substr(0, kShown));
     if (value.size() > kShown)
         text += "...";
     return text + '"';

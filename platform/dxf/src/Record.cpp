@@ -43,6 +43,14 @@ static bool parseSimpleDecimal(std::string_view text, double& value)
     return true;
 }
 
+// Whether a number that from_chars found out of range is one too close to zero for a double.
+static bool underflows(std::string_view number)
+{
+    const std::size_t exponent = number.find_first_of("eE");
+    return exponent != std::string_view::npos && exponent + 1 < number.size() &&
+           number[exponent + 1] == '-';
+}
+
 bool parseReal(std::string_view text, double& value)
 {
     if (parseSimpleDecimal(text, value))
@@ -54,7 +62,37 @@ bool parseReal(std::string_view text, double& value)
     if (text.empty())
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    if (end != text.data() + text.size())
+        return false;
+    if (ec == std::errc::result_out_of_range && underflows(text)) {
+        value = text.front() == '-' ? -0.0 : 0.0; // "1e-400" is a number, too small to hold
+        return true;
+    }
+    return ec == std::errc() && std::isfinite(value);
+}
+
+// "2,5": a coordinate written under a locale with decimal commas.
+static bool hasDecimalComma(std::string_view text)
+{
+    text = trimBlanks(text);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma + 1 == text.size())
+        return false;
+    for (std::size_t i = text.front() == '-' ? 1 : 0; i < text.size(); ++i) {
+        if (i != comma && (text[i] < '0' || text[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
+// "0.0", "3." or "-2.000": a real with no fraction, where Pro/ENGINEER writes an integer.
+static bool integerWrittenAsReal(std::string_view text, std::int64_t& value)
+{
+    text = trimBlanks(text);
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || !parseInteger(text.substr(0, point), value))
+        return false;
+    return text.find_first_not_of('0', point + 1) == std::string_view::npos;
 }
 
 bool parseInteger(std::string_view text, std::int64_t& value)
@@ -79,14 +117,16 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
     }
     m_count = 0;
     m_textSize = 0;
-    m_ownEnd = static_cast<std::size_t>(-1);
+    m_ownEnded = false;
 }
 
 void Record::add(const Group& group)
 {
-    if (m_ownEnd == static_cast<std::size_t>(-1) && (group.code == 101 || group.code >= 1000))
-        m_ownEnd = m_count;
-    if (group.code >= 0 && group.code < kIndexed && m_ownEnd == static_cast<std::size_t>(-1) &&
+    if (group.code == 101 || group.code >= 1000)
+        m_ownEnded = true;
+    if (m_ownEnded)
+        return;
+    if (group.code >= 0 && group.code < kIndexed &&
         m_first[static_cast<std::size_t>(group.code)] == 0 && m_count < 0xffff)
         m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_count + 1);
     if (m_textSize + group.text.size() > m_textCapacity)
@@ -136,8 +176,7 @@ const RecordGroup* Record::find(int code) const
         if (m_count < 0xffff)
             return nullptr;
     }
-    const std::size_t end = ownCount();
-    for (std::size_t i = 0; i < end; ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         if (m_groups[i].code == code)
             return &m_groups[i];
     }
@@ -179,8 +218,10 @@ double Record::real(const RecordGroup& group) const
     }
     if (group.kind == ValueKind::Real)
         fail(group, "value of group " + std::to_string(group.code) + " is not a finite number");
+    // Readers that take "2,5" as 2 draw a wrong drawing; the cause is worth naming.
     fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
-                    " is not a number");
+                    " is not a number" +
+                    (hasDecimalComma(text(group)) ? " (the file uses decimal commas)" : ""));
 }
 
 std::int64_t Record::integer(const RecordGroup& group) const
@@ -196,6 +237,11 @@ std::int64_t Record::integer(const RecordGroup& group) const
         std::int64_t value = 0;
         if (parseInteger(text(group), value))
             return value;
+        if (integerWrittenAsReal(text(group), value)) {
+            if (m_warnings)
+                m_warnings->add(Warning::IntegerWrittenAsReal, m_kind, valuePosition(group));
+            return value;
+        }
         break;
     }
     case ValueKind::Chunk:

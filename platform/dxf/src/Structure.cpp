@@ -15,7 +15,7 @@ class StructureReader
 {
 public:
     StructureReader(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings)
-        : m_tokenizer(tokenizer), m_sink(sink), m_warnings(warnings)
+        : m_tokenizer(tokenizer), m_sink(sink), m_warnings(warnings), m_record(&warnings)
     {
     }
 
@@ -35,6 +35,10 @@ private:
     }
 
     void readSection(const Group& at);
+    // Reads the section that at began, named by the group name.
+    void openSection(const Group& at, const Group& name);
+    // After "0 ENDSEC" in HEADER: whether a header variable follows (a stray ENDSEC).
+    bool headerGoesOn();
     void readHeader();
     void readTables();
     void readTable(const Group& at);
@@ -123,9 +127,10 @@ void StructureReader::run()
         } else if (group.code == 0 && name != "ENDSEC") {
             failAt(group, quoted(name) + " outside any section (a \"0 SECTION\" is missing)");
         } else if (group.code == 2) {
-            // gdal-text-malformed: a section name with no "0 SECTION" before it. Reading on
-            // would either drop or invent a section, so the drawing is not taken.
-            failAt(group, "section name " + quoted(name) + " without a \"0 SECTION\" before it");
+            // gdal-text-malformed: "2 ENTITIES" right after an ENDSEC, its "0 SECTION" missing.
+            m_warnings.add(Warning::SectionWithoutStart, m_tokenizer.positionKind(),
+                           group.position);
+            openSection(group, group);
         } else {
             // ezdxf-recover01 has header variables between its sections; they are dropped.
             m_warnings.add(Warning::GroupsOutsideSection, m_tokenizer.positionKind(),
@@ -139,7 +144,12 @@ void StructureReader::readSection(const Group& at)
     Group group;
     if (!next(group) || group.code != 2)
         failAt(at, "\"0 SECTION\" is not followed by a section name (group 2)");
-    m_section.assign(trimBlanks(group.text));
+    openSection(at, group);
+}
+
+void StructureReader::openSection(const Group& at, const Group& name)
+{
+    m_section.assign(trimBlanks(name.text));
     if (!m_sawSection && m_section != "HEADER")
         m_warnings.add(Warning::NoHeader, m_tokenizer.positionKind(), at.position);
     m_sawSection = true;
@@ -174,9 +184,12 @@ void StructureReader::readHeader()
         }
         if (group.code == 0) {
             const std::string_view name = trimBlanks(group.text);
-            if (name == "ENDSEC")
+            if (name != "ENDSEC")
+                failAt(group,
+                       "section HEADER is not closed before \"0 " + std::string(name) + "\"");
+            if (!headerGoesOn())
                 return;
-            failAt(group, "section HEADER is not closed before \"0 " + std::string(name) + "\"");
+            m_warnings.add(Warning::HeaderAfterEndsec, m_tokenizer.positionKind(), group.position);
         }
         if (group.code == 9) {
             m_record.reset(trimBlanks(group.text), group.position, m_tokenizer.positionKind());
@@ -187,6 +200,16 @@ void StructureReader::readHeader()
     }
 }
 
+bool StructureReader::headerGoesOn()
+{
+    // dxflib writes an ENDSEC in the middle of HEADER and more variables after it.
+    Group group;
+    if (!next(group))
+        return false;
+    m_tokenizer.unread();
+    return group.code == 9;
+}
+
 void StructureReader::readTables()
 {
     Group group;
@@ -194,9 +217,15 @@ void StructureReader::readTables()
         const std::string_view name = recordStart(group, "TABLES");
         if (name == "ENDSEC")
             return;
-        if (name != "TABLE")
-            failAt(group, quoted(name) + " in the TABLES section outside a table");
-        readTable(group);
+        if (name == "TABLE") {
+            readTable(group);
+            continue;
+        }
+        // A record after its table's ENDTAB: the record's type names its table.
+        m_warnings.add(Warning::RecordOutsideTable, m_tokenizer.positionKind(), group.position);
+        const std::string table(name);
+        readRecord(group, table, "TABLES");
+        m_sink.tableRecord(table, m_record);
     }
 }
 
@@ -264,7 +293,17 @@ void StructureReader::skipSection(std::string_view name)
     const std::string section(name);
     Group group;
     for (;;) {
-        nextIn(group, section);
+        try {
+            nextIn(group, section);
+        } catch (const ReadFailure& failure) {
+            // Nothing of this section is kept, so a stretch the tokenizer cannot read costs
+            // nothing as long as the section's end can be found beyond it.
+            if (!m_tokenizer.skipToSectionEnd())
+                throw;
+            m_warnings.add(Warning::UnreadableStretch, failure.error().kind,
+                           failure.error().position);
+            return;
+        }
         if (group.code != 0)
             continue;
         const std::string_view marker = trimBlanks(group.text);

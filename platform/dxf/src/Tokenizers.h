@@ -39,6 +39,7 @@ public:
     PositionKind positionKind() const override { return PositionKind::Offset; }
     std::uint64_t endPosition() const override { return m_input.offsetOf(m_pos); }
     bool hasMoreData() override;
+    bool skipToSectionEnd() override;
 
 protected:
     bool readPair(Group& group) override;

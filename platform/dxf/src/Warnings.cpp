@@ -1,52 +1,11 @@
 // Counting and summarising the oddities a drawing had.
 #include "dxf/Warnings.h"
 
+#include "dxf/Quirks.h"
+
 #include <string>
 
 namespace dxf {
-
-static const char* describe(Warning kind)
-{
-    switch (kind) {
-    case Warning::JunkAfterEof:
-        return "data after \"0 EOF\" ignored";
-    case Warning::MissingEof:
-        return "no \"0 EOF\" at the end";
-    case Warning::MissingFinalNewline:
-        return "no line end after the last line";
-    case Warning::BlanksAroundCode:
-        return "group codes with trailing blanks or tabs";
-    case Warning::GroupsOutsideSection:
-        return "groups outside any section skipped";
-    case Warning::NoHeader:
-        return "no HEADER section";
-    case Warning::SeveralEntitySections:
-        return "further ENTITIES sections appended";
-    case Warning::EmptyHandle:
-        return "entities with an empty handle";
-    case Warning::DuplicateHandle:
-        return "entities whose handle another entity has too";
-    case Warning::UndeclaredCodepage:
-        return "no $DWGCODEPAGE, text read as the default code page";
-    case Warning::UnknownCodepage:
-        return "unknown $DWGCODEPAGE, text read as the default code page";
-    case Warning::ReplacedBytes:
-        return "bytes not valid in the drawing's encoding, replaced by U+FFFD";
-    case Warning::JustifiedTextWithoutAlignment:
-        return "justified TEXT without group 11, alignment point taken from group 10";
-    case Warning::LayerNotInTable:
-        return "layers used by entities but missing from the LAYER table, added";
-    case Warning::EntityWithoutLayer:
-        return "entities without group 8, put on layer \"0\"";
-    case Warning::BadHeaderValue:
-        return "header variables out of range, defaults kept";
-    case Warning::UnknownEntity:
-        return "entities of types not read";
-    case Warning::Count_:
-        break;
-    }
-    return "?";
-}
 
 static std::string where(PositionKind kind, std::uint64_t position)
 {
@@ -102,7 +61,8 @@ std::vector<std::string> Warnings::summary() const
         const Tally& tally = m_counts[i];
         if (tally.n == 0 || static_cast<Warning>(i) == Warning::UnknownEntity)
             continue;
-        lines.push_back(std::to_string(tally.n) + ' ' + describe(static_cast<Warning>(i)) +
+        lines.push_back(std::to_string(tally.n) + ' ' +
+                        std::string(quirk(static_cast<Warning>(i)).summary) +
                         where(tally.where, tally.first));
     }
     for (const auto& [type, tally] : m_unknown) {

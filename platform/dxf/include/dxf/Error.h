@@ -28,18 +28,20 @@ struct DxfError
 };
 
 // Thrown inside the reader and caught by the outer read functions, which hand on a DxfError;
-// never crosses the library's public read functions.
+// never crosses the library's public read functions. Bytes of the cause that are control bytes
+// or 0x80 and above are escaped as \xNN.
 class ReadFailure : public std::runtime_error
 {
 public:
-    ReadFailure(PositionKind kind, std::uint64_t position, std::string cause);
+    ReadFailure(PositionKind kind, std::uint64_t position, const std::string& cause);
     const DxfError& error() const { return m_error; }
 
 private:
     DxfError m_error;
 };
 
-// Quotes a value for a message: at most 40 bytes, control bytes written as \xNN.
+// Quotes a value for a message: at most 40 bytes, control bytes and bytes of 0x80 and above
+// written as \xNN.
 std::string quoted(std::string_view value);
 
 } // namespace dxf

@@ -30,8 +30,13 @@ struct RecordGroup
 class Record
 {
 public:
+    // Tolerated oddities in the values (an integer written as "0.0") are counted in warnings.
+    explicit Record(Warnings* warnings = nullptr) : m_warnings(warnings) {}
+
     // Starts a new record; storage is kept, so reading a million records allocates little.
     void reset(std::string_view type, std::uint64_t position, PositionKind kind);
+    // Keeps the group, unless it is extended data (1000 and up) or belongs to an embedded object
+    // (after group 101): nothing reads those, so a record holds only its own groups.
     void add(const Group& group);
 
     const std::string& type() const { return m_type; }
@@ -44,11 +49,10 @@ public:
         return std::string_view(m_text.get() + group.offset, group.size);
     }
 
-    // The first group with this code among the record's own groups: extended data (1000 and
-    // up) and embedded objects (after group 101) are not searched.
+    // The first group with this code.
     const RecordGroup* find(int code) const;
-    // How many groups, from the first, are the record's own.
-    std::size_t ownCount() const { return m_ownEnd < m_count ? m_ownEnd : m_count; }
+    // How many groups the record holds, all of them its own.
+    std::size_t ownCount() const { return m_count; }
 
     // Typed values; throw ReadFailure naming the value's line or offset when the value does
     // not have the type.
@@ -77,7 +81,8 @@ private:
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
-    std::size_t m_ownEnd = 0; // groups before this index are the record's own
+    bool m_ownEnded = false; // extended data or an embedded object has begun
+    Warnings* m_warnings;
     // Index + 1 of the first own group of each code below kIndexed, 0 when there is none; the
     // builders look most groups up by code several times.
     static constexpr int kIndexed = 300;

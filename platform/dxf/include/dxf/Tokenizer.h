@@ -67,6 +67,10 @@ public:
     virtual std::uint64_t endPosition() const = 0;
     // Whether anything but blanks and line ends follows the current position (junk after EOF).
     virtual bool hasMoreData() = 0;
+    // After a pair that could not be read: moves past the next "0 ENDSEC" that is followed by a
+    // section or the end of the file, if no section starts before it. False, and the position
+    // undefined, when there is no such place.
+    virtual bool skipToSectionEnd() { return false; }
 
 protected:
     virtual bool readPair(Group& group) = 0;

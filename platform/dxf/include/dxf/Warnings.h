@@ -12,25 +12,34 @@
 
 namespace dxf {
 
+// The kinds of oddity the reader reads through; each is one row of the quirks table
+// (dxf/Quirks.h), which says what it looks like, who writes it and what the reader does.
 enum class Warning
 {
-    JunkAfterEof,          // bytes after "0 EOF" (ezdxf-R12_with_trash_beyond_EOF)
-    MissingEof,            // the file ends after a section without "0 EOF" (ezdxf-recover01)
-    MissingFinalNewline,   // the last line has no line end (ezdxf-Minimal_DXF_AC1009)
-    BlanksAroundCode,      // group-code lines with trailing blanks or tabs (inkscape-dxf12-output)
-    GroupsOutsideSection,  // groups between sections (ezdxf-recover01)
-    NoHeader,              // no HEADER section (gdal-entities_only)
-    SeveralEntitySections, // more than one ENTITIES section (ezdxf-recover01)
-    EmptyHandle,           // group 5 present but empty (ezdxf-empty_handles)
-    DuplicateHandle,       // two entities with one handle (ezdxf-duplicate_handles)
-    UndeclaredCodepage,    // no $DWGCODEPAGE before AC1021: the default code page was used
-    UnknownCodepage,       // a $DWGCODEPAGE this system cannot convert: the default was used
-    ReplacedBytes,         // bytes that could not be converted, replaced by U+FFFD
-    JustifiedTextWithoutAlignment, // TEXT with 72/73 non-zero but no group 11
-    LayerNotInTable,               // a layer used by an entity but missing from the LAYER table
-    EntityWithoutLayer,            // an entity without group 8, put on layer "0"
-    BadHeaderValue,                // a unit variable out of its range: the default is kept
-    UnknownEntity,                 // entity types the reader does not build (counted per type)
+    JunkAfterEof,
+    MissingEof,
+    MissingFinalNewline,
+    BlanksAroundCode,
+    GroupsOutsideSection,
+    SectionWithoutStart,
+    NoHeader,
+    HeaderAfterEndsec,
+    SeveralEntitySections,
+    RecordOutsideTable,
+    UnreadableStretch,
+    EmptyHandle,
+    DuplicateHandle,
+    UndeclaredCodepage,
+    UnknownCodepage,
+    Utf8Text,
+    ReplacedBytes,
+    IntegerWrittenAsReal,
+    MissingPoint,
+    JustifiedTextWithoutAlignment,
+    LayerNotInTable,
+    EntityWithoutLayer,
+    BadHeaderValue,
+    UnknownEntity, // counted per type as well
     Count_
 };
 
