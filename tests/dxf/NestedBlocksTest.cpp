@@ -1,19 +1,15 @@
 // A small hostile drawing: 16 levels of blocks, each holding 4 references to the level below
 // (4^16 lines if every reference were walked again). Reading it, picking it with ALL and by
 // window and its extents must cost what its few kilobytes say.
+#include "Deadline.h"
 #include "DxfText.h"
 #include "dxf/Reader.h"
 
 #include <arxHeaders.h>
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <future>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace dxftest;
 
@@ -80,23 +76,6 @@ Adesk::Int32 picked(std::deque<std::string> lines)
     }
     cad::setInputSource(nullptr);
     return length;
-}
-
-// Runs work on a thread of its own and waits at most bound for it. A hang cannot be undone: the
-// thread still holds the database, so the process ends with the failure.
-void finishesWithin(std::chrono::seconds bound, const std::function<void()>& work)
-{
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    std::thread([&work, &done] {
-        work();
-        done.set_value();
-    }).detach();
-    if (finished.wait_for(bound) == std::future_status::ready)
-        return;
-    std::fprintf(stderr, "the work did not finish within %lld s\n",
-                 static_cast<long long>(bound.count()));
-    std::_Exit(1);
 }
 
 TEST(NestedBlocks, AreReadPickedAndMeasuredInLinearTime)

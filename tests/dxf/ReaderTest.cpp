@@ -2,6 +2,7 @@
 // text conversion, and damaged drawings with their exact messages.
 #include "dxf/Reader.h"
 
+#include "Deadline.h"
 #include "DxfText.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dxftest;
@@ -536,6 +538,13 @@ TEST(Reader, OpenDrawingFromFile)
               "none.dxf: cannot open it: No such file or directory");
     EXPECT_EQ(dxf::openDrawing(folder).error->message(),
               std::string(folder).substr(5) + ": not a regular file");
+    // A FIFO with no writer: opening it for reading must not wait for one.
+    const std::string fifo = std::string(folder) + "/pipe.dxf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    finishesWithin(std::chrono::seconds(10), [&fifo] {
+        EXPECT_EQ(dxf::openDrawing(fifo).error->message(), "pipe.dxf: not a regular file");
+    });
+    std::remove(fifo.c_str());
     std::remove(path.c_str());
     rmdir(folder);
 }

@@ -23,11 +23,12 @@ void DrawingBuilder::configureText()
         return;
     m_textConfigured = true;
     // A code page the reader is told takes the place of the drawing's own.
-    const std::string& codepage = m_options.codepage.empty() ? m_codepage : m_options.codepage;
-    m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver, codepage,
-                        m_options.defaultCodepage, m_warnings);
+    const bool forced = !m_options.codepage.empty();
+    m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver,
+                        forced ? m_options.codepage : m_codepage, m_options.defaultCodepage,
+                        m_warnings, forced);
     m_build.setVersion(m_acadver.empty() ? "AC1009" : m_acadver);
-    m_build.setCodePage(codepage.empty() ? m_decoder.codepage() : codepage);
+    m_build.setCodePage(forced || m_codepage.empty() ? m_decoder.codepage() : m_codepage);
 }
 
 void DrawingBuilder::sectionBegin(std::string_view name)
@@ -389,8 +390,13 @@ void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
 
 std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group)
 {
-    return m_decoder.decode(record.text(group), m_warnings, record.positionKind(),
-                            record.valuePosition(group));
+    return text(record, group, record.text(group));
+}
+
+std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group,
+                                      std::string_view raw)
+{
+    return m_decoder.decode(raw, m_warnings, record.positionKind(), record.valuePosition(group));
 }
 
 AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, Absent absent)

@@ -47,6 +47,8 @@ public:
     // --- Services for the builder functions ---------------------------------------------
     // The UTF-8 text of a string value.
     std::string_view text(const Record& record, const RecordGroup& group);
+    // The UTF-8 text of raw bytes joined from several values, the first of them at group.
+    std::string_view text(const Record& record, const RecordGroup& group, std::string_view raw);
     // How a builder takes a point that is absent (x and y both missing; one without the other
     // is always an error).
     enum class Absent

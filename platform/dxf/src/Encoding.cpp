@@ -151,9 +151,10 @@ TextDecoder::TextDecoder() : m_converter(std::make_unique<Converter>())
 TextDecoder::~TextDecoder() = default;
 
 void TextDecoder::configure(std::string_view acadver, std::string_view codepage,
-                            std::string_view fallback, Warnings& warnings)
+                            std::string_view fallback, Warnings& warnings, bool forced)
 {
     m_unicode = isUnicodeVersion(acadver);
+    m_forced = forced;
     if (m_unicode)
         return;
     std::string chosen(codepage);
@@ -208,28 +209,43 @@ std::size_t TextDecoder::convert(std::string_view raw, std::string& out)
     return replaced;
 }
 
+// The length of the UTF-8 sequence at raw[i] (1 for ASCII), 0 when it is not valid UTF-8.
+static std::size_t utf8Length(std::string_view raw, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(raw[i]);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool good = length != 0 && lead < 0xF5 && i + length <= raw.size();
+    for (std::size_t k = 1; good && k < length; ++k) {
+        const auto trail = static_cast<unsigned char>(raw[i + k]);
+        good = (trail & 0xC0) == 0x80;
+        cp = (cp << 6) | (trail & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    good = good && cp >= kMin[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    return good ? length : 0;
+}
+
+static bool isUtf8(std::string_view raw)
+{
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t length = utf8Length(raw, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::size_t TextDecoder::validateUtf8(std::string_view raw, std::string& out) const
 {
     std::size_t replaced = 0;
     std::size_t i = 0;
     while (i < raw.size()) {
-        const auto lead = static_cast<unsigned char>(raw[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-        bool good = length != 0 && lead < 0xF5 && i + length <= raw.size();
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const auto trail = static_cast<unsigned char>(raw[i + k]);
-            good = (trail & 0xC0) == 0x80;
-            cp = (cp << 6) | (trail & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        good = good && cp >= kMin[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        if (!good) {
+        const std::size_t length = utf8Length(raw, i);
+        if (length == 0) {
             out += kReplacement;
             ++replaced;
             ++i;
@@ -239,6 +255,26 @@ std::size_t TextDecoder::validateUtf8(std::string_view raw, std::string& out) co
         i += length;
     }
     return replaced;
+}
+
+// Drawings before AC1021 often carry UTF-8 under a code page they declare or leave to the
+// default. Where the code page fails and the bytes are valid UTF-8, UTF-8 it is; once one text
+// has shown that, later valid UTF-8 texts are not put through the code page at all.
+std::size_t TextDecoder::convertOrTakeUtf8(std::string_view raw, Warnings& warnings,
+                                           PositionKind where, std::uint64_t position)
+{
+    if (m_sawUtf8 && isUtf8(raw)) {
+        m_out.assign(raw);
+        warnings.add(Warning::Utf8Text, where, position);
+        return 0;
+    }
+    const std::size_t replaced = convert(raw, m_out);
+    if (replaced == 0 || m_forced || !isUtf8(raw))
+        return replaced;
+    m_sawUtf8 = true;
+    m_out.assign(raw);
+    warnings.add(Warning::Utf8Text, where, position);
+    return 0;
 }
 
 std::size_t TextDecoder::resolveEscapes(std::string& text)
@@ -320,7 +356,7 @@ std::string_view TextDecoder::decode(std::string_view raw, Warnings& warnings, P
     else if (m_unicode)
         replaced = validateUtf8(raw, m_out);
     else
-        replaced = convert(raw, m_out);
+        replaced = convertOrTakeUtf8(raw, warnings, where, position);
     // Escapes are resolved after the conversion: in Shift-JIS a trail byte may be 0x5C, which
     // is a backslash only once it stands alone (inkscape-test2_r12).
     replaced += resolveEscapes(m_out);

@@ -78,15 +78,19 @@ std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& re
     auto mtext = std::make_unique<AcDbMText>();
     // MTEXT's insertion point is in world coordinates.
     mtext->setLocation(builder.point(record, 10));
-    // Long contents come as group-3 chunks followed by the last piece in group 1.
-    std::string contents;
-    for (std::size_t i = 0; i < record.ownCount(); ++i) {
-        if (record.groups()[i].code == 3)
-            contents += builder.text(record, record.groups()[i]);
+    // Long contents come as group-3 chunks followed by the last piece in group 1. Writers cut
+    // them anywhere, also inside a "\U+03C8" escape or a double-byte character
+    // (inkscape-testdata-2000-binary), so the chunks are joined before they are decoded.
+    std::string raw;
+    for (const RecordGroup& group : record.groups()) {
+        if (group.code == 3)
+            raw += record.text(group);
     }
-    if (const RecordGroup* last = record.find(1))
-        contents += builder.text(record, *last);
-    mtext->setContents(contents.c_str());
+    const RecordGroup* last = record.find(1);
+    if (last)
+        raw += record.text(*last);
+    const RecordGroup* first = record.find(3) ? record.find(3) : last;
+    mtext->setContents(first ? std::string(builder.text(record, *first, raw)).c_str() : "");
     const double height = record.realOr(40, 0.0);
     if (height > 0)
         mtext->setTextHeight(height);

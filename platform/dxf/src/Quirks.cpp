@@ -54,8 +54,9 @@ constexpr Quirk kQuirks[] = {
      "text that the declared or default code page cannot read but that is valid UTF-8 (before "
      "AC1021)",
      "writers that put UTF-8 into older formats (inkscape-testdata-2000-binary)",
-     "read as UTF-8, and from then on every valid UTF-8 text of the drawing",
-     "texts read as UTF-8 that the drawing's code page could not read"},
+     "read as UTF-8, and from then on every valid UTF-8 text of the drawing; never when the "
+     "user names the code page",
+     "texts read as UTF-8 in a drawing whose code page says otherwise"},
     {Warning::ReplacedBytes, "bytes not valid in the drawing's encoding",
      "Shift-JIS texts without `$DWGCODEPAGE` (inkscape-no_block_section, inkscape-test2_r12)",
      "each becomes U+FFFD", "bytes not valid in the drawing's encoding, replaced by U+FFFD"},

@@ -86,13 +86,16 @@ Drawing openDrawing(const std::string& path, const ReadOptions& options)
         drawing.error = DxfError{path, PositionKind::None, 0, cause};
         return drawing;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: opening a FIFO for reading blocks until a writer comes, and
+    // anything but a regular file is refused once it is open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return failed(std::string("cannot open it: ") + std::strerror(errno));
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return failed("not a regular file");
     }

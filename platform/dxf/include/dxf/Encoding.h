@@ -29,11 +29,14 @@ public:
 
     // Chooses the encoding. An empty codepage means none was declared; then, and when the
     // declared one is unknown, fallback (a $DWGCODEPAGE name) is used and a warning counted.
+    // A forced code page is the user's: texts are never read as UTF-8 in its place.
     void configure(std::string_view acadver, std::string_view codepage, std::string_view fallback,
-                   Warnings& warnings);
+                   Warnings& warnings, bool forced = false);
 
-    // The UTF-8 form of a raw value. Bytes that cannot be converted become U+FFFD and are
-    // counted. The result is valid until the next call.
+    // The UTF-8 form of a raw value. Before AC1021, a text the code page cannot read that is
+    // valid UTF-8 is taken as UTF-8 (counted), and so is every valid UTF-8 text after it. Else
+    // bytes that cannot be converted become U+FFFD and are counted. The result is valid until the
+    // next call.
     std::string_view decode(std::string_view raw, Warnings& warnings, PositionKind where,
                             std::uint64_t position);
 
@@ -44,10 +47,14 @@ private:
     struct Converter;
     std::size_t convert(std::string_view raw, std::string& out);
     std::size_t validateUtf8(std::string_view raw, std::string& out) const;
+    std::size_t convertOrTakeUtf8(std::string_view raw, Warnings& warnings, PositionKind where,
+                                  std::uint64_t position);
     std::size_t resolveEscapes(std::string& text);
 
     std::unique_ptr<Converter> m_converter;
     bool m_unicode = false;
+    bool m_forced = false;
+    bool m_sawUtf8 = false; // a text was valid UTF-8 that the code page could not read
     std::string m_codepage = "ANSI_1252";
     std::string m_work;
     std::string m_out;

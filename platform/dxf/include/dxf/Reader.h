@@ -20,7 +20,8 @@ struct ReadOptions
     // The code page of drawings before AC1021 that declare none ($DWGCODEPAGE name).
     std::string defaultCodepage = "ANSI_1252";
     // When set, the code page of drawings before AC1021 whatever they declare (a name that
-    // isKnownCodepage accepts), for drawings whose $DWGCODEPAGE is missing or wrong.
+    // isKnownCodepage accepts), for drawings whose $DWGCODEPAGE is missing or wrong. It always
+    // wins, also over reading texts as UTF-8.
     std::string codepage;
     // Called after each chunk of about 1 MiB; returning false cancels ("reading cancelled").
     Progress progress;
