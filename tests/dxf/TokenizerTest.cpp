@@ -410,6 +410,9 @@ TEST(Structure, UntidyStructureIsReadWithAWarning)
          "EXTMIN\n10\n0\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nEOF\n",
          dxf::Warning::GroupsOutsideSection, 1},
         {"no HEADER", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", dxf::Warning::NoHeader, 0},
+        {"section name without SECTION (gdal-text-malformed)",
+         "0\nSECTION\n2\nTABLES\n0\nENDSEC\n2\nENTITIES\n0\nMTEXT\n0\nENDSEC\n0\nEOF\n",
+         dxf::Warning::SectionWithoutStart, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,9 +428,6 @@ TEST(Structure, UntidyStructureIsReadWithAWarning)
 TEST(Structure, BrokenStructureIsAnError)
 {
     const ErrorCase cases[] = {
-        {"section name without SECTION (gdal-text-malformed)",
-         "0\nSECTION\n2\nTABLES\n0\nENDSEC\n2\nENTITIES\n0\nMTEXT\n0\nENDSEC\n0\nEOF\n",
-         "t.dxf:7: section name \"ENTITIES\" without a \"0 SECTION\" before it"},
         {"entity outside a section", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nPOINT\n0\nEOF\n",
          "t.dxf:7: \"POINT\" outside any section (a \"0 SECTION\" is missing)"},
         {"cut inside ENTITIES", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1.5\n",
