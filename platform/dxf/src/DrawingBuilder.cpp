@@ -188,34 +188,9 @@ void DrawingBuilder::entity(const Record& entity)
     build(entity, false, type, layer);
 }
 
-// Equality of short strings without a call to memcmp.
-static bool same(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-// Index + 1 into m_types; 0 is never used, so that the recent-type slots start empty.
 std::uint32_t DrawingBuilder::typeOf(std::string_view type)
 {
-    for (const std::uint32_t recent : m_recentTypes) {
-        if (recent != 0 && same(m_types[recent - 1].name, type))
-            return recent;
-    }
-    auto it = m_typeIndex.find(type);
-    if (it == m_typeIndex.end()) {
-        m_types.push_back({std::string(type), findBuilder(type)});
-        it = m_typeIndex.emplace(std::string(type), static_cast<std::uint32_t>(m_types.size()))
-                 .first;
-    }
-    std::rotate(m_recentTypes.rbegin(), m_recentTypes.rbegin() + 1, m_recentTypes.rend());
-    m_recentTypes[0] = it->second;
-    return it->second;
+    return m_types.number(type, [type] { return findBuilder(type); });
 }
 
 void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typeId,
@@ -224,7 +199,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
     const std::string& type = record.type();
     if (m_polyline && !same(type, "VERTEX"))
         flushPolyline(); // SEQEND, or a writer that left it out
-    const BuildFunction builder = m_types[typeId - 1].builder;
+    const BuildFunction builder = m_types.value(typeId);
     if (!builder) {
         if (!inBlock && !same(type, "SEQEND"))
             m_warnings.addUnknownEntity(type, record.positionKind(), record.position());
@@ -305,12 +280,7 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
         m_warnings.add(Warning::EntityWithoutLayer, record.positionKind(), record.position());
         return m_database.layerZero();
     }
-    for (const std::uint32_t recent : m_recentLayers) {
-        if (recent != 0 && same(m_layerList[recent - 1].raw, raw))
-            return m_layerList[recent - 1].id;
-    }
-    auto it = m_layers.find(raw);
-    if (it == m_layers.end()) {
+    const std::uint32_t number = m_layers.number(raw, [&] {
         const std::string name(trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(),
                                                            record.valuePosition(*group))));
         AcDbObjectId id = cad::layerId(m_database, name);
@@ -320,13 +290,9 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
             if (id.isNull())
                 id = m_database.layerZero();
         }
-        m_layerList.push_back({std::string(raw), id});
-        it = m_layers.emplace(std::string(raw), static_cast<std::uint32_t>(m_layerList.size()))
-                 .first;
-    }
-    std::rotate(m_recentLayers.rbegin(), m_recentLayers.rbegin() + 1, m_recentLayers.rend());
-    m_recentLayers[0] = it->second;
-    return m_layerList[it->second - 1].id;
+        return id;
+    });
+    return m_layers.value(number);
 }
 
 void DrawingBuilder::count(std::uint32_t type, AcDbObjectId layer)
@@ -345,7 +311,7 @@ std::vector<EntityCount> DrawingBuilder::entityCounts() const
         std::string layer;
         if (const auto* record = AcDbSymbolTableRecord::cast(cad::object(m_database, tally.layer)))
             layer.assign(record->cadName());
-        counts.push_back({m_types[tally.type - 1].name, layer, tally.count});
+        counts.push_back({m_types.name(tally.type), layer, tally.count});
     }
     std::sort(counts.begin(), counts.end(), [](const EntityCount& a, const EntityCount& b) {
         return a.type != b.type ? a.type < b.type : a.layer < b.layer;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BlockReferences.h"
+#include "RecentNames.h"
 #include "dxf/Encoding.h"
 #include "dxf/Reader.h"
 #include "dxf/Structure.h"
@@ -106,28 +107,13 @@ private:
     AcGeVector3d m_polylineNormal{0, 0, 1};
     bool m_polylineInBlock = false;
 
-    // Entity types seen so far, with their builder; a drawing has few, and the most recent
-    // ones are tried first without a map lookup.
-    struct TypeInfo
-    {
-        std::string name;
-        BuildFunction builder = nullptr;
-    };
+    // Entity types seen so far, with their builder.
     std::uint32_t typeOf(std::string_view type);
-    std::vector<TypeInfo> m_types;
-    std::map<std::string, std::uint32_t, std::less<>> m_typeIndex;
-    std::array<std::uint32_t, 4> m_recentTypes{};
+    RecentNames<BuildFunction> m_types;
     std::uint32_t m_currentType = 0;
 
     // Layer lookups by the raw group-8 bytes, so that most entities need no decoding.
-    struct LayerInfo
-    {
-        std::string raw;
-        AcDbObjectId id;
-    };
-    std::vector<LayerInfo> m_layerList;
-    std::map<std::string, std::uint32_t, std::less<>> m_layers;
-    std::array<std::uint32_t, 4> m_recentLayers{};
+    RecentNames<AcDbObjectId> m_layers;
 
     // Entity counts by type and layer id.
     struct Tally

@@ -1,0 +1,64 @@
+// Names seen so far in a drawing (entity types, raw layer names), numbered from 1 in the order
+// of first sight, each with a value. A drawing repeats a few of them over and over, so the most
+// recently used are tried before the map.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// Equality of short strings without a call to memcmp.
+inline bool same(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+template <typename Value> class RecentNames
+{
+public:
+    // The number of name; a name not seen before gets the value makeValue() returns.
+    template <typename MakeValue> std::uint32_t number(std::string_view name, MakeValue makeValue)
+    {
+        for (const std::uint32_t recent : m_recent) {
+            if (recent != 0 && same(m_entries[recent - 1].name, name))
+                return recent;
+        }
+        auto it = m_numbers.find(name);
+        if (it == m_numbers.end()) {
+            m_entries.push_back({std::string(name), makeValue()});
+            it = m_numbers.emplace(std::string(name), static_cast<std::uint32_t>(m_entries.size()))
+                     .first;
+        }
+        std::rotate(m_recent.rbegin(), m_recent.rbegin() + 1, m_recent.rend());
+        m_recent[0] = it->second;
+        return it->second;
+    }
+
+    const std::string& name(std::uint32_t number) const { return m_entries[number - 1].name; }
+    const Value& value(std::uint32_t number) const { return m_entries[number - 1].value; }
+
+private:
+    struct Entry
+    {
+        std::string name;
+        Value value;
+    };
+    std::vector<Entry> m_entries;
+    std::map<std::string, std::uint32_t, std::less<>> m_numbers;
+    // 0 is no number: the slots start empty.
+    std::array<std::uint32_t, 4> m_recent{};
+};
+
+} // namespace dxf
