@@ -19,8 +19,6 @@ const TCHAR kKeyLayerHeight[] = _T("LayerHeight");
 const TCHAR kKeyLayerNumber[] = _T("LayerNumber");
 
 const TCHAR kHeadings[] = _T("Punktnummer,Wert,x-Koordinate,y-Koordinate,Punkthöhe");
-const int kLastColumn = 4;
-const int kBlankImage = 2;
 
 // Header formats: text with the image on its right, left- or right-aligned.
 const int kHeaderLeft = HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT;

@@ -20,6 +20,17 @@ public:
     {
         IDD = IDD_POINTLIST
     };
+    // The list's last column, and the heading images of the sort mark (none, down, up).
+    enum
+    {
+        kLastColumn = 4
+    };
+    enum
+    {
+        kDownImage = 0,
+        kUpImage = 1,
+        kBlankImage = 2
+    };
 
     CPointListDlg(CWnd* pParent, AcDbObjectIdArray objectIds);
     ~CPointListDlg() override;

@@ -9,16 +9,11 @@
 
 namespace {
 
-const int kLastColumn = 4;
-const int kDownImage = 0;
-const int kUpImage = 1;
-const int kBlankImage = 2;
-
 // Every heading carries text with the image on its right; only the last one is right-aligned.
 int MarkedHeaderFormat(int column)
 {
     const int format = HDF_STRING | HDF_BITMAP_ON_RIGHT | HDF_IMAGE;
-    return column == kLastColumn ? format | HDF_RIGHT : format;
+    return column == CPointListDlg::kLastColumn ? format | HDF_RIGHT : format;
 }
 
 // An object id as a key of the module's own hash set (a type of this file, so that the set's
@@ -66,7 +61,8 @@ void RemoveFirstId(AcDbObjectIdArray& ids, const AcDbObjectId& id)
 
 // The column under the cursor, measured from the list's left edge over the unscrolled column
 // widths; a cursor on a border belongs to the left column, one beyond the last edge to column 0.
-int ColumnAtCursor(const CWnd& dialog, CListCtrl& list, int (&rightEdges)[kLastColumn + 1])
+int ColumnAtCursor(const CWnd& dialog, CListCtrl& list,
+                   int (&rightEdges)[CPointListDlg::kLastColumn + 1])
 {
     CRect listRect;
     list.GetClientRect(&listRect);
@@ -79,11 +75,11 @@ int ColumnAtCursor(const CWnd& dialog, CListCtrl& list, int (&rightEdges)[kLastC
     const int x = cursor.x - listRect.left;
 
     int edge = 0;
-    for (int k = 0; k <= kLastColumn; ++k) {
+    for (int k = 0; k <= CPointListDlg::kLastColumn; ++k) {
         edge += list.GetColumnWidth(k);
         rightEdges[k] = edge;
     }
-    for (int k = 0; k <= kLastColumn; ++k) {
+    for (int k = 0; k <= CPointListDlg::kLastColumn; ++k) {
         if (x <= rightEdges[k])
             return k;
     }
