@@ -2,10 +2,13 @@
 #include <arxHeaders.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -87,6 +90,33 @@ TEST(RToS, Decimal)
         {1e16, 2, 4, 0, 0, "1.0000E+16"}, // beyond 16 integer digits: scientific
         {-2.5e20, 2, 2, 0, 0, "-2.50E+20"},
     });
+}
+
+// Every decimal text is the correctly rounded value, as std::to_chars makes it, for values
+// near the halfway points between two texts as well as elsewhere.
+TEST(RToS, DecimalRoundsCorrectlyNearHalves)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> precision(0, 8);
+    std::uniform_int_distribution<int> magnitude(0, 7); // within 16 significant digits
+    for (int i = 0; i < 20000; ++i) {
+        const int prec = precision(random);
+        const double scale = std::pow(10.0, magnitude(random));
+        double value = unit(random) * scale;
+        if (i % 2 == 1) {
+            // Beside a halfway point (the point itself may be an exact tie, which goes up).
+            const double half =
+                (std::floor(value * std::pow(10.0, prec)) + 0.5) / std::pow(10.0, prec);
+            value = std::nextafter(half, i % 4 == 1 ? 0.0 : INFINITY);
+        }
+        char expected[64];
+        char* end = std::to_chars(expected, expected + sizeof expected, value,
+                                  std::chars_format::fixed, prec)
+                        .ptr;
+        SCOPED_TRACE(testing::Message() << std::hexfloat << value << " prec " << prec);
+        EXPECT_EQ(format({value, 2, prec, 0, 0, ""}), std::string(expected, end));
+    }
 }
 
 TEST(RToS, Engineering)

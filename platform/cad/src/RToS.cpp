@@ -50,8 +50,47 @@ double untie(double a, int q)
     return isExactTie(a, q) ? std::nextafter(a, INFINITY) : a;
 }
 
+// The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
+// scaled value unless it lies near a half, where the product's rounding error (far below the
+// margin for values under 2^40) could decide; those, and larger values, take the exact way.
+bool quickFixed(double a, int decimals, std::string& text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals < 0 || decimals > 8)
+        return false;
+    const double scaled = a * kPowers[decimals];
+    if (!(scaled < 1099511627776.0)) // 2^40
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return false;
+    const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+    auto length = static_cast<int>(end - digits);
+    text.clear();
+    if (length <= decimals) {
+        text.append("0");
+        if (decimals > 0) {
+            text += '.';
+            text.append(static_cast<std::size_t>(decimals - length), '0');
+        }
+        text.append(digits, end);
+        return true;
+    }
+    text.append(digits, static_cast<std::size_t>(length - decimals));
+    if (decimals > 0) {
+        text += '.';
+        text.append(end - decimals, end);
+    }
+    return true;
+}
+
 std::string fixedAbs(double a, int decimals)
 {
+    if (std::string quick; quickFixed(a, decimals, quick))
+        return quick;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals),
                                       std::chars_format::fixed, decimals);
