@@ -3,10 +3,13 @@
 
 #include "PointEx.h"
 
-CString FormatPointLine(const CPointEx& point, const CString& delimiter)
+void FormatPointLine(const CPointEx& point, const CString& delimiter, CString& line)
 {
-    return point.m_number + delimiter + point.m_valueCode + delimiter + point.m_x + delimiter +
-           point.m_y + delimiter + point.m_height;
+    line = point.m_number;
+    for (const CString* value : {&point.m_valueCode, &point.m_x, &point.m_y, &point.m_height}) {
+        line += delimiter;
+        line += *value;
+    }
 }
 
 BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimiter,
@@ -16,9 +19,9 @@ BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimite
     // Text mode: every line feed written becomes CR LF.
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error))
         return FALSE;
+    CString line; // one buffer for every line
     for (INT_PTR i = 0; i < table.GetSize(); ++i) {
-        const CString line =
-            FormatPointLine(*static_cast<const CPointEx*>(table.GetAt(i)), delimiter);
+        FormatPointLine(*static_cast<const CPointEx*>(table.GetAt(i)), delimiter, line);
         file.Write(static_cast<LPCTSTR>(line), line.GetLength());
         file.Write("\n", 1);
     }

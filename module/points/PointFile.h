@@ -5,9 +5,9 @@
 
 class CPointEx;
 
-// number, value code, x, y and height with the delimiter between each two; nothing quoted,
-// escaped or trimmed, and no line end.
-CString FormatPointLine(const CPointEx& point, const CString& delimiter);
+// Makes line number, value code, x, y and height with the delimiter between each two; nothing
+// quoted, escaped or trimmed, and no line end. The line's buffer is reused.
+void FormatPointLine(const CPointEx& point, const CString& delimiter, CString& line);
 
 // Creates (or empties) the file at path and writes one line per record of table, in table order,
 // the bytes as held; an empty table gives an empty file. FALSE when the file cannot be opened,

@@ -78,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (PickPointsAndTexts(ids))
             collection.CollectPoints(ids);
         std::size_t written = 0;
-        for (int i = 0; i < collection.GetPointCount(); ++i)
-            written += FormatPointLine(*collection.GetPoint(i), _T(";")).GetLength();
+        CString line;
+        for (int i = 0; i < collection.GetPointCount(); ++i) {
+            FormatPointLine(*collection.GetPoint(i), _T(";"), line);
+            written += line.GetLength();
+        }
         if (collection.GetPointCount() > 0 && written == 0)
             __builtin_trap(); // every line holds at least its four delimiters
     }
