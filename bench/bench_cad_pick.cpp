@@ -1,10 +1,11 @@
 // Micro benchmark of the host interface: building a survey-sized drawing and picking it with ALL
-// through the module's point-or-text filter, then reading every id back.
+// through the module's point-or-text filter, then reading every id back; and a click's queries.
 #include <arxHeaders.h>
 #include <benchmark/benchmark.h>
 #include <cad/DatabaseBuilder.h>
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
+#include <cad/Pick.h>
 #include <deque>
 #include <malloc.h>
 
@@ -108,8 +109,21 @@ void BM_PickAll(benchmark::State& state)
     cad::setWorkingDatabase(nullptr);
 }
 
+// A click in the window: the entity nearest to a point, and a small window box about it.
+void BM_PickAtPoint(benchmark::State& state)
+{
+    const auto db = survey(int(state.range(0)));
+    const AcGePoint2d at(4500000.0 + 1234 * 0.731, 5600000.0 + 234 * 1.37);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cad::entityAtPoint(*db, at, 0.5));
+        benchmark::DoNotOptimize(cad::entitiesInBox(*db, {at.x - 2, at.y - 2}, {at.x + 2, at.y + 2},
+                                                    cad::BoxMode::Window));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildDrawing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PickAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickAtPoint)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
