@@ -7,6 +7,7 @@
 #include "dxf/Reader.h"
 
 #include <cad/DatabaseQueries.h>
+#include <cmath>
 #include <dbcurves.h>
 #include <dbents.h>
 #include <filesystem>
@@ -260,6 +261,53 @@ TEST(Quirks, WhatWouldBeAmbiguousStaysAnError)
         const dxf::Drawing result = dxf::readDrawing(c.bytes, "q.dxf");
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->message(), c.message);
+    }
+}
+
+// Numbers at the edges of what a double and a unit variable hold, as KNOWN_LIMITS.md states.
+TEST(Limits, NumbersAtTheEdges)
+{
+    const struct
+    {
+        const char* name;
+        Groups header;
+        std::string x;
+        std::string error;    // empty: read
+        double readX;         // the POINT's x when read
+        std::uint64_t warned; // unit variables out of range
+    } cases[] = {
+        {"a number too small for a double", {}, "1e-400", "", 0.0, 0},
+        {"a negative one", {}, "-1e-400", "", -0.0, 0},
+        {"a number too large",
+         {},
+         "1e400",
+         "q.dxf:42: value \"1e400\" of group 10 is not a number",
+         0,
+         0},
+        {"$LUPREC past a 32-bit integer", {{9, "$LUPREC"}, {70, "2147483648"}}, "1", "", 1.0, 1},
+        {"$LUNITS past any integer",
+         {{9, "$LUNITS"}, {70, "99999999999999999999"}},
+         "1",
+         "",
+         1.0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dxf::Drawing result =
+            dxf::readDrawing(lf(withHeader("AC1015", c.header, point(c.x))), "q.dxf");
+        if (!c.error.empty()) {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->message(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        const auto* p = AcDbPoint::cast(modelSpace(*result.database).at(0));
+        EXPECT_EQ(p->position().x, c.readX);
+        EXPECT_EQ(std::signbit(p->position().x), std::signbit(c.readX));
+        EXPECT_EQ(result.warnings.count(dxf::Warning::BadHeaderValue), c.warned);
+        EXPECT_EQ(result.database->lunits(), 2);
+        EXPECT_EQ(result.database->luprec(), 3);
     }
 }
 

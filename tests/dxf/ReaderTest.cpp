@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -502,22 +503,56 @@ TEST(Reader, CancelledReadHandsNothingOn)
     EXPECT_EQ(result.error->message(), "big.dxf: reading cancelled");
 }
 
-// Inputs the fuzzer found or seeded (fuzz-regressions/): each reads or fails cleanly.
+// The rows of fuzz-regressions/OUTCOMES.md: file name -> outcome.
+std::map<std::string, std::string> fuzzOutcomes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> outcomes;
+    std::ifstream in(folder / "OUTCOMES.md");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `", 0) != 0)
+            continue;
+        const auto nameEnd = line.find('`', 3);
+        const auto outcome = line.rfind(" | ");
+        outcomes[line.substr(3, nameEnd - 3)] = line.substr(outcome + 3, line.size() - outcome - 5);
+    }
+    return outcomes;
+}
+
+// What a drawing gives: "error: MESSAGE", or "read: " and its model-space entities by type.
+std::string outcomeOf(const dxf::Drawing& drawing)
+{
+    if (!drawing.ok())
+        return "error: " + drawing.error->message();
+    std::map<std::string, int> types;
+    for (const AcDbEntity* entity : modelSpace(*drawing.database))
+        ++types[entity->isA()->dxfName()];
+    std::string outcome = "read:";
+    for (const auto& [type, count] : types)
+        outcome += (outcome.size() > 5 ? ", " : " ") + type + ' ' + std::to_string(count);
+    return outcome;
+}
+
+// Inputs the fuzzers found and hostile drawings (fuzz-regressions/): each has its exact outcome.
 TEST(Reader, FuzzRegressions)
 {
     const std::filesystem::path folder =
         std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/dxf/fuzz-regressions";
+    const std::map<std::string, std::string> outcomes = fuzzOutcomes(folder);
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        SCOPED_TRACE(entry.path().filename().string());
-        const dxf::Drawing result = dxf::openDrawing(entry.path().string());
-        EXPECT_NE(result.ok(), result.error.has_value());
-        if (result.error) {
-            EXPECT_NE(result.error->message().find(": "), std::string::npos);
-        }
+        const std::string name = entry.path().filename().string();
+        if (name == "OUTCOMES.md")
+            continue;
+        SCOPED_TRACE(name);
+        const auto expected = outcomes.find(name);
+        ASSERT_NE(expected, outcomes.end()) << "no row in OUTCOMES.md";
+        finishesWithin(std::chrono::seconds(20), [&] {
+            EXPECT_EQ(outcomeOf(dxf::openDrawing(entry.path().string())), expected->second);
+        });
         ++files;
     }
-    EXPECT_GE(files, 1u);
+    EXPECT_EQ(files, outcomes.size());
 }
 
 TEST(Reader, OpenDrawingFromFile)

@@ -291,6 +291,48 @@ TEST(Tokenizer, LineLongerThanTheLimitIsAnError)
     EXPECT_EQ(tokenize(fineInput).pairs.size(), 3u);
 }
 
+// The limit is the same for every line end: the CR of CRLF is not counted. A binary string is
+// held to the same number of bytes, its closing NUL not counted.
+TEST(Tokenizer, TheLimitIsExactInEveryLineEndAndInBinary)
+{
+    const std::string atLimit(dxf::kMaxLineLength, 'x');
+    const std::string overLimit(dxf::kMaxLineLength + 1, 'x');
+    const std::string binaryHead =
+        std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\0SECTION\0\x01\0", 12);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string error; // empty: read
+    } cases[] = {
+        {"LF at the limit", "0\nSECTION\n1\n" + atLimit + "\n0\nEOF\n", ""},
+        {"CRLF at the limit", "0\r\nSECTION\r\n1\r\n" + atLimit + "\r\n0\r\nEOF\r\n", ""},
+        {"CR alone at the limit", "0\rSECTION\r1\r" + atLimit + "\r0\rEOF\r", ""},
+        {"last line at the limit without a line end", "0\nSECTION\n1\n" + atLimit, ""},
+        {"LF one over", "0\nSECTION\n1\n" + overLimit + "\n",
+         "t.dxf:4: line is longer than 1048576 bytes"},
+        {"CRLF one over", "0\r\nSECTION\r\n1\r\n" + overLimit + "\r\n",
+         "t.dxf:4: line is longer than 1048576 bytes"},
+        {"last line one over", "0\nSECTION\n1\n" + overLimit,
+         "t.dxf:4: line is longer than 1048576 bytes"},
+        {"binary string at the limit", binaryHead + atLimit + std::string("\0", 1), ""},
+        {"binary string one over", binaryHead + overLimit + std::string("\0", 1),
+         "t.dxf: byte 32: string of group 1 is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t chunk : {c.bytes.size(), std::size_t(300000)}) {
+            TrickleSource source(c.bytes, chunk);
+            dxf::InputBuffer input(source);
+            const Tokens result = tokenize(input);
+            EXPECT_EQ(result.error, c.error);
+            if (c.error.empty()) {
+                EXPECT_GE(result.pairs.size(), 2u);
+            }
+        }
+    }
+}
+
 TEST(Tokenizer, ProgressIsReportedAndCanCancel)
 {
     std::string bytes = "0\nSECTION\n";
