@@ -48,7 +48,6 @@ public:
     const std::string& name() const { return m_name; }
     // What the module gets as application id with every message.
     void* appId() const { return m_handle; }
-    void* handle() const { return m_handle; }
     // True when `address` lies inside this module's mapped library.
     bool contains(const void* address) const;
     // Called just before the library is closed (while its code is still mapped), so the

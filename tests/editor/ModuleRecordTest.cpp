@@ -75,7 +75,7 @@ TEST_F(ModuleLoader, BrokenModulesAreRefusedAndClosed)
         EXPECT_FALSE(module.open());
         EXPECT_EQ(module.state(), ModuleState::Invalid);
         EXPECT_EQ(module.errorString(), modulePath(c.file) + ": " + c.cause);
-        EXPECT_EQ(module.handle(), nullptr);
+        EXPECT_EQ(module.appId(), nullptr);
         EXPECT_EQ(takePrinted(), c.mapped ? "\ntest module: process attach\n"
                                             "\ntest module: process detach\n"
                                           : "");
@@ -108,7 +108,7 @@ TEST_F(ModuleLoader, ModuleThatRefusesToStartIsClosedAndLeavesNothing)
     EXPECT_EQ(module.state(), ModuleState::Invalid);
     EXPECT_EQ(module.errorString(),
               modulePath("refuses.arx") + ": the module refused to start (result 3)");
-    EXPECT_EQ(module.handle(), nullptr);
+    EXPECT_EQ(module.appId(), nullptr);
     EXPECT_EQ(cad::findCommand("TESTHELLO"), nullptr);
     EXPECT_NE(takePrinted().find("process detach"), std::string::npos);
 }
