@@ -188,6 +188,12 @@ void DrawingBuilder::entity(const Record& entity)
     build(entity, false, type, layer);
 }
 
+bool DrawingBuilder::keepsGroupsOf(std::string_view type)
+{
+    // A type without a builder is only counted, by its layer.
+    return m_types.value(typeOf(type)) != nullptr;
+}
+
 std::uint32_t DrawingBuilder::typeOf(std::string_view type)
 {
     return m_types.number(type, [type] { return findBuilder(type); });

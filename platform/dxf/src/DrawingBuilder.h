@@ -40,6 +40,7 @@ public:
     void blockEntity(const Record& entity) override;
     void blockEnd() override;
     void entity(const Record& entity) override;
+    bool keepsGroupsOf(std::string_view type) override;
 
     // Completes what the last records left open and counts the drawing-wide warnings.
     void finish();

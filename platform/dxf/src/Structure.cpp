@@ -28,7 +28,9 @@ private:
     // The "0 NAME" pair that starts the next record of a section.
     std::string_view recordStart(Group& group, std::string_view section);
     // Reads the groups of the record that "0 type" at group began, up to the next group 0.
-    void readRecord(const Group& start, std::string_view type, std::string_view section);
+    // keepAll false: only the layer (group 8) is kept, for an entity type the sink only counts.
+    void readRecord(const Group& start, std::string_view type, std::string_view section,
+                    bool keepAll = true);
     [[noreturn]] void failAt(const Group& group, const std::string& cause) const
     {
         throw ReadFailure(m_tokenizer.positionKind(), group.position, cause);
@@ -82,7 +84,7 @@ std::string_view StructureReader::recordStart(Group& group, std::string_view sec
 }
 
 void StructureReader::readRecord(const Group& start, std::string_view type,
-                                 std::string_view section)
+                                 std::string_view section, bool keepAll)
 {
     m_record.reset(type, start.position, m_tokenizer.positionKind());
     for (;;) {
@@ -96,7 +98,8 @@ void StructureReader::readRecord(const Group& start, std::string_view type,
             m_tokenizer.unread();
             return;
         }
-        m_record.add(group);
+        if (keepAll || group.code == 8)
+            m_record.add(group);
     }
 }
 
@@ -268,7 +271,7 @@ void StructureReader::readBlocks()
             if (name == "ENDSEC" || name == "BLOCK")
                 failAt(group, "block is not closed (no \"0 ENDBLK\") before \"0 " +
                                   std::string(name) + "\"");
-            readRecord(group, name, "BLOCKS");
+            readRecord(group, name, "BLOCKS", m_sink.keepsGroupsOf(name));
             m_sink.blockEntity(m_record);
         }
         readRecord(group, name, "BLOCKS");
@@ -283,7 +286,7 @@ void StructureReader::readEntities()
         const std::string_view name = recordStart(group, "ENTITIES");
         if (name == "ENDSEC")
             return;
-        readRecord(group, name, "ENTITIES");
+        readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
         m_sink.entity(m_record);
     }
 }

@@ -23,6 +23,9 @@ public:
     virtual void blockEntity(const Record& /*entity*/) {}
     virtual void blockEnd() {}
     virtual void entity(const Record& /*entity*/) {}
+    // Whether the groups of an entity of that type are needed; if not, its record holds only
+    // its layer (group 8), so that a large entity the sink does not build costs no memory.
+    virtual bool keepsGroupsOf(std::string_view /*type*/) { return true; }
 };
 
 // Reads the whole input. Throws ReadFailure where the structure is broken; oddities that leave
