@@ -10,7 +10,7 @@ class CWnd;
 class CMenu;
 class CDataExchange;
 namespace mfc::detail {
-class ModalThing;
+class ModalSession;
 }
 
 #include <afxmsg_.h>
@@ -232,7 +232,7 @@ protected:
 
 private:
     bool m_ended = false;
-    mfc::detail::ModalThing* m_modal = nullptr;
+    mfc::detail::ModalSession* m_modal = nullptr;
 };
 
 #include <afxctrl_.h>

@@ -169,7 +169,7 @@ HWND firstList(HWND dialog)
     return nullptr;
 }
 
-class DialogModal : public ModalThing
+class DialogModal : public ModalSession
 {
 public:
     explicit DialogModal(HWND hWnd) : m_hWnd(hWnd) {}

@@ -126,7 +126,7 @@ bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::
     return true;
 }
 
-class ChooserModal : public ModalThing
+class ChooserModal : public ModalSession
 {
 public:
     ChooserModal(const mfc::FileChooserRequest& r, QWidget* w) : m_request(r), m_widget(w) {}

@@ -74,7 +74,7 @@ bool usable(const HMENU__::Item& item)
 }
 
 // The open popup: the menu and the submenus opened by choosing them.
-class MenuModal : public ModalThing
+class MenuModal : public ModalSession
 {
 public:
     explicit MenuModal(HMENU menu) { m_levels.push_back(menu); }

@@ -64,7 +64,7 @@ const char* iconName(UINT type)
     }
 }
 
-class MessageBoxModal : public ModalThing
+class MessageBoxModal : public ModalSession
 {
 public:
     MessageBoxModal(QMessageBox* box, std::string caption, std::string text, UINT type)

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::vector<mfc::detail::ModalThing*>& stack()
+std::vector<mfc::detail::ModalSession*>& stack()
 {
-    static auto& things = *new std::vector<mfc::detail::ModalThing*>; // never destroyed: modules
-                                                                      // may still call at exit
+    static auto& things = *new std::vector<mfc::detail::ModalSession*>; // never destroyed: modules
+                                                                        // may still call at exit
     return things;
 }
 
@@ -57,14 +57,14 @@ std::string_view trim(std::string_view s)
 
 namespace mfc::detail {
 
-void ModalThing::finish()
+void ModalSession::finish()
 {
     m_ended = true;
     if (m_loop)
         m_loop->quit();
 }
 
-ModalThing* innermostModal()
+ModalSession* innermostModal()
 {
     for (auto it = stack().rbegin(); it != stack().rend(); ++it) {
         if (!(*it)->ended())
@@ -75,11 +75,11 @@ ModalThing* innermostModal()
 
 bool atLoopLevel()
 {
-    ModalThing* inner = innermostModal();
+    ModalSession* inner = innermostModal();
     return applyDepth() == (inner ? inner->m_applyBase : 0);
 }
 
-void runModal(ModalThing& thing)
+void runModal(ModalSession& thing)
 {
     thing.m_applyBase = applyDepth();
     stack().push_back(&thing);
@@ -153,7 +153,7 @@ void writeTranscript(std::string_view text)
 
 void cancelInnermostModal()
 {
-    if (detail::ModalThing* thing = detail::innermostModal())
+    if (detail::ModalSession* thing = detail::innermostModal())
         thing->cancel();
 }
 
@@ -176,7 +176,7 @@ OperatorResult applyOperatorLine(std::string_view line)
     if (verb != "type" && verb != "select")
         args = trim(args);
 
-    detail::ModalThing* thing = detail::innermostModal();
+    detail::ModalSession* thing = detail::innermostModal();
     if (!thing)
         return detail::failure("no dialog, message box, menu or file chooser is open");
     if (thing->steppedAside())
