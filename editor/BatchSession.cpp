@@ -65,9 +65,9 @@ mfc::OperatorResult checkLayer(const std::string& name)
     table->close();
     if (found)
         return {};
-    std::string why = "no layer " + RunReport::quoted(name);
+    std::string why = "no layer " + mfc::dumpQuoted(name);
     if (otherCase)
-        why += "; did you mean " + RunReport::quoted(*otherCase) + "?";
+        why += "; did you mean " + mfc::dumpQuoted(*otherCase) + "?";
     return {false, why, {}};
 }
 

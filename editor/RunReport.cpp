@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <mfc/FileWriting.h>
+#include <mfc/Operator.h>
 #include <unordered_map>
 #include <vector>
 
@@ -80,34 +81,6 @@ RunReport::~RunReport()
     std::fclose(m_out);
 }
 
-std::string RunReport::quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out + "\"";
-}
-
 void RunReport::line(const std::string& record)
 {
     std::fputs(record.c_str(), m_out);
@@ -117,7 +90,7 @@ void RunReport::line(const std::string& record)
 
 void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
 {
-    line("drawing " + quoted(path));
+    line("drawing " + mfc::dumpQuoted(path));
     struct Counts
     {
         std::uint64_t points = 0;
@@ -141,7 +114,7 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         for (const AcDbObjectId id : table->cadRecordIds()) {
             const std::string_view name = layerName(database, id);
             const Counts& c = counts[name];
-            line("layer " + quoted(name) + " points=" + std::to_string(c.points) +
+            line("layer " + mfc::dumpQuoted(name) + " points=" + std::to_string(c.points) +
                  " texts=" + std::to_string(c.texts));
         }
         table->close();
@@ -162,27 +135,28 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         ++pair->count;
     }
     for (const PlanOnly& p : planOnly) {
-        line("plan-only points=" + quoted(p.pointLayer) + " texts=" + quoted(p.textLayer) +
-             " count=" + std::to_string(p.count) + " x=" + number(p.example.x) +
-             " y=" + number(p.example.y) + " point-z=" + number(p.pointZ) +
-             " text-z=" + number(p.example.z));
+        line("plan-only points=" + mfc::dumpQuoted(p.pointLayer) +
+             " texts=" + mfc::dumpQuoted(p.textLayer) + " count=" + std::to_string(p.count) +
+             " x=" + number(p.example.x) + " y=" + number(p.example.y) +
+             " point-z=" + number(p.pointZ) + " text-z=" + number(p.example.z));
     }
 }
 
 void RunReport::file(const mfc::FileOutcome& outcome)
 {
     if (outcome.written) {
-        line("file written " + quoted(outcome.path) + " bytes=" + std::to_string(outcome.bytes));
+        line("file written " + mfc::dumpQuoted(outcome.path) +
+             " bytes=" + std::to_string(outcome.bytes));
         return;
     }
-    line("file failed " + quoted(outcome.path) + " cause=" + std::to_string(outcome.cause) +
-         " errno=" + std::to_string(outcome.osError) + " " +
-         quoted(outcome.osError > 0 ? std::strerror(outcome.osError) : ""));
+    line("file failed " + mfc::dumpQuoted(outcome.path) +
+         " cause=" + std::to_string(outcome.cause) + " errno=" + std::to_string(outcome.osError) +
+         " " + mfc::dumpQuoted(outcome.osError > 0 ? std::strerror(outcome.osError) : ""));
 }
 
 void RunReport::unmet(int lineNumber, std::string_view why)
 {
-    line("unmet line=" + std::to_string(lineNumber) + " " + quoted(why));
+    line("unmet line=" + std::to_string(lineNumber) + " " + mfc::dumpQuoted(why));
 }
 
 void RunReport::records(std::string_view lines)

@@ -35,8 +35,6 @@ public:
     void records(std::string_view lines);
     void status(int exitStatus);
 
-    static std::string quoted(std::string_view text);
-
 private:
     explicit RunReport(std::FILE* out) : m_out(out) {}
     void line(const std::string& record);

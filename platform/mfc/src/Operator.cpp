@@ -151,6 +151,11 @@ void writeTranscript(std::string_view text)
     std::fflush(stdout);
 }
 
+std::string dumpQuoted(std::string_view text)
+{
+    return detail::quoted(text);
+}
+
 void cancelInnermostModal()
 {
     if (detail::ModalSession* thing = detail::innermostModal())

@@ -28,6 +28,9 @@ WIN32_API int modalDepth();
 // "@expect 1001 filled 0,2,3", "@tally 1001".
 WIN32_API OperatorResult applyOperatorLine(std::string_view line);
 
+// A string in double quotes as @dump writes it: \\, \", \n, \t and \r escaped.
+WIN32_API std::string dumpQuoted(std::string_view text);
+
 // Esc on the innermost modal thing (used at the end of input).
 WIN32_API void cancelInnermostModal();
 
