@@ -175,9 +175,15 @@ write_failure() {
         5/13) why="permission denied; the file or its folder is read-only" ;;
         */28) why="the file system is full" ;;
         */27) why="the file-size limit (ulimit -f) was reached" ;;
+        */2) why="its folder does not exist" ;;
         *) why="$why (cause $cause)" ;;
     esac
-    echo "ostrel export: cannot write $out: $why; it is left as it was" >&2
+    if [ -e "$out" ]; then
+        why+="; it is left as it was"
+    else
+        why+="; nothing written"
+    fi
+    echo "ostrel export: cannot write $out: $why" >&2
 }
 
 # The unmet expectation's script line from the report.

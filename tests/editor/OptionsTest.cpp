@@ -1,6 +1,7 @@
 // cadhost's command line: what each option sets and how a bad one is refused.
 #include "Options.h"
 
+#include <dxf/Encoding.h>
 #include <gtest/gtest.h>
 
 using namespace cadhost;
@@ -9,7 +10,8 @@ TEST(Options, EveryOptionTogether)
 {
     const auto result =
         parseOptions({"--batch", "--script", "s.scr", "--load", "a.arx", "--load", "b", "--profile",
-                      "/tmp/p", "--windows-version", "4.10", "drawing.dxf"});
+                      "/tmp/p", "--windows-version", "4.10", "--codepage", "ANSI_1251", "--report",
+                      "run.txt", "drawing.dxf"});
     ASSERT_TRUE(std::holds_alternative<Options>(result));
     const auto& o = std::get<Options>(result);
     EXPECT_TRUE(o.batch);
@@ -17,6 +19,8 @@ TEST(Options, EveryOptionTogether)
     EXPECT_EQ(o.modules, (std::vector<std::string>{"a.arx", "b"}));
     EXPECT_EQ(o.profileDir, "/tmp/p");
     EXPECT_EQ(o.windowsVersion, "4.10");
+    EXPECT_EQ(o.codepage, "ANSI_1251");
+    EXPECT_EQ(o.report, "run.txt");
     EXPECT_EQ(o.drawing, "drawing.dxf");
 }
 
@@ -32,13 +36,16 @@ TEST(Options, RefusalsNameTheArgument)
     const struct
     {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--script"}, "option --script needs a value"},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
         {{"--windows-version", "5"},
          "--windows-version \"5\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"},
         {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")"},
+        {{"--codepage", "KOI9"},
+         "--codepage \"KOI9\" is not a code page this system converts; known: " +
+             dxf::knownCodepageList()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
