@@ -1,4 +1,5 @@
-// The stop handler calls only async-signal-safe functions (unlink, signal, raise).
+// The stop handler calls only async-signal-safe functions (unlink, sigaction, raise) and the
+// handler it replaced, which is itself async-signal-safe.
 #include "StopSignals.h"
 
 #include <csignal>
@@ -8,29 +9,38 @@ namespace cadhost {
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The dispositions before ours, by signal number; written once at start-up.
+struct sigaction g_previous[NSIG];
+
 void onStopSignal(int sig)
 {
     mfc::removeUnfinishedFiles();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    const struct sigaction& previous = g_previous[sig];
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+        !(previous.sa_flags & SA_SIGINFO)) {
+        previous.sa_handler(sig);
+        return;
+    }
+    ::sigaction(sig, &previous, nullptr);
+    ::raise(sig);
 }
 
 } // namespace
 
 void installStopSignals()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction sa
     {
     };
     sa.sa_handler = onStopSignal;
+    sa.sa_flags = SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : kStopSignals) {
         // A signal that the caller set to be ignored stays ignored.
-        struct sigaction previous
-        {
-        };
-        if (::sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        if (::sigaction(sig, nullptr, &g_previous[sig]) != 0 ||
+            g_previous[sig].sa_handler == SIG_IGN)
             continue;
         ::sigaction(sig, &sa, nullptr);
     }

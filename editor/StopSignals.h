@@ -1,11 +1,10 @@
-// How cadhost meets the signals that ask it to stop, and the file-size limit.
+// What cadhost does when it is asked to stop: the temporary files of writes under way go first.
 #pragma once
 
 namespace cadhost {
 
-// SIGINT, SIGTERM and SIGHUP remove the temporary files of writes under way, then end the
-// process as the signal would have; SIGXFSZ is ignored, so that a write beyond the file-size
-// limit fails with EFBIG and is reported like any other failed write.
+// SIGINT, SIGTERM and SIGHUP remove the temporary files of writes under way, then take the course
+// they had (the crash guard's naming, or the default); install after CrashGuard::install.
 void installStopSignals();
 
 } // namespace cadhost
