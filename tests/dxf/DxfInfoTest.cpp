@@ -2,49 +2,16 @@
 // with escaped strings, and exit status 2 with the reader's message for a bad drawing.
 #include "DxfText.h"
 
-#include <array>
+#include <ProcessRun.h>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dxftest;
 
 namespace {
-
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs dxfinfo with the arguments; its standard error goes to errPath.
-ToolRun dxfinfo(const std::string& arguments, const std::string& errPath)
-{
-    ToolRun run;
-    const std::string command =
-        std::string(OSTREL_BIN_DIR) + "/dxfinfo " + arguments + " 2>" + errPath;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = slurp(errPath);
-    std::remove(errPath.c_str());
-    return run;
-}
 
 class DxfInfo : public ::testing::Test
 {
@@ -56,9 +23,16 @@ protected:
         rmdir(m_folder);
     }
     std::string path() const { return std::string(m_folder) + "/t.dxf"; }
-    ToolRun run(const std::string& arguments) const
+    // dxfinfo with the arguments; its outputs go through files in the test's folder.
+    testsupport::ProcessResult run(std::vector<std::string> arguments) const
     {
-        return dxfinfo(arguments, std::string(m_folder) + "/err");
+        arguments.insert(arguments.begin(), std::string(OSTREL_BIN_DIR) + "/dxfinfo");
+        testsupport::ProcessOptions options;
+        options.outputFolder = m_folder;
+        const testsupport::ProcessResult result = testsupport::runProcess(arguments, options);
+        std::remove((std::string(m_folder) + "/stdout.txt").c_str());
+        std::remove((std::string(m_folder) + "/stderr.txt").c_str());
+        return result;
     }
     void write(const std::string& bytes) const { std::ofstream(path(), std::ios::binary) << bytes; }
 
@@ -77,8 +51,8 @@ TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
     };
     Groups groups = drawing("AC1015", entities, {{0, "LAYER"}, {2, "Punkte"}, {70, "0"}});
     write(encode(groups, Form::Crlf));
-    const ToolRun result = run("--entities " + path());
-    EXPECT_EQ(result.status, 0);
+    const testsupport::ProcessResult result = run({"--entities", path()});
+    EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, path() +
                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
                               path() +
@@ -102,13 +76,13 @@ TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
 TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
 {
     write("  0\nSECTION\n  2\nENTITIES\n 1O\nx\n");
-    const ToolRun result = run(path());
-    EXPECT_EQ(result.status, 2);
+    const testsupport::ProcessResult result = run({path()});
+    EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, path() + ": warning: 1 no HEADER section (first at line 1)\n" + path() +
                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
                               "t.dxf:5: group code \"1O\" is not a number\n");
-    EXPECT_EQ(run("").status, 1);
+    EXPECT_EQ(run({}).exitStatus, 1);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // cadhost batch runs with the test module: transcript, commands, module loading at run time,
 // script errors and their exit statuses, crashes inside commands, unreadable drawings.
-#include "CadhostRun.h"
+#include "BatchRun.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST(CadhostBatch, CommandsByGlobalAndLocalNameAndUnknownOnes)
     const auto dir = testFolder("commands");
     const auto run = runCadhost(dir, "TESTHELLO\nhallo\n_testhello\n\nnosuch\nTESTHELLO extra\n",
                                 {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "\ntest module: process attach\n"
                        "\ntest module: message 1\n"
                        "Command: TESTHELLO\n\nHello from the test module.\n"
@@ -42,7 +42,7 @@ TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
                                     "\nTESTHELLO\nARXUNLOAD TestModule\nTESTHELLO\n"
                                     "ARXUNLOAD testmodule\n",
                                 {"--load", testModule("noentry.arx")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Cannot load " + testModule("noentry.arx") +
                                  ": not a module: it exports no acrxEntryPoint\n");
     EXPECT_CONTAINS(run.out, "\ntest module: message 1\n\n" + module + " loaded.\n");
@@ -60,7 +60,7 @@ TEST(CadhostBatch, StringsSentByAModuleRunAsTyped)
 {
     const auto dir = testFolder("send");
     const auto run = runCadhost(dir, "TESTSEND\n", {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out,
                     "Command: TESTSEND\nCommand: TESTHELLO\n\nHello from the test module.\n");
 }
@@ -69,7 +69,7 @@ TEST(CadhostBatch, EndOfInputCancelsThePrompt)
 {
     const auto dir = testFolder("eof");
     const auto run = runCadhost(dir, "TESTPICK\n", {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Command: TESTPICK\n\nSelect objects: *Cancel*\n");
     EXPECT_CONTAINS(run.out, "\nPick -5002: 0 objects\n");
 }
@@ -95,7 +95,7 @@ TEST(CadhostBatch, LinesThatCannotBeAppliedStopTheRun)
         SCOPED_TRACE(c.name);
         const auto dir = testFolder(std::string("stop-") + c.name);
         const auto run = runCadhost(dir, c.script, {"--load", testModule("testmodule.arx")});
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:" + c.message);
         EXPECT_FALSE(contains(run.out, c.notRun)) << run.out;
         // The modules still get their unload message on the way out.
@@ -107,7 +107,7 @@ TEST(CadhostBatch, ExceptionEscapingACommandIsReportedByName)
 {
     const auto dir = testFolder("throw");
     const auto run = runCadhost(dir, "TESTTHROW\n", {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_CONTAINS(run.out, "\nThe command \"TESTTHROW\" failed: the test module threw\n");
 }
 
@@ -119,7 +119,7 @@ TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
     const auto dir = testFolder("crash");
     const auto run = runCadhost(dir, "TESTHELLO\nabsturz\nTESTHELLO\n",
                                 {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.exitStatus, 3);
     const std::string report = "\ncadhost: the command \"TESTCRASH\" crashed (SIGSEGV, invalid "
                                "memory access); cadhost stops.\n";
     EXPECT_CONTAINS(
@@ -131,7 +131,7 @@ TEST(CadhostBatch, OtherFatalSignalsAreNamedAndSigxfszIsIgnored)
 {
     const auto dir = testFolder("signal");
     const auto run = runCadhost(dir, "TESTSIGNAL\n", {"--load", testModule("testmodule.arx")});
-    EXPECT_EQ(run.status, 128 + SIGXCPU);
+    EXPECT_EQ(run.exitStatus, 128 + SIGXCPU);
     EXPECT_CONTAINS(run.out, "\nStill running after SIGXFSZ.\n");
     EXPECT_EQ(run.err, "cadhost: stopped by SIGXCPU, CPU time limit exceeded\n");
 }
@@ -142,24 +142,24 @@ TEST(CadhostBatch, ScriptsAreReadAsWritten)
     const std::vector<std::string> module = {"--load", testModule("testmodule.arx")};
 
     auto run = runCadhost(dir, "TESTHELLO\rnosuch\rTESTHELLO", module);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Command: TESTHELLO\n\nHello from the test module.\n"
                              "Command: nosuch\n\nUnknown command \"NOSUCH\".\n"
                              "Command: TESTHELLO\n\nHello from the test module.\n");
 
     run = runCadhost(dir, std::string("TESTHELLO\nTESTHE\0LLO\nTESTHELLO\n", 31), module);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:2: the line holds a NUL byte (column 7)\n");
     EXPECT_FALSE(contains(run.out, "Command: TESTHE\n")) << run.out;
 
     run = runCadhost(dir, "TESTFILE\n@file " + dir + "/a\xff.txt\n", module);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "cadhost: " + dir + "/script.scr:2: cannot apply \"@file " + dir +
                            "/a\xff.txt\": the file name is not valid UTF-8, the host's "
                            "code page\n");
 
     run = runCadhost(dir, "", {"--script", dir});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "cadhost: " + dir + ": Is a directory\n");
 }
 
@@ -169,12 +169,12 @@ TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)
     writeFile(dir + "/bad.dxf", "  0\nSECTION\n  2\nENTITIES\n1O\nPOINT\n");
     auto run =
         runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"), dir + "/bad.dxf"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "cadhost: bad.dxf:5: group code \"1O\" is not a number\n");
     EXPECT_FALSE(contains(run.out, "Command:"));
 
     run = runCadhost(dir, "", {dir + "/missing.dxf"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "cadhost: missing.dxf: cannot open it: No such file or directory\n");
 }
 
@@ -182,13 +182,13 @@ TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)
 {
     const auto dir = testFolder("options");
     auto run = runCadhost(dir, "", {"--frobnicate"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err,
               "cadhost: unknown option \"--frobnicate\"\n"
               "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
               "               [--profile DIR] [--codepage NAME]\n"
               "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n");
     run = runCadhost(dir, "", {"--script", dir + "/none.scr"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "cadhost: " + dir + "/none.scr: No such file or directory\n");
 }

@@ -1,7 +1,7 @@
 // cadhost batch runs of a module's dialog: operator lines, nested message boxes, stepping
 // aside for a pick, the default context menu, the file chooser and the dialog data kept
 // across two runs.
-#include "CadhostRun.h"
+#include "BatchRun.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(CadhostDialogs, OperatorLinesDriveTheDialogAndUnloadClosesTheModule)
                                 "ARXUNLOAD dialogmodule\n"
                                 "DLGTEST\n",
                                 withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Command: DLGTEST\n@type 1001 Hallo Welt\n@click Frage\n");
     EXPECT_CONTAINS(run.out, "Wirklich?");
     EXPECT_CONTAINS(run.out, "\nAnswer: 6\n");
@@ -68,10 +68,10 @@ TEST(CadhostDialogs, DialogDataRoundTripsAcrossTwoRuns)
         SCOPED_TRACE(c.name);
         const auto dir = testFolder(std::string("data-") + c.name);
         auto run = runCadhost(dir, "DLGSET\n" + c.value + "\n", withModules(dir));
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
         // The next run's dialog finds the value in its edit control and stores it again.
         run = runCadhost(dir, "DLGSHOW\nDLGTEST\n@click OK\nDLGSHOW\n", withModules(dir));
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_CONTAINS(run.out, "Command: DLGSHOW\n\nStored yes [" + c.value + "]\n");
         EXPECT_CONTAINS(run.out, "\nDialog result 1, value [" + c.value + "]\n");
         run = runCadhost(dir, "DLGSHOW\n", withModules(dir));
@@ -84,7 +84,7 @@ TEST(CadhostDialogs, TypedValuesGoThroughTheEditControl)
     const auto dir = testFolder("typed");
     const auto run =
         runCadhost(dir, "DLGTEST\n@type 1001 a;b\tÄ\n@click OK\nDLGSHOW\n", withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "\nDialog result 1, value [a;b\tÄ]\n");
     EXPECT_CONTAINS(run.out, "\nStored yes [a;b\tÄ]\n");
 }
@@ -94,7 +94,7 @@ TEST(CadhostDialogs, PickWhileTheDialogStepsAside)
     const auto dir = testFolder("aside");
     const auto run =
         runCadhost(dir, "DLGTEST\n@click 1003\n\n@click Abbrechen\n", withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "@click 1003\n\nSelect objects: \n");
     EXPECT_CONTAINS(run.out, "\nPicked while aside: -5001\n");
     EXPECT_CONTAINS(run.out, "\nDialog result 2, value []\n");
@@ -104,7 +104,7 @@ TEST(CadhostDialogs, EndOfInputCancelsEveryOpenModal)
 {
     const auto dir = testFolder("dialog-eof");
     const auto run = runCadhost(dir, "DLGTEST\n@click Frage\n", withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "\nDialog result 2, value []\n");
     EXPECT_CONTAINS(run.out, "\ndialog module: message 2\n");
 }
@@ -113,7 +113,7 @@ TEST(CadhostDialogs, ACommandLineWhileTheDialogWaitsStopsTheRun)
 {
     const auto dir = testFolder("dialog-stop");
     const auto run = runCadhost(dir, "DLGTEST\n\nTESTHELLO\n@click OK\n", withModules(dir));
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "cadhost: " + dir +
                            "/script.scr:3: a dialog waits for an operator "
                            "line, \"TESTHELLO\" is none\n");
@@ -126,7 +126,7 @@ TEST(CadhostDialogs, DefaultContextMenuRunsTheModuleItem)
     const auto dir = testFolder("context");
     const auto run =
         runCadhost(dir, "@context\n@menu Testeintrag\n@menu Wert zeigen\n", withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "Command: @context\n@menu Testeintrag\n@menu Wert zeigen\n"
                              "Command: DLGSHOW\n\nStored no []\n");
 }
@@ -136,7 +136,7 @@ TEST(CadhostDialogs, FileNavigationIsAnsweredByFileLines)
     const auto dir = testFolder("filenav");
     const auto run = runCadhost(dir, "TESTFILE\n@file " + dir + "/out\nTESTFILE\n@file cancel\n",
                                 withModules(dir));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_CONTAINS(run.out, "\nChosen: " + dir + "/out.txt\n");
     EXPECT_CONTAINS(run.out, "\nNo file chosen (-5002).\n");
 }

@@ -172,11 +172,11 @@ RunResult Workspace::RunProgram(std::vector<std::string> args,
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.outputFolder = m_dir;
     options.asNobody = m_asNobody;
-    const testsupport::ProcessResult run = testsupport::runProcess(args, options);
+    RunResult run = testsupport::runProcess(args, options);
     // The outputs go, so that a case can list what a run left in the folder.
     std::filesystem::remove(Path("stdout.txt"));
     std::filesystem::remove(Path("stderr.txt"));
-    return RunResult{run.exitStatus, run.out, run.err};
+    return run;
 }
 
 std::string Workspace::RunAsNobody()

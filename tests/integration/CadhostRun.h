@@ -1,6 +1,7 @@
 // Runs cadhost in batch mode on a drawing written for the case, and builds such drawings.
 #pragma once
 
+#include <ProcessRun.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,12 +29,8 @@ private:
 // The text of a real as written in a drawing, with all the digits it needs.
 std::string Real(double value);
 
-struct RunResult
-{
-    int exitStatus = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
+// What a run of cadhost or another program gave: the shared harness's result.
+using RunResult = testsupport::ProcessResult;
 
 // A scratch folder with a profile for the dialog data, removed again at the end.
 class Workspace

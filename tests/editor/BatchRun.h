@@ -1,15 +1,9 @@
 // Runs the built cadhost as a separate process with a script and collects what it wrote.
 #pragma once
 
+#include <ProcessRun.h>
 #include <string>
 #include <vector>
-
-struct CadhostRun
-{
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
 
 // A fresh folder for one test's files, under the build's test folder.
 std::string testFolder(const std::string& name);
@@ -18,8 +12,8 @@ void writeFile(const std::string& path, const std::string& text);
 std::string readFile(const std::string& path);
 
 // Runs `cadhost --batch --script <folder>/script.scr args...` with the script text.
-CadhostRun runCadhost(const std::string& folder, const std::string& script,
-                      const std::vector<std::string>& args);
+testsupport::ProcessResult runCadhost(const std::string& folder, const std::string& script,
+                                      const std::vector<std::string>& args);
 
 // Where the test modules were built.
 std::string testModule(const std::string& file);

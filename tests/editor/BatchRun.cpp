@@ -1,7 +1,6 @@
 // Process running for the cadhost integration tests: cadhost with a script, outputs in files.
-#include "CadhostRun.h"
+#include "BatchRun.h"
 
-#include <ProcessRun.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -29,8 +28,8 @@ std::string testModule(const std::string& file)
     return std::string(CADHOST_TEST_MODULE_DIR) + "/" + file;
 }
 
-CadhostRun runCadhost(const std::string& folder, const std::string& script,
-                      const std::vector<std::string>& args)
+testsupport::ProcessResult runCadhost(const std::string& folder, const std::string& script,
+                                      const std::vector<std::string>& args)
 {
     const std::string scriptPath = folder + "/script.scr";
     writeFile(scriptPath, script);
@@ -40,6 +39,5 @@ CadhostRun runCadhost(const std::string& folder, const std::string& script,
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::ProcessOptions options;
     options.outputFolder = folder;
-    const testsupport::ProcessResult result = testsupport::runProcess(argv, options);
-    return CadhostRun{result.exitStatus, result.out, result.err};
+    return testsupport::runProcess(argv, options);
 }
