@@ -186,6 +186,15 @@ write_failure() {
     echo "ostrel export: cannot write $out: $why" >&2
 }
 
+# cadhost's messages as the user's: under this command's name, the script named as such.
+show_errors() {
+    local errors=$1 script=$2 named="the export's script" line
+    while IFS= read -r line; do
+        line=${line//"$script"/$named}
+        printf '%s\n' "${line/#cadhost: /ostrel export: }"
+    done <"$errors" >&2
+}
+
 # The unmet expectation's script line from the report.
 unmet_line() {
     sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
@@ -251,7 +260,7 @@ export_one() {
     cadhost_pid=""
 
     if [ $status -eq 2 ]; then
-        sed 's/^cadhost: /ostrel export: /' "$work/errors" >&2
+        show_errors "$work/errors" "$work/script"
         return 2
     fi
     local rows complete text_only no_number
@@ -279,14 +288,14 @@ export_one() {
         if ! write_failure "$work/report" "$out"; then
             echo "ostrel export: the export of $drawing did not finish (cadhost status" \
                 "$status); $out is left as it was:" >&2
-            cat "$work/errors" >&2
+            show_errors "$work/errors" "$work/script"
         fi
         return 1
     fi
     echo "ostrel: wrote $(counted "$rows" line lines) to $out: $(summary_text \
         "$complete" "$text_only" "$no_number")"
     # Reader warnings, one line per kind.
-    sed 's/^cadhost: /ostrel export: /' "$work/errors" >&2
+    show_errors "$work/errors" "$work/script"
     if [ "$text_only" -gt 0 ] || [ "$no_number" -gt 0 ]; then
         plan_only_hint "$work/report" "${layer_list[@]}" >&2
     fi
@@ -473,7 +482,7 @@ cmd_export() {
     if [ ${#inputs[@]} -gt 1 ] || [ -d "${inputs[0]}" ] || [[ $out == */ ]]; then
         many=true
     fi
-    if [ -n "$out" ] && [ -d "$out" ] && [ ! -L "$out" ]; then
+    if [ -n "$out" ] && [ -d "$out" ]; then
         many=true
     fi
     if $many; then
