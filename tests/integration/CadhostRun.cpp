@@ -9,18 +9,6 @@
 
 namespace ostreltest {
 
-namespace {
-
-void Pair(std::string& out, int code, const std::string& value)
-{
-    out += std::to_string(code);
-    out += '\n';
-    out += value;
-    out += '\n';
-}
-
-} // namespace
-
 std::string Real(double value)
 {
     char buffer[64];
@@ -30,9 +18,8 @@ std::string Real(double value)
 
 Drawing& Drawing::Header(const std::string& name, int code, const std::string& value)
 {
-    std::string pairs;
-    Pair(pairs, code, value);
-    m_header.emplace_back(name, pairs);
+    m_header.push_back({9, name});
+    m_header.push_back({code, value});
     return *this;
 }
 
@@ -44,77 +31,55 @@ Drawing& Drawing::Layer(const std::string& name)
 
 Drawing& Drawing::Point(const std::string& layer, double x, double y, double z)
 {
-    Pair(m_entities, 0, "POINT");
-    Pair(m_entities, 8, layer);
-    Pair(m_entities, 10, Real(x));
-    Pair(m_entities, 20, Real(y));
-    Pair(m_entities, 30, Real(z));
+    m_entities.insert(m_entities.end(),
+                      {{0, "POINT"}, {8, layer}, {10, Real(x)}, {20, Real(y)}, {30, Real(z)}});
     return *this;
 }
 
 Drawing& Drawing::Text(const std::string& layer, double x, double y, double z,
                        const std::string& text)
 {
-    Pair(m_entities, 0, "TEXT");
-    Pair(m_entities, 8, layer);
-    Pair(m_entities, 10, Real(x));
-    Pair(m_entities, 20, Real(y));
-    Pair(m_entities, 30, Real(z));
-    Pair(m_entities, 40, "1.0");
-    Pair(m_entities, 1, text);
+    m_entities.insert(m_entities.end(), {{0, "TEXT"},
+                                         {8, layer},
+                                         {10, Real(x)},
+                                         {20, Real(y)},
+                                         {30, Real(z)},
+                                         {40, "1.0"},
+                                         {1, text}});
     return *this;
 }
 
 Drawing& Drawing::Line(const std::string& layer, double x1, double y1, double x2, double y2)
 {
-    Pair(m_entities, 0, "LINE");
-    Pair(m_entities, 8, layer);
-    Pair(m_entities, 10, Real(x1));
-    Pair(m_entities, 20, Real(y1));
-    Pair(m_entities, 30, "0.0");
-    Pair(m_entities, 11, Real(x2));
-    Pair(m_entities, 21, Real(y2));
-    Pair(m_entities, 31, "0.0");
+    m_entities.insert(m_entities.end(), {{0, "LINE"},
+                                         {8, layer},
+                                         {10, Real(x1)},
+                                         {20, Real(y1)},
+                                         {30, "0.0"},
+                                         {11, Real(x2)},
+                                         {21, Real(y2)},
+                                         {31, "0.0"}});
     return *this;
 }
 
 std::string Drawing::Dxf() const
 {
-    std::string out;
-    Pair(out, 0, "SECTION");
-    Pair(out, 2, "HEADER");
-    for (const auto& [name, pairs] : m_header) {
-        Pair(out, 9, name);
-        out += pairs;
-    }
-    Pair(out, 0, "ENDSEC");
-    Pair(out, 0, "SECTION");
-    Pair(out, 2, "TABLES");
-    Pair(out, 0, "TABLE");
-    Pair(out, 2, "LAYER");
-    Pair(out, 70, std::to_string(m_layers.size() + 1));
-    for (const std::string& name : std::vector<std::string>{"0"}) {
-        Pair(out, 0, "LAYER");
-        Pair(out, 2, name);
-        Pair(out, 70, "0");
-        Pair(out, 62, "7");
-        Pair(out, 6, "CONTINUOUS");
-    }
-    for (const std::string& name : m_layers) {
-        Pair(out, 0, "LAYER");
-        Pair(out, 2, name);
-        Pair(out, 70, "0");
-        Pair(out, 62, "7");
-        Pair(out, 6, "CONTINUOUS");
-    }
-    Pair(out, 0, "ENDTAB");
-    Pair(out, 0, "ENDSEC");
-    Pair(out, 0, "SECTION");
-    Pair(out, 2, "ENTITIES");
-    out += m_entities;
-    Pair(out, 0, "ENDSEC");
-    Pair(out, 0, "EOF");
-    return out;
+    dxftest::Groups out = {{0, "SECTION"}, {2, "HEADER"}};
+    out.insert(out.end(), m_header.begin(), m_header.end());
+    out.insert(out.end(), {{0, "ENDSEC"},
+                           {0, "SECTION"},
+                           {2, "TABLES"},
+                           {0, "TABLE"},
+                           {2, "LAYER"},
+                           {70, std::to_string(m_layers.size() + 1)}});
+    std::vector<std::string> layers = {"0"};
+    layers.insert(layers.end(), m_layers.begin(), m_layers.end());
+    for (const std::string& name : layers)
+        out.insert(out.end(), {{0, "LAYER"}, {2, name}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}});
+    out.insert(out.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    out.insert(out.end(), m_entities.begin(), m_entities.end());
+    out.insert(out.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return dxftest::encode(out, dxftest::Form::Lf);
 }
 
 Workspace::Workspace()

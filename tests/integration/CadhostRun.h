@@ -1,6 +1,7 @@
 // Runs cadhost in batch mode on a drawing written for the case, and builds such drawings.
 #pragma once
 
+#include <DxfText.h>
 #include <ProcessRun.h>
 #include <filesystem>
 #include <map>
@@ -9,7 +10,8 @@
 
 namespace ostreltest {
 
-// A small ASCII DXF drawing: header variables, layers and the entities the cases need.
+// A small ASCII DXF drawing: header variables, layers and the entities the cases need, written
+// by the tests' DXF writer.
 class Drawing
 {
 public:
@@ -21,9 +23,9 @@ public:
     std::string Dxf() const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_header;
+    dxftest::Groups m_header;
     std::vector<std::string> m_layers;
-    std::string m_entities;
+    dxftest::Groups m_entities;
 };
 
 // The text of a real as written in a drawing, with all the digits it needs.
