@@ -321,6 +321,59 @@ void orShifted(std::uint64_t* out, const std::uint64_t* in, std::size_t words, i
     }
 }
 
+// The columns of the highlight square in each of its rows, from the top: two pixels thick, the
+// middle third of each side left open (offsets of at least a third of the half side).
+std::vector<std::vector<int>> squarePattern()
+{
+    std::vector<std::vector<int>> rows;
+    for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy) {
+        std::vector<int>& columns = rows.emplace_back();
+        const bool edgeRow = std::abs(dy) >= kSquareHalf - 1;
+        const bool sideRow = std::abs(dy) * 3 >= kSquareHalf;
+        for (int dx = -kSquareHalf; dx <= kSquareHalf; ++dx) {
+            const bool edgeColumn = std::abs(dx) >= kSquareHalf - 1;
+            if ((edgeRow && std::abs(dx) * 3 >= kSquareHalf) || (sideRow && edgeColumn))
+                columns.push_back(dx);
+        }
+    }
+    return rows;
+}
+
+// Paints a square about every pixel marked in squares and a dot of two by two from every one in
+// dots, row by row: each row of the image is the marks of the rows about it, moved and joined.
+void stampMarks(QImage& image, const PixelMarks& squares, const PixelMarks& dots, QRgb color)
+{
+    const std::vector<std::vector<int>> pattern = squarePattern();
+    const int width = image.width();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const std::size_t words = squares.words();
+    std::vector<std::uint64_t> covered(words);
+    for (int y = 0; y < image.height(); ++y) {
+        const int row = y + kSquareHalf;
+        std::fill(covered.begin(), covered.end(), 0);
+        for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy) {
+            const int from = row - dy; // squares centred there reach this row with offset dy
+            if (from < 0 || from >= squares.rows())
+                continue;
+            for (const int dx : pattern[std::size_t(dy + kSquareHalf)])
+                orShifted(covered.data(), squares.row(from), words, dx);
+        }
+        for (const int dy : {0, 1}) {
+            orShifted(covered.data(), dots.row(row - dy), words, 0);
+            orShifted(covered.data(), dots.row(row - dy), words, 1);
+        }
+        QRgb* line = bits + y * stride;
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t m = covered[w]; m != 0; m &= m - 1) {
+                const int x = int(w * 64) + std::countr_zero(m) - kSquareHalf;
+                if (x >= 0 && x < width)
+                    line[x] = color;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Points get a dashed square about them (its corners), and whatever is smaller than a few pixels
@@ -351,53 +404,7 @@ std::vector<std::uint32_t> DrawingView::stampHighlights(QImage& image, bool all)
                 marks.mark(int(x), int(y));
         }
     }
-    // The square's pixels in its rows: two pixels thick, the middle third of each side left
-    // open (offsets of at least a third of the half side).
-    const auto squareRow = [](int dy) {
-        std::vector<int> columns;
-        const bool edgeRow = std::abs(dy) >= kSquareHalf - 1;
-        const bool sideRow = std::abs(dy) * 3 >= kSquareHalf;
-        for (int dx = -kSquareHalf; dx <= kSquareHalf; ++dx) {
-            const bool edgeColumn = std::abs(dx) >= kSquareHalf - 1;
-            if ((edgeRow && std::abs(dx) * 3 >= kSquareHalf) || (sideRow && edgeColumn))
-                columns.push_back(dx);
-        }
-        return columns;
-    };
-    std::vector<std::vector<int>> pattern;
-    for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy)
-        pattern.push_back(squareRow(dy));
-
-    auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRgb color = kHighlight.rgb();
-    const std::size_t words = squares.words();
-    std::vector<std::uint64_t> covered(words);
-    for (int y = 0; y < height; ++y) {
-        const int row = y + kSquareHalf;
-        std::fill(covered.begin(), covered.end(), 0);
-        for (int dy = -kSquareHalf; dy <= kSquareHalf; ++dy) {
-            const int from = row - dy; // squares centred there reach this row with offset dy
-            if (from < 0 || from >= squares.rows())
-                continue;
-            for (const int dx : pattern[std::size_t(dy + kSquareHalf)])
-                orShifted(covered.data(), squares.row(from), words, dx);
-        }
-        for (const int dy : {0, 1}) {
-            if (row - dy >= 0) {
-                orShifted(covered.data(), dots.row(row - dy), words, 0);
-                orShifted(covered.data(), dots.row(row - dy), words, 1);
-            }
-        }
-        QRgb* line = bits + y * stride;
-        for (std::size_t w = 0; w < words; ++w) {
-            for (std::uint64_t m = covered[w]; m != 0; m &= m - 1) {
-                const int x = int(w * 64) + std::countr_zero(m) - kSquareHalf;
-                if (x >= 0 && x < width)
-                    line[x] = color;
-            }
-        }
-    }
+    stampMarks(image, squares, dots, kHighlight.rgb());
     return outlined;
 }
 
