@@ -2,12 +2,14 @@
 # Whole-process benchmark of the export: times `./ostrel export` on survey drawings of 100,000,
 # 1,000,000 and 3,000,000 points with its peak memory, beside ref_export (the same job done as
 # directly as possible, on one thread and on several) and `ogr2ogr -f CSV` on the same files.
-# The export and the reference run alternately, ROUNDS times each, and the medians are shown, so
-# that a busy machine slows both alike; the reference's file must equal the export's.
+# The export and the reference (and another build's export, if named) run alternately, ROUNDS
+# times each, and the medians are shown, so that a busy machine slows all alike; the reference's
+# file must equal the export's.
 #
 #   bench/export_vs_ogr.sh [POINTS...]      (default: 100000 1000000 3000000)
 #   OSTREL_BUILD_DIR=build-x ROUNDS=5 REF_THREADS=8 OGR_ROUNDS=0 bench/export_vs_ogr.sh
 #   STEPS=1 bench/export_vs_ogr.sh 1000000  (also the export's steps: read, pick, collect+fill)
+#   BASELINE_BUILD_DIR=/tmp/old-build bench/export_vs_ogr.sh   (another build's export beside it)
 #
 # Drawings are generated once into BENCH_DIR (default: a temporary folder removed at the end);
 # name a folder to keep them between runs.
@@ -20,6 +22,7 @@ bin="$build/bin"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 3000000)
 rounds=${ROUNDS:-3}
+baseline=${BASELINE_BUILD_DIR:-}
 ogr_rounds=${OGR_ROUNDS:-1}
 threads=${REF_THREADS:-$(n=$(nproc); echo $((n < 8 ? n : 8)))}
 
@@ -29,6 +32,8 @@ done
 have_ogr=1
 command -v ogr2ogr >/dev/null || have_ogr=0
 [ "$ogr_rounds" -gt 0 ] || have_ogr=0
+[ -z "$baseline" ] || [ -x "$baseline/bin/ostrel" ] ||
+    { echo "export_vs_ogr: $baseline/bin/ostrel is missing" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +58,12 @@ measure() {
 # The median of the numbers on standard input.
 median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The command line of the export of drawing $1 into $2 by the ostrel of build $3, in exporting.
+export_command() {
+    exporting=(env XDG_CONFIG_HOME="$work/xdg" "$3/bin/ostrel" export "$1" -o "$2"
+        --point-layer Punkte --number-layer Nummer --height-layer Hoehe)
 }
 
 # Appends one measurement of a named runner to its log: "seconds peak-MB".
@@ -85,8 +96,11 @@ steps() {
         'BEGIN { printf "  steps: read %.2f s, pick %.2f s, collect+fill %.2f s\n", r, p - r, f - p }' >&2
 }
 
-printf '| points | file MB | ref 1 thread s | ref %s threads s | export s | export / ref | export peak MB | peak / file | ogr2ogr s | ogr2ogr peak MB |\n' "$threads"
-printf '|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+printf '| points | file MB | ref 1 thread s | ref %s threads s | export s | export / ref | export peak MB | peak / file | ogr2ogr s | ogr2ogr peak MB |' "$threads"
+[ -z "$baseline" ] || printf ' baseline s | baseline peak MB |'
+printf '\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|'
+[ -z "$baseline" ] || printf -- '---:|---:|'
+printf '\n'
 for n in "${sizes[@]}"; do
     drawing="$drawings/survey-$n.dxf"
     [ -s "$drawing" ] || "$bin/gen_survey" "$n" "$drawing" >/dev/null
@@ -94,12 +108,20 @@ for n in "${sizes[@]}"; do
     rm -f "$work"/*.times
     for ((r = 0; r < rounds; r++)); do
         run ref1 "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" 1
-        run export env XDG_CONFIG_HOME="$work/xdg" "$bin/ostrel" export \
-            "$drawing" -o "$work/out.txt" --point-layer Punkte --number-layer Nummer --height-layer Hoehe
+        rm -f "$work/out.txt"
+        export_command "$drawing" "$work/out.txt" "$build"
+        run export "${exporting[@]}"
         run refn "$bin/ref_export" "$drawing" "$work/ref.txt" "${layers[@]}" "$threads"
+        if [ -n "$baseline" ]; then
+            rm -f "$work/base.txt"
+            export_command "$drawing" "$work/base.txt" "$baseline"
+            run base "${exporting[@]}"
+        fi
     done
     cmp -s "$work/ref.txt" "$work/out.txt" ||
         echo "export_vs_ogr: the export of $n points differs from the reference's file" >&2
+    [ -z "$baseline" ] || cmp -s "$work/base.txt" "$work/out.txt" ||
+        echo "export_vs_ogr: the export of $n points differs from the baseline's file" >&2
     lines=$(wc -l <"$work/out.txt")
     rows=$((n + (n + 9) / 10)) # every tenth point has a labelled building, a row of its own
     [ "$lines" -eq "$rows" ] || echo "export_vs_ogr: $n points gave $lines lines, not $rows" >&2
@@ -120,9 +142,11 @@ for n in "${sizes[@]}"; do
     peak=$(column export 2)
     awk -v n="$n" -v mb="$mb" -v r1="$t_ref1" -v rn="$t_refn" -v e="$t_export" -v p="$peak" \
         -v o="$t_ogr" -v po="$peak_ogr" 'BEGIN {
-            printf "| %d | %d | %.2f | %.2f | %.2f | %.2f | %d | %.2f | %s | %s |\n",
+            printf "| %d | %d | %.2f | %.2f | %.2f | %.2f | %d | %.2f | %s | %s |",
                 n, mb, r1, rn, e, (r1 > 0 ? e / r1 : 0), p, p / mb, o, po }'
+    [ -z "$baseline" ] || printf ' %s | %s |' "$(column base 1)" "$(column base 2)"
+    printf '\n'
     [ "${STEPS:-0}" = 0 ] || steps "$drawing"
-    rm -f "$work/out.txt" "$work/ref.txt"
+    rm -f "$work/out.txt" "$work/ref.txt" "$work/base.txt"
     [ -n "${BENCH_DIR:-}" ] || rm -f "$drawing"
 done
