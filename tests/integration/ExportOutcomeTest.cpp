@@ -244,6 +244,24 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
         << twice.err;
 }
 
+TEST_F(ExportOutcome, OnATerminalAProgressLineCountsDrawingsAndFailures)
+{
+    if (!fs::exists("/usr/bin/script"))
+        GTEST_SKIP() << "no script(1) to give the export a terminal";
+    const std::string a = Survey("a.dxf");
+    const std::string broken = m_ws.WriteFile("c.dxf", "  0\nSECTION\n");
+    const std::string command = kUserCommand + " export '" + a + "' '" + broken + "' -o '" +
+                                m_ws.Path("out").string() +
+                                "/' --jobs 1 --point-layer Punkte --number-layer Nr "
+                                "--height-layer Hoehe";
+    const RunResult run = m_ws.RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"},
+                                          {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string()});
+    EXPECT_NE(run.out.find("1 of 2 drawings done, 0 failures"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 of 2 drawings done, 1 failure"), std::string::npos) << run.out;
+    // The line is cleared at the end.
+    EXPECT_EQ(run.out.substr(run.out.size() - 4), "\r\033[K") << run.out;
+}
+
 TEST_F(ExportOutcome, TheUsersConfigurationFolderStaysEmpty)
 {
     fs::create_directories(m_ws.Path("xdg"));
