@@ -24,3 +24,23 @@ function(ostrel_add_test name)
         PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# ostrel_add_fuzzer(name SOURCES ... LIBS ...)
+# Builds one libFuzzer program (clang, OSTREL_FUZZ) into the tests folder, and registers a short
+# run (30 s) on the fuzz regressions and the DXF corpus, with the DXF dictionary, as a unit test.
+# New inputs go to the build's fuzz-work folder, never into the corpus.
+function(ostrel_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ostrel_warnings)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
+    file(MAKE_DIRECTORY ${work})
+    add_test(NAME ${name}_short
+        COMMAND ${name} -max_total_time=30 -max_len=131072 -timeout=10 -rss_limit_mb=2048
+                -dict=${PROJECT_SOURCE_DIR}/tests/dxf/dxf.dict
+                ${work} ${PROJECT_SOURCE_DIR}/tests/dxf/fuzz-regressions ${OSTREL_DXF_CORPUS})
+    set_tests_properties(${name}_short PROPERTIES LABELS unit TIMEOUT 300)
+endfunction()

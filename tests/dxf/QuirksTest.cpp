@@ -4,6 +4,7 @@
 #include "dxf/Quirks.h"
 
 #include "DxfText.h"
+#include "ModelSpace.h"
 #include "dxf/Reader.h"
 
 #include <cad/DatabaseQueries.h>
@@ -20,14 +21,6 @@
 using namespace dxftest;
 
 namespace {
-
-std::vector<const AcDbEntity*> modelSpace(const AcDbDatabase& database)
-{
-    std::vector<const AcDbEntity*> entities;
-    cad::forEachEntity(database, cad::Space::Model,
-                       [&](const AcDbEntity& e) { entities.push_back(&e); });
-    return entities;
-}
 
 Groups point(const std::string& x, const std::string& layer = "Punkte")
 {

@@ -4,6 +4,7 @@
 
 #include "Deadline.h"
 #include "DxfText.h"
+#include "ModelSpace.h"
 
 #include <algorithm>
 #include <cad/DatabaseQueries.h>
@@ -22,14 +23,6 @@
 using namespace dxftest;
 
 namespace {
-
-std::vector<const AcDbEntity*> modelSpace(const AcDbDatabase& database)
-{
-    std::vector<const AcDbEntity*> entities;
-    cad::forEachEntity(database, cad::Space::Model,
-                       [&](const AcDbEntity& e) { entities.push_back(&e); });
-    return entities;
-}
 
 std::string layerName(const AcDbDatabase& database, AcDbObjectId id)
 {
