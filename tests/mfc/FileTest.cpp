@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <mfc/FileSeam.h>
 #include <mfc/FileWriting.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -413,4 +415,30 @@ TEST(CStdioFileReplacement, AnAbandonedTemporaryIsRemovedAndALiveOneKept)
     EXPECT_FALSE(fs::exists(abandoned));
     EXPECT_TRUE(fs::exists(live));
     ::close(writer);
+}
+
+TEST(CStdioFileReplacement, AHardLinkedTargetOnAFullDiskKeepsItsOldContents)
+{
+    TempDir dir;
+    const fs::path mount = dir.path() / "small";
+    fs::create_directories(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const std::string target = (mount / "punkte.txt").string();
+    std::ofstream(target) << std::string(4096, 'o');
+    fs::create_hard_link(target, mount / "second.txt");
+    // The finished contents fit beside the target, but not a second time into it.
+    const std::string contents(40 * 1024, 'n');
+    bool thrown = false;
+    try {
+        writeFile(target, contents, CFile::typeBinary);
+    } catch (CFileException* e) {
+        thrown = e->m_lOsError == ENOSPC;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(readAll(target), std::string(4096, 'o'));
+    EXPECT_EQ(fs::file_size(target), 4096u);
+    EXPECT_EQ(namesBeside(dir, "small").size(), 0u);
+    ::umount2(mount.c_str(), MNT_DETACH);
 }

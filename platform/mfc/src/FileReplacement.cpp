@@ -174,6 +174,15 @@ bool writeAll(int fd, const char* data, std::size_t count)
     return true;
 }
 
+// Space for size bytes, claimed before the old contents are overwritten, so that a full disk
+// leaves them whole; a file system that cannot claim ahead is written as it goes.
+bool claimSpace(int fd, off_t size)
+{
+    if (size == 0 || ::fallocate(fd, 0, 0, size) == 0)
+        return true;
+    return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 void syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -313,7 +322,10 @@ void Replacement::commit()
 void Replacement::copyIntoTarget()
 {
     const int in = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0 && ::ftruncate(m_targetFd, 0) == 0;
+    struct stat finished
+    {
+    };
+    bool ok = in >= 0 && ::fstat(in, &finished) == 0 && claimSpace(m_targetFd, finished.st_size);
     char buffer[64 * 1024];
     while (ok) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -325,7 +337,7 @@ void Replacement::copyIntoTarget()
         }
         ok = writeAll(m_targetFd, buffer, static_cast<std::size_t>(n));
     }
-    ok = ok && ::fsync(m_targetFd) == 0;
+    ok = ok && ::ftruncate(m_targetFd, finished.st_size) == 0 && ::fsync(m_targetFd) == 0;
     const int err = errno;
     if (in >= 0)
         ::close(in);
