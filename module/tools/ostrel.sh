@@ -239,17 +239,19 @@ export_one() {
     mapfile -t layer_list <<<"$layers"
 
     # The user's values are whole lines of the script: a layer name after "@expect layer ", the
-    # output in double quotes; neither can hold a line break.
+    # output in double quotes; neither can hold a line break. The lines of the expectations are
+    # kept, to tell from the report which one did not hold.
     local absolute_out=$out
     case "$absolute_out" in /*) ;; *) absolute_out="$PWD/$out" ;; esac
-    {
-        printf '@expect layer %s\n' "${layer_list[@]}"
-        printf '%s\n' OSTREL ALL '' "@expect dialog $kPointListDialog" "@tally $kPointList" \
-            "@expect $kPointList filled 0,2,3" "@click $kExportButton"
-        printf '@file %s\n' "$(quote "$absolute_out")"
-        [ ! -e "$absolute_out" ] || echo '@answer yes'
-        printf '%s\n' "@expect dialog $kPointListDialog" "@click $kCloseButton"
-    } >"$work/script"
+    local lines=("${layer_list[@]/#/@expect layer }")
+    lines+=(OSTREL ALL '' "@expect dialog $kPointListDialog")
+    local list_line=${#lines[@]}
+    lines+=("@tally $kPointList" "@expect $kPointList filled 0,2,3")
+    local complete_line=${#lines[@]}
+    lines+=("@click $kExportButton" "@file $(quote "$absolute_out")")
+    [ ! -e "$absolute_out" ] || lines+=('@answer yes')
+    lines+=("@expect dialog $kPointListDialog" "@click $kCloseButton")
+    printf '%s\n' "${lines[@]}" >"$work/script"
 
     local args=(--batch --profile "$work/profile" --script "$work/script" --report "$work/report")
     [ -z "$codepage" ] || args+=(--codepage "$codepage")
@@ -267,16 +269,16 @@ export_one() {
     read -r rows complete text_only no_number < <(tally_counts "$work/report")
     local unmet
     unmet=$(unmet_line "$work/report")
-    if [ $status -eq 4 ] && [ "$unmet" -le 3 ]; then
+    if [ $status -eq 4 ] && [ "$unmet" -le ${#layer_list[@]} ]; then
         layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$drawing"
         return 2
     fi
-    if [ $status -eq 4 ] && [ "$unmet" -eq 7 ]; then
+    if [ $status -eq 4 ] && [ "$unmet" -eq "$list_line" ]; then
         echo "ostrel export: $drawing holds no point or text objects to export;" \
             "nothing written" >&2
         return 1
     fi
-    if [ $status -eq 4 ] && [ "$unmet" -eq 9 ]; then
+    if [ $status -eq 4 ] && [ "$unmet" -eq "$complete_line" ]; then
         echo "ostrel export: $drawing: no row has both a number and coordinates;" \
             "nothing written, $out is left as it was" >&2
         echo "ostrel export: $(counted "$rows" row rows): $(summary_text "$complete" \

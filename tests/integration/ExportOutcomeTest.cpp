@@ -153,6 +153,16 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
               std::string::npos)
         << second.err;
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
+
+    // A drawing without point or text objects opens no list at all.
+    Drawing lines;
+    lines.Layer("Punkte").Layer("Nr").Layer("Hoehe").Line("Punkte", 0, 0, 1, 1);
+    const std::string onlyLines = m_ws.WriteFile("l.dxf", lines.Dxf());
+    const RunResult third = ExportWithLayers(onlyLines, out);
+    EXPECT_EQ(third.exitStatus, 1) << third.out << third.err;
+    EXPECT_EQ(third.err, "ostrel export: " + onlyLines +
+                             " holds no point or text objects to export; nothing written\n");
+    EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
 }
 
 TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
