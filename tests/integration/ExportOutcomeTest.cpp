@@ -309,3 +309,44 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
         EXPECT_NE(run.out.find("Example: ./ostrel " + std::string(command)), std::string::npos);
     }
 }
+
+TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
+{
+    m_ws.StoreSettings({{"LayerPoint", "Punkte"}, {"LayerNumber", "Nr"}, {"LayerHeight", "Hoehe"}});
+    const std::string drawing = Survey();
+    const std::vector<std::string> open = {"OSTREL", "ALL", ""};
+    struct Case
+    {
+        std::string line;
+        std::string why; // empty: it holds
+    } cases[] = {
+        {"@expect layer Rest", ""},
+        {"@expect layer rest", "no layer \"rest\"; did you mean \"Rest\"?"},
+        {"@expect dialog 223", ""},
+        {"@expect dialog 100", "dialog 223 \"Punkte exportieren\" is open, not dialog 100"},
+        {"@expect 201 enabled", ""},
+        {"@expect 201 disabled", "control 201 is enabled"},
+        {"@expect 213 rows 4", ""},
+        {"@expect 213 rows 3", "list 213 has 4 rows, not 3"},
+        {"@expect 213 filled 0,2,3,4", ""},
+        {"@expect 213 filled 1", "no row of list 213 has text in columns 1 (4 rows)"},
+        {"@expect 201 filled 0", "control 201 is not a list"},
+        {"@expect 213 full", "@expect knows enabled, disabled, rows N and filled COLUMNS, not "
+                             "\"full\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> script = open;
+        script.push_back(c.line);
+        script.push_back("@click 2");
+        const RunResult run = m_ws.Run(drawing, script);
+        if (c.why.empty()) {
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exitStatus, 4);
+        EXPECT_NE(run.err.find(":4: \"" + c.line + "\" does not hold: " + c.why + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
