@@ -131,6 +131,8 @@ std::vector<QuirkCase> quirkCases()
         {dxf::Warning::GroupsOutsideSection, lf(outside), points(1)},
         {dxf::Warning::SectionWithoutStart,
          replaced(kOnePoint, "  0\nSECTION\n  2\nENTITIES", "  2\nENTITIES"), points(1)},
+        {dxf::Warning::UnclosedStructure, replaced(kOnePoint, "  0\nENDSEC\n  0\nEOF", "  0\nEOF"),
+         points(1)},
         {dxf::Warning::NoHeader, lf(noHeader),
          [](const AcDbDatabase& db) { EXPECT_EQ(cad::version(db), "AC1009"); }},
         {dxf::Warning::HeaderAfterEndsec,

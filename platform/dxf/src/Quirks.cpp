@@ -24,6 +24,12 @@ constexpr Quirk kQuirks[] = {
     {Warning::SectionWithoutStart, "a section name (`2 ENTITIES`) without `0 SECTION` before it",
      "GDAL's text test drawing (gdal-text-malformed)", "read as the start of that section",
      "section names without \"0 SECTION\", read as sections"},
+    {Warning::UnclosedStructure,
+     "a section, table or block without its ENDSEC, ENDTAB or ENDBLK, where the next SECTION, "
+     "TABLE, BLOCK or EOF begins",
+     "writers that leave out end markers",
+     "closed there; inside a table or block nothing else closes it",
+     "sections, tables or blocks without their end marker, closed by what follows"},
     {Warning::NoHeader, "no HEADER section",
      "gdal-entities_only, OpenSCAD, CADMAN-SDI, ixmilia-diamond-bin",
      "version AC1009, the default code page, the units of a new drawing", "no HEADER section"},

@@ -25,8 +25,11 @@ private:
     bool next(Group& group) { return m_tokenizer.next(group); }
     // The next pair inside a section; the end of the input there means the file was cut.
     void nextIn(Group& group, std::string_view section);
-    // The "0 NAME" pair that starts the next record of a section.
+    // The "0 NAME" pair that starts the next record of a section; "ENDSEC" (the pair left
+    // unread) when a section starts or the file ends there instead.
     std::string_view recordStart(Group& group, std::string_view section);
+    // The marker at is read again as the end of what it closes, which lacked its own end.
+    void unclosed(const Group& at);
     // Reads the groups of the record that "0 type" at group began, up to the next group 0.
     // keepAll false: only the layer (group 8) is kept, for an entity type the sink only counts.
     void readRecord(const Group& start, std::string_view type, std::string_view section,
@@ -56,6 +59,7 @@ private:
     bool m_sawSection = false;
     bool m_sawHeader = false;
     bool m_sawEntities = false;
+    std::uint64_t m_unclosedAt = ~std::uint64_t(0);
 };
 
 void StructureReader::nextIn(Group& group, std::string_view section)
@@ -77,10 +81,21 @@ std::string_view StructureReader::recordStart(Group& group, std::string_view sec
     }
     const std::string_view name = trimBlanks(group.text);
     if (name == "SECTION" || name == "EOF") {
-        failAt(group, "section " + std::string(section) + " is not closed before \"0 " +
-                          std::string(name) + "\"");
+        // No record starts with these: the section has ended without its ENDSEC.
+        unclosed(group);
+        return "ENDSEC";
     }
     return name;
+}
+
+void StructureReader::unclosed(const Group& at)
+{
+    m_tokenizer.unread();
+    // A marker that closes a table and then its section is counted once.
+    if (at.position == m_unclosedAt)
+        return;
+    m_unclosedAt = at.position;
+    m_warnings.add(Warning::UnclosedStructure, m_tokenizer.positionKind(), at.position);
 }
 
 void StructureReader::readRecord(const Group& start, std::string_view type,
@@ -187,6 +202,10 @@ void StructureReader::readHeader()
         }
         if (group.code == 0) {
             const std::string_view name = trimBlanks(group.text);
+            if (name == "SECTION" || name == "EOF") {
+                unclosed(group);
+                return;
+            }
             if (name != "ENDSEC")
                 failAt(group,
                        "section HEADER is not closed before \"0 " + std::string(name) + "\"");
@@ -245,9 +264,10 @@ void StructureReader::readTable(const Group& at)
             readRecord(group, name, "TABLES");
             return;
         }
-        if (name == "ENDSEC" || name == "TABLE")
-            failAt(group,
-                   "table " + table + " is not closed before \"0 " + std::string(name) + "\"");
+        if (name == "ENDSEC" || name == "TABLE") {
+            unclosed(group);
+            return;
+        }
         readRecord(group, name, "TABLES");
         m_sink.tableRecord(table, m_record);
     }
@@ -266,15 +286,17 @@ void StructureReader::readBlocks()
         m_sink.blockBegin(m_record);
         for (;;) {
             name = recordStart(group, "BLOCKS");
-            if (name == "ENDBLK")
+            if (name == "ENDBLK") {
+                readRecord(group, name, "BLOCKS");
                 break;
-            if (name == "ENDSEC" || name == "BLOCK")
-                failAt(group, "block is not closed (no \"0 ENDBLK\") before \"0 " +
-                                  std::string(name) + "\"");
+            }
+            if (name == "ENDSEC" || name == "BLOCK") {
+                unclosed(group);
+                break;
+            }
             readRecord(group, name, "BLOCKS", m_sink.keepsGroupsOf(name));
             m_sink.blockEntity(m_record);
         }
-        readRecord(group, name, "BLOCKS");
         m_sink.blockEnd();
     }
 }

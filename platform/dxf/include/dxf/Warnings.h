@@ -22,6 +22,7 @@ enum class Warning
     BlanksAroundCode,
     GroupsOutsideSection,
     SectionWithoutStart,
+    UnclosedStructure,
     NoHeader,
     HeaderAfterEndsec,
     SeveralEntitySections,
