@@ -20,8 +20,11 @@ function(ostrel_add_test name)
     target_compile_definitions(${name} PRIVATE
         OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         OSTREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    # Tests keep their settings (dialog data, Qt's own) in the build folder, never in the
+    # user's configuration folder.
     gtest_discover_tests(${name}
-        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        PROPERTIES LABELS ${ARG_LABEL}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
