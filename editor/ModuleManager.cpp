@@ -21,14 +21,18 @@ ModuleManager::~ModuleManager()
 std::string ModuleManager::resolvePath(const std::string& path) const
 {
     std::error_code ec;
-    std::vector<fs::path> candidates{fs::path(path)};
-    if (!fs::path(path).has_extension())
-        candidates.emplace_back(path + ".arx");
-    if (!m_searchDir.empty() && path.find('/') == std::string::npos) {
-        candidates.push_back(fs::path(m_searchDir) / path);
-        if (!fs::path(path).has_extension())
-            candidates.push_back(fs::path(m_searchDir) / (path + ".arx"));
-    }
+    // A name without extension means the module NAME.arx: that form comes first, so that a
+    // file of the bare name (the ostrel command beside cadhost, say) is not taken for it.
+    const bool bare = !fs::path(path).has_extension();
+    std::vector<fs::path> candidates;
+    auto addBoth = [&](const fs::path& candidate) {
+        if (bare)
+            candidates.push_back(candidate.string() + ".arx");
+        candidates.push_back(candidate);
+    };
+    addBoth(fs::path(path));
+    if (!m_searchDir.empty() && path.find('/') == std::string::npos)
+        addBoth(fs::path(m_searchDir) / path);
     for (const auto& candidate : candidates) {
         if (fs::is_regular_file(candidate, ec))
             return fs::absolute(candidate, ec).lexically_normal().string();

@@ -5,8 +5,11 @@
 #include "ModuleManager.h"
 
 #include <cad/Host.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 using namespace cadhost;
 
@@ -146,6 +149,26 @@ TEST_F(ModuleLoader, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
     EXPECT_TRUE(modules.unload("TESTMODULE.ARX", error)) << error;
     EXPECT_TRUE(modules.modules().empty());
     EXPECT_EQ(cad::findCommand("TESTHELLO"), nullptr);
+}
+
+TEST_F(ModuleLoader, BareNameTakesTheModuleBeforeAFileOfThatName)
+{
+    // As build/bin holds the ostrel command beside ostrel.arx.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("modules-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(modulePath("testmodule.arx"), dir / "testmodule.arx",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "testmodule") << "#!/bin/sh\n";
+    {
+        ModuleManager modules(dir.string());
+        std::string error;
+        ModuleRecord* module = modules.load("testmodule", error);
+        ASSERT_NE(module, nullptr) << error;
+        EXPECT_EQ(module->path(), (dir / "testmodule.arx").string());
+    }
+    takePrinted();
+    fs::remove_all(dir);
 }
 
 TEST_F(ModuleLoader, ExitUnloadsEveryModule)
