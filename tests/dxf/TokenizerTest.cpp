@@ -463,6 +463,14 @@ TEST(Structure, UntidyStructureIsReadWithAWarning)
          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n0\nBLOCK\n2\nC\n0\nENDBLK\n0\nENDSEC\n0\n"
          "EOF\n",
          dxf::Warning::UnclosedStructure, 0},
+        {"a group 2 among header variables between sections is no section",
+         "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n9\n$"
+         "UCSNAME\n2\nWORLD\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nEOF\n",
+         dxf::Warning::GroupsOutsideSection, 1},
+        {"OBJECTS ended by EOF",
+         "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n0\nE"
+         "OF\n",
+         dxf::Warning::UnclosedStructure, 1},
         {"ENTITIES ended by EOF", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nEOF\n",
          dxf::Warning::UnclosedStructure, 1},
         {"section name without SECTION (gdal-text-malformed)",

@@ -128,7 +128,10 @@ void StructureReader::run()
         failAt(group, "not a DXF file: it does not begin with \"0 SECTION\"");
     }
     m_tokenizer.unread();
+    bool sectionEnded = false; // the last pair closed a section
     for (;;) {
+        const bool afterSection = sectionEnded;
+        sectionEnded = false;
         if (!next(group)) {
             // ezdxf-recover01 ends after its last ENDSEC; nothing is missing but the marker.
             m_warnings.add(Warning::MissingEof, m_tokenizer.positionKind(),
@@ -138,17 +141,20 @@ void StructureReader::run()
         const std::string_view name = trimBlanks(group.text);
         if (group.code == 0 && name == "SECTION") {
             readSection(group);
+            sectionEnded = true;
         } else if (group.code == 0 && name == "EOF") {
             if (m_tokenizer.hasMoreData())
                 m_warnings.add(Warning::JunkAfterEof, m_tokenizer.positionKind(), group.position);
             return;
         } else if (group.code == 0 && name != "ENDSEC") {
             failAt(group, quoted(name) + " outside any section (a \"0 SECTION\" is missing)");
-        } else if (group.code == 2) {
+        } else if (group.code == 2 && afterSection && !name.empty()) {
             // gdal-text-malformed: "2 ENTITIES" right after an ENDSEC, its "0 SECTION" missing.
+            // Further on, a group 2 is a stray header variable's value ("9 $UCSNAME 2 WORLD").
             m_warnings.add(Warning::SectionWithoutStart, m_tokenizer.positionKind(),
                            group.position);
             openSection(group, group);
+            sectionEnded = true;
         } else {
             // ezdxf-recover01 has header variables between its sections; they are dropped.
             m_warnings.add(Warning::GroupsOutsideSection, m_tokenizer.positionKind(),
@@ -334,9 +340,10 @@ void StructureReader::skipSection(std::string_view name)
         const std::string_view marker = trimBlanks(group.text);
         if (marker == "ENDSEC")
             return;
-        if (marker == "SECTION" || marker == "EOF")
-            failAt(group, "section " + section + " is not closed before \"0 " +
-                              std::string(marker) + "\"");
+        if (marker == "SECTION" || marker == "EOF") {
+            unclosed(group);
+            return;
+        }
     }
 }
 
