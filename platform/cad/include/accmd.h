@@ -31,8 +31,6 @@ public:
     Adesk::Int32 commandFlags() const;
     AcRxFunctionPtr functionAddr() const;
     AcEdUIContext* UIContext() const;
-    int functionCode() const;
-    HINSTANCE resourceHandle() const;
 
     struct Data;
     explicit AcEdCommand(std::unique_ptr<Data> data);

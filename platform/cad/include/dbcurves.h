@@ -33,9 +33,7 @@ public:
     ~AcDbLine() override;
 
     AcGePoint3d startPoint() const { return m_start; }
-    Acad::ErrorStatus setStartPoint(const AcGePoint3d& point);
     AcGePoint3d endPoint() const { return m_end; }
-    Acad::ErrorStatus setEndPoint(const AcGePoint3d& point);
 
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
@@ -84,9 +82,7 @@ public:
     double radius() const { return m_radius; }
     Acad::ErrorStatus setRadius(double radius);
     double startAngle() const { return m_startAngle; }
-    Acad::ErrorStatus setStartAngle(double angle);
     double endAngle() const { return m_endAngle; }
-    Acad::ErrorStatus setEndAngle(double angle);
 
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
 
@@ -109,7 +105,6 @@ public:
     // Inserts a vertex before index (index == numVerts() appends): eOk, or eInvalidIndex.
     Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge = 0.0,
                                   double startWidth = -1.0, double endWidth = -1.0);
-    Acad::ErrorStatus removeVertexAt(unsigned int index);
     Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& point) const;
     Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& point) const;
     Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;

@@ -25,9 +25,6 @@ public:
     // The name itself, valid while the record lives and is not renamed.
     Acad::ErrorStatus getName(const ACHAR*& name) const;
     std::string_view cadName() const { return m_name; }
-    // Renames a record that is not yet in a table: eOk, eInvalidInput (null or empty), or
-    // eNotApplicable for a record already in a table.
-    Acad::ErrorStatus setName(const ACHAR* name);
 
 protected:
     AcDbSymbolTableRecord() = default;
@@ -185,8 +182,6 @@ public:
     Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
     Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
                                 bool openErased = false) const;
-    // Moves to the record with that id: eOk, or eInvalidInput when the table does not hold it.
-    Acad::ErrorStatus seek(AcDbObjectId id);
 
 private:
     void skip(bool forward);

@@ -39,7 +39,6 @@ public:
     bool has(const ACHAR* key) const;
     // Removes the entry and returns its object (an owning dictionary deletes it and returns null).
     AcRxObject* remove(const ACHAR* key);
-    Adesk::UInt32 numEntries() const;
     // A new iterator, deleted by the caller.
     AcRxDictionaryIterator* newIterator(AcRx::DictIterType type = AcRx::kDictSorted) const;
 
@@ -100,13 +99,10 @@ public:
     // Another application depends on this one: it cannot be unloaded until unlocked again.
     bool lockApplication(void* appId) const;
     bool unlockApplication(void* appId) const;
-    bool isAppLocked(const void* appId) const;
     bool registerAppMDIAware(void* appId) const;
-    bool registerAppNotMDIAware(void* appId) const;
 };
 
 #define acrxDynamicLinker AcRxDynamicLinker::cast(acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER))
 
 // Lets the user unload the application; applications start locked. Returns true for a non-null id.
 CAD_API bool acrxUnlockApplication(void* appId);
-CAD_API bool acrxApplicationIsLocked(const void* appId);

@@ -67,15 +67,6 @@ AcEdUIContext* AcEdCommand::UIContext() const
 {
     return m_data->context;
 }
-int AcEdCommand::functionCode() const
-{
-    return m_data->fcode;
-}
-HINSTANCE AcEdCommand::resourceHandle() const
-{
-    return m_data->resource;
-}
-
 AcEdCommandStack::AcEdCommandStack() : m_impl(std::make_unique<Impl>()) {}
 AcEdCommandStack::~AcEdCommandStack() = default;
 

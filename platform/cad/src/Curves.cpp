@@ -61,22 +61,6 @@ bool AcDbCurve::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) co
 
 AcDbLine::~AcDbLine() = default;
 
-Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& point)
-{
-    if (!finite(point))
-        return Acad::eInvalidInput;
-    m_start = point;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& point)
-{
-    if (!finite(point))
-        return Acad::eInvalidInput;
-    m_end = point;
-    return Acad::eOk;
-}
-
 void AcDbLine::cadSegments(std::vector<AcGePoint2d>& points) const
 {
     points.assign({{m_start.x, m_start.y}, {m_end.x, m_end.y}});
@@ -141,22 +125,6 @@ Acad::ErrorStatus AcDbArc::setRadius(double radius)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArc::setStartAngle(double angle)
-{
-    if (!std::isfinite(angle))
-        return Acad::eInvalidInput;
-    m_startAngle = angle;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbArc::setEndAngle(double angle)
-{
-    if (!std::isfinite(angle))
-        return Acad::eInvalidInput;
-    m_endAngle = angle;
-    return Acad::eOk;
-}
-
 void AcDbArc::cadSegments(std::vector<AcGePoint2d>& points) const
 {
     constexpr double kFull = 2.0 * std::numbers::pi;
@@ -179,14 +147,6 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(bulge))
         return Acad::eInvalidInput;
     m_vertices.insert(m_vertices.begin() + index, Vertex{point, bulge});
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index)
-{
-    if (index >= m_vertices.size())
-        return Acad::eInvalidIndex;
-    m_vertices.erase(m_vertices.begin() + index);
     return Acad::eOk;
 }
 

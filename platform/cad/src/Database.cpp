@@ -79,11 +79,6 @@ Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbLayerTable*& table, AcDb::Ope
     return openTable(m_layerTable, table, mode);
 }
 
-Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode)
-{
-    return openTable(m_blockTable, table, mode);
-}
-
 Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode)
 {
     return openTable(m_blockTable, table, mode);

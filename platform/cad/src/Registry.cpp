@@ -191,11 +191,6 @@ AcRxObject* AcRxDictionary::remove(const ACHAR* key)
     return object;
 }
 
-Adesk::UInt32 AcRxDictionary::numEntries() const
-{
-    return Adesk::UInt32(m_impl->entries.size());
-}
-
 AcRxDictionaryIterator* AcRxDictionary::newIterator(AcRx::DictIterType type) const
 {
     auto impl = std::make_unique<AcRxDictionaryIterator::Impl>();
@@ -325,24 +320,11 @@ bool AcRxDynamicLinker::unlockApplication(void* appId) const
     return true;
 }
 
-bool AcRxDynamicLinker::isAppLocked(const void* appId) const
-{
-    return !cad::canUnloadApplication(appId);
-}
-
 bool AcRxDynamicLinker::registerAppMDIAware(void* appId) const
 {
     if (!appId)
         return false;
     cad::detail::appStates()[appId].mdiAware = true;
-    return true;
-}
-
-bool AcRxDynamicLinker::registerAppNotMDIAware(void* appId) const
-{
-    if (!appId)
-        return false;
-    cad::detail::appStates()[appId].mdiAware = false;
     return true;
 }
 
@@ -352,11 +334,6 @@ bool acrxUnlockApplication(void* appId)
         return false;
     cad::detail::appStates()[appId].unlocked = true;
     return true;
-}
-
-bool acrxApplicationIsLocked(const void* appId)
-{
-    return !cad::canUnloadApplication(appId);
 }
 
 namespace cad {

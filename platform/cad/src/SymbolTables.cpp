@@ -28,16 +28,6 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& name) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name)
-{
-    if (!name || !*name)
-        return Acad::eInvalidInput;
-    if (database())
-        return Acad::eNotApplicable;
-    m_name = name;
-    return Acad::eOk;
-}
-
 AcDbLayerTableRecord::~AcDbLayerTableRecord() = default;
 
 bool AcDbLayerTableRecord::canBeErased() const
@@ -221,20 +211,6 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& rec
     AcDbObjectId id;
     const Acad::ErrorStatus es = getRecordId(id);
     return es != Acad::eOk ? es : acdbOpenObject(record, id, mode, openErased);
-}
-
-Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
-{
-    const auto* records = recordsOf(m_table);
-    if (!records)
-        return Acad::eInvalidInput;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        if ((*records)[i] == id) {
-            m_position = long(i);
-            return Acad::eOk;
-        }
-    }
-    return Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& record,

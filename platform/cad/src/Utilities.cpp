@@ -70,11 +70,6 @@ void setInputSource(InputSource* source)
     currentSource() = source;
 }
 
-InputSource* inputSource()
-{
-    return currentSource();
-}
-
 std::optional<std::string> readLine(std::string_view prompt)
 {
     if (InputSource* source = currentSource())

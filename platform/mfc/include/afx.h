@@ -145,7 +145,6 @@ public:
 
 [[noreturn]] MFC_API void AfxThrowFileException(int cause, LONG osError = -1,
                                                 LPCTSTR fileName = nullptr);
-[[noreturn]] MFC_API void AfxThrowMemoryException();
 
 namespace mfc::detail {
 class Replacement;
@@ -229,7 +228,6 @@ public:
 
     BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr) override;
     void Write(const void* buffer, UINT count) override;
-    virtual void WriteString(LPCTSTR text);
     void Flush() override;
     void Close() override;
     void Abort() override;

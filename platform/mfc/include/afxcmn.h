@@ -24,8 +24,6 @@ public:
     int Replace(int index, HICON icon);
     BOOL Remove(int index);
     int GetImageCount() const;
-    HICON ExtractIcon(int index);
-    BOOL Draw(CDC* dc, int image, POINT p, UINT style);
     static CImageList* FromHandle(HIMAGELIST list);
 };
 
@@ -41,7 +39,6 @@ public:
     BOOL SetItem(int index, HDITEM* item);
     // The previous image list (a temporary object), or null.
     CImageList* SetImageList(CImageList* list);
-    CImageList* GetImageList() const;
 };
 
 class MFC_API CListCtrl : public CWnd
@@ -56,8 +53,6 @@ public:
     int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1,
                      int subItem = -1);
     BOOL DeleteColumn(int col);
-    BOOL GetColumn(int col, LVCOLUMN* column) const;
-    BOOL SetColumn(int col, const LVCOLUMN* column);
     int GetColumnWidth(int col) const;
     BOOL SetColumnWidth(int col, int width);
     // The width of the text in the list's font, in pixels.
@@ -71,10 +66,7 @@ public:
     BOOL SetItemText(int item, int subItem, LPCTSTR text);
     CString GetItemText(int item, int subItem) const;
     int GetItemText(int item, int subItem, LPTSTR text, int length) const;
-    BOOL SetItemData(int item, DWORD_PTR data);
-    DWORD_PTR GetItemData(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
-    UINT GetItemState(int item, UINT mask) const;
     BOOL DeleteItem(int item);
     BOOL DeleteAllItems();
     int GetItemCount() const;

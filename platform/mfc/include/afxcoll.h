@@ -16,7 +16,6 @@ public:
     INT_PTR GetCount() const { return GetSize(); }
     INT_PTR GetUpperBound() const { return GetSize() - 1; }
     BOOL IsEmpty() const { return m_data.empty(); }
-    void SetSize(INT_PTR newSize, INT_PTR growBy = -1);
 
     CObject* GetAt(INT_PTR index) const;
     void SetAt(INT_PTR index, CObject* element);
@@ -29,7 +28,6 @@ public:
     // Grows the array (new slots are null) when the index is past the end.
     void SetAtGrow(INT_PTR index, CObject* element);
     INT_PTR Add(CObject* element);
-    void InsertAt(INT_PTR index, CObject* element, INT_PTR count = 1);
     // Closes the gap; the elements after it keep their order.
     void RemoveAt(INT_PTR index, INT_PTR count = 1);
     void RemoveAll();

@@ -9,9 +9,6 @@ public:
     CButton() = default;
     ~CButton() override;
     UINT GetButtonStyle() const;
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
-    int GetCheck() const;
-    void SetCheck(int check);
     // Called for owner-drawn buttons (BS_OWNERDRAW) whenever the button is painted.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -24,8 +21,6 @@ class MFC_API CStatic : public CWnd
 public:
     CStatic() = default;
     ~CStatic() override;
-    HICON SetIcon(HICON icon);
-    HICON GetIcon() const;
 };
 
 class MFC_API CEdit : public CWnd
@@ -35,9 +30,6 @@ class MFC_API CEdit : public CWnd
 public:
     CEdit() = default;
     ~CEdit() override;
-    void SetSel(int start, int end, BOOL noScroll = FALSE);
-    void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
-    void SetReadOnly(BOOL readOnly = TRUE);
 };
 
 // Drop-down list; with CBS_SORT the control keeps its entries sorted (ignoring case).
@@ -50,9 +42,6 @@ public:
     ~CComboBox() override;
     // The index where the entry went, CB_ERR on failure.
     int AddString(LPCTSTR text);
-    int InsertString(int index, LPCTSTR text);
-    int DeleteString(UINT index);
-    void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int select);
@@ -62,6 +51,4 @@ public:
     // First entry after startAfter (-1: from the top) whose text begins with the text,
     // ignoring case; selects it. CB_ERR when none matches (the selection stays).
     int SelectString(int startAfter, LPCTSTR text);
-    int FindString(int startAfter, LPCTSTR text) const;
-    int FindStringExact(int startAfter, LPCTSTR text) const;
 };

@@ -22,8 +22,6 @@ public:
     INT_PTR DoModal() override;
     CString GetPathName() const;
     CString GetFileName() const;
-    CString GetFileExt() const;
-    CString GetFileTitle() const;
 
 protected:
     // Hook virtuals, called from the chooser's notifications (CDN_...).

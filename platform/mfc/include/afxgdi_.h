@@ -96,7 +96,6 @@ public:
     HGDIOBJ Detach();
     BOOL DeleteObject();
     int GetObject(int size, LPVOID buffer) const;
-    BOOL CreateStockObject(int index);
     // A temporary wrapper owned by the handle; it never deletes the handle.
     static CGdiObject* FromHandle(HGDIOBJ object);
 };
@@ -132,7 +131,6 @@ class MFC_API CFont : public CGdiObject
 public:
     CFont() = default;
     BOOL CreateFontIndirect(const LOGFONT* logFont);
-    BOOL CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC* dc = nullptr);
     int GetLogFont(LOGFONT* logFont) const;
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     static CFont* FromHandle(HFONT font);
@@ -200,7 +198,4 @@ public:
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
     CFont* GetCurrentFont() const;
-    CPen* GetCurrentPen() const;
-    CBrush* GetCurrentBrush() const;
-    CBitmap* GetCurrentBitmap() const;
 };

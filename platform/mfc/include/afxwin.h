@@ -64,7 +64,6 @@ public:
     HWND Detach();
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
-    HWND UnsubclassWindow();
     virtual BOOL DestroyWindow();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -91,17 +90,13 @@ public:
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void GetWindowText(CString& text) const;
     int GetWindowText(LPTSTR buffer, int maxCount) const;
-    int GetWindowTextLength() const;
     void SetWindowText(LPCTSTR text);
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
-    void SetRedraw(BOOL redraw = TRUE);
     CFont* GetFont() const;
-    void SetFont(CFont* font, BOOL redraw = TRUE);
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
     // Exchanges dialog data: TRUE reads the controls into the members, FALSE writes them.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
@@ -168,7 +163,6 @@ public:
     UINT GetMenuItemCount() const;
     UINT GetMenuItemID(int pos) const;
     UINT GetMenuState(UINT id, UINT flags) const;
-    int GetMenuString(UINT id, CString& text, UINT flags) const;
     UINT EnableMenuItem(UINT id, UINT enable);
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
     static CMenu* FromHandle(HMENU menu);
@@ -209,9 +203,6 @@ public:
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     void EndDialog(int result);
-    void SetDefID(UINT id);
-    DWORD GetDefID() const;
-    void GotoDlgCtrl(CWnd* control);
 
     UINT m_nIDHelp = 0;
     LPCTSTR m_lpszTemplateName = nullptr;
@@ -243,7 +234,6 @@ MFC_API int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)
 // The resource handle of the host program (the framework's application module).
 MFC_API HINSTANCE AfxGetResourceHandle();
 MFC_API void AfxSetResourceHandle(HINSTANCE instance);
-MFC_API HINSTANCE AfxGetInstanceHandle();
 // The module whose resource table holds the named resource of that type, searched from the
 // newest extension module to the host; the host's handle when none holds it.
 MFC_API HINSTANCE AfxFindResourceHandle(LPCTSTR name, LPCTSTR type);

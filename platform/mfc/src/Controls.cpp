@@ -635,23 +635,6 @@ UINT CButton::GetButtonStyle() const
 {
     return GetStyle() & BS_TYPEMASK;
 }
-void CButton::SetButtonStyle(UINT style, BOOL)
-{
-    ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
-}
-
-int CButton::GetCheck() const
-{
-    auto* c = m_hWnd ? qobject_cast<QCheckBox*>(m_hWnd->widget()) : nullptr;
-    return c && c->isChecked() ? 1 : 0;
-}
-
-void CButton::SetCheck(int check)
-{
-    if (auto* c = m_hWnd ? qobject_cast<QCheckBox*>(m_hWnd->widget()) : nullptr)
-        c->setChecked(check != 0);
-}
-
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -667,57 +650,13 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 CStatic::~CStatic() = default;
 
-HICON CStatic::SetIcon(HICON icon)
-{
-    auto* l = m_hWnd ? qobject_cast<QLabel*>(m_hWnd->widget()) : nullptr;
-    if (l && icon)
-        l->setPixmap(QPixmap::fromImage(icon->large));
-    return nullptr;
-}
-
-HICON CStatic::GetIcon() const
-{
-    return nullptr;
-}
-
 CEdit::~CEdit() = default;
-
-void CEdit::SetSel(int start, int end, BOOL)
-{
-    if (auto* e = m_hWnd ? qobject_cast<QLineEdit*>(m_hWnd->widget()) : nullptr)
-        e->setSelection(start, end < 0 ? static_cast<int>(e->text().size()) : end - start);
-}
-
-void CEdit::ReplaceSel(LPCTSTR text, BOOL)
-{
-    if (auto* e = m_hWnd ? qobject_cast<QLineEdit*>(m_hWnd->widget()) : nullptr)
-        e->insert(QString::fromUtf8(text ? text : ""));
-}
-
-void CEdit::SetReadOnly(BOOL readOnly)
-{
-    if (auto* e = m_hWnd ? qobject_cast<QLineEdit*>(m_hWnd->widget()) : nullptr)
-        e->setReadOnly(readOnly != FALSE);
-}
 
 CComboBox::~CComboBox() = default;
 
 int CComboBox::AddString(LPCTSTR text)
 {
     return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::InsertString(int index, LPCTSTR text)
-{
-    return static_cast<int>(
-        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::DeleteString(UINT index)
-{
-    return static_cast<int>(SendMessage(CB_DELETESTRING, index, 0));
-}
-void CComboBox::ResetContent()
-{
-    SendMessage(CB_RESETCONTENT, 0, 0);
 }
 int CComboBox::GetCount() const
 {
@@ -759,17 +698,4 @@ int CComboBox::SelectString(int startAfter, LPCTSTR text)
 {
     return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter),
                                         reinterpret_cast<LPARAM>(text)));
-}
-
-int CComboBox::FindString(int startAfter, LPCTSTR text) const
-{
-    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRING, static_cast<WPARAM>(startAfter),
-                                           reinterpret_cast<LPARAM>(text)));
-}
-
-int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const
-{
-    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRINGEXACT,
-                                           static_cast<WPARAM>(startAfter),
-                                           reinterpret_cast<LPARAM>(text)));
 }

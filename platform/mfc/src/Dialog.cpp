@@ -405,25 +405,6 @@ void CDialog::EndDialog(int result)
         m_modal->finish();
 }
 
-void CDialog::SetDefID(UINT id)
-{
-    if (mfc::detail::isWindow(m_hWnd))
-        static_cast<DialogWindow*>(m_hWnd)->m_defId = id;
-}
-
-DWORD CDialog::GetDefID() const
-{
-    return mfc::detail::isWindow(m_hWnd)
-               ? MAKELONG(static_cast<DialogWindow*>(m_hWnd)->m_defId, 0x534B)
-               : 0;
-}
-
-void CDialog::GotoDlgCtrl(CWnd* control)
-{
-    if (control)
-        ::SetFocus(control->m_hWnd);
-}
-
 // Data exchange.
 CDataExchange::CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd)

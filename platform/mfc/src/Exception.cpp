@@ -146,8 +146,3 @@ void AfxThrowFileException(int cause, LONG osError, LPCTSTR fileName)
 {
     throw new CFileException(cause, osError, fileName);
 }
-
-void AfxThrowMemoryException()
-{
-    throw new CMemoryException;
-}

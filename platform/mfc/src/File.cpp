@@ -316,12 +316,6 @@ void CStdioFile::Write(const void* buffer, UINT count)
         flushBuffer();
 }
 
-void CStdioFile::WriteString(LPCTSTR text)
-{
-    if (text)
-        Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
-}
-
 void CStdioFile::Flush()
 {
     flushBuffer();

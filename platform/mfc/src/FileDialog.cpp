@@ -312,11 +312,6 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
 {
     return runChooser(ofn, false);
 }
-DWORD CommDlgExtendedError()
-{
-    return 0;
-}
-
 namespace {
 UINT_PTR CALLBACK frameworkHook(HWND, UINT, WPARAM, LPARAM)
 {
@@ -381,20 +376,6 @@ CString CFileDialog::GetFileName() const
     CString path = GetPathName();
     int slash = path.ReverseFind('/');
     return slash < 0 ? path : path.Mid(slash + 1);
-}
-
-CString CFileDialog::GetFileExt() const
-{
-    CString name = GetFileName();
-    int dot = name.ReverseFind('.');
-    return dot < 0 ? CString() : name.Mid(dot + 1);
-}
-
-CString CFileDialog::GetFileTitle() const
-{
-    CString name = GetFileName();
-    int dot = name.ReverseFind('.');
-    return dot < 0 ? name : name.Left(dot);
 }
 
 UINT CFileDialog::OnShareViolation(LPCTSTR)

@@ -514,17 +514,6 @@ int ImageList_GetImageCount(HIMAGELIST list)
     return isImageList(list) ? static_cast<int>(list->images.size()) : 0;
 }
 
-BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
-{
-    if (!isImageList(list))
-        return FALSE;
-    if (cx)
-        *cx = list->cx;
-    if (cy)
-        *cy = list->cy;
-    return TRUE;
-}
-
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
 {
     QImage image = imageListImage(list, index);
@@ -559,8 +548,6 @@ BOOL ImageList_Remove(HIMAGELIST list, int index)
     list->images.erase(list->images.begin() + index);
     return TRUE;
 }
-
-void InitCommonControls() {}
 
 // Framework classes.
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -604,11 +591,6 @@ BOOL CGdiObject::DeleteObject()
 int CGdiObject::GetObject(int size, LPVOID buffer) const
 {
     return ::GetObjectA(m_hObject, size, buffer);
-}
-
-BOOL CGdiObject::CreateStockObject(int index)
-{
-    return Attach(::GetStockObject(index));
 }
 
 namespace {
@@ -661,11 +643,6 @@ CBrush* CBrush::FromHandle(HBRUSH brush)
 BOOL CFont::CreateFontIndirect(const LOGFONT* logFont)
 {
     return Attach(::CreateFontIndirectA(logFont));
-}
-
-BOOL CFont::CreatePointFont(int pointSizeTenths, LPCTSTR faceName, CDC*)
-{
-    return Attach(makeFont(logFontFor(faceName, MulDiv(pointSizeTenths, 96, 720))));
 }
 
 int CFont::GetLogFont(LOGFONT* logFont) const
@@ -796,19 +773,6 @@ CFont* CDC::GetCurrentFont() const
 {
     return CFont::FromHandle(static_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT)));
 }
-CPen* CDC::GetCurrentPen() const
-{
-    return CPen::FromHandle(static_cast<HPEN>(GetCurrentObject(m_hDC, OBJ_PEN)));
-}
-CBrush* CDC::GetCurrentBrush() const
-{
-    return CBrush::FromHandle(static_cast<HBRUSH>(GetCurrentObject(m_hDC, OBJ_BRUSH)));
-}
-CBitmap* CDC::GetCurrentBitmap() const
-{
-    return CBitmap::FromHandle(static_cast<HBITMAP>(GetCurrentObject(m_hDC, OBJ_BITMAP)));
-}
-
 CImageList::~CImageList()
 {
     if (m_hImageList && isImageList(m_hImageList) && m_hImageList->temporary.get() == this) {
@@ -859,16 +823,6 @@ int CImageList::GetImageCount() const
 {
     return ImageList_GetImageCount(m_hImageList);
 }
-HICON CImageList::ExtractIcon(int index)
-{
-    return ImageList_GetIcon(m_hImageList, index, 0);
-}
-
-BOOL CImageList::Draw(CDC* dc, int image, POINT p, UINT style)
-{
-    return ImageList_Draw(m_hImageList, image, dc ? dc->m_hDC : nullptr, p.x, p.y, style);
-}
-
 CImageList* CImageList::FromHandle(HIMAGELIST list)
 {
     if (!isImageList(list))

@@ -33,12 +33,6 @@ CImageList* CHeaderCtrl::SetImageList(CImageList* list)
     return CImageList::FromHandle(old);
 }
 
-CImageList* CHeaderCtrl::GetImageList() const
-{
-    return CImageList::FromHandle(
-        reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, HDM_GETIMAGELIST, 0, 0)));
-}
-
 CListCtrl::~CListCtrl() = default;
 
 int CListCtrl::InsertColumn(int col, const LVCOLUMN* column)
@@ -67,18 +61,6 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
 BOOL CListCtrl::DeleteColumn(int col)
 {
     return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0));
-}
-
-BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const
-{
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(col),
-                                            reinterpret_cast<LPARAM>(column)));
-}
-
-BOOL CListCtrl::SetColumn(int col, const LVCOLUMN* column)
-{
-    return static_cast<BOOL>(
-        SendMessage(LVM_SETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
 }
 
 int CListCtrl::GetColumnWidth(int col) const
@@ -160,23 +142,6 @@ int CListCtrl::GetItemText(int item, int subItem, LPTSTR text, int length) const
                                            reinterpret_cast<LPARAM>(&i)));
 }
 
-BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
-{
-    LVITEMA i{};
-    i.mask = LVIF_PARAM;
-    i.iItem = item;
-    i.lParam = static_cast<LPARAM>(data);
-    return SetItem(&i);
-}
-
-DWORD_PTR CListCtrl::GetItemData(int item) const
-{
-    LVITEMA i{};
-    i.mask = LVIF_PARAM;
-    i.iItem = item;
-    return GetItem(&i) ? static_cast<DWORD_PTR>(i.lParam) : 0;
-}
-
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
     LVITEMA i{};
@@ -184,12 +149,6 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
     i.stateMask = mask;
     return static_cast<BOOL>(
         SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
-}
-
-UINT CListCtrl::GetItemState(int item, UINT mask) const
-{
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item),
-                                            static_cast<LPARAM>(mask)));
 }
 
 BOOL CListCtrl::DeleteItem(int item)

@@ -216,11 +216,6 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu)
-{
-    return valid(menu);
-}
-
 HMENU GetSubMenu(HMENU menu, int pos)
 {
     if (!valid(menu) || pos < 0 || pos >= static_cast<int>(menu->items.size()))
@@ -374,14 +369,6 @@ UINT CMenu::GetMenuItemID(int pos) const
 UINT CMenu::GetMenuState(UINT id, UINT flags) const
 {
     return ::GetMenuState(m_hMenu, id, flags);
-}
-
-int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
-{
-    char buffer[512];
-    int n = ::GetMenuStringA(m_hMenu, id, buffer, sizeof buffer, flags);
-    text = CString(buffer, n);
-    return n;
 }
 
 UINT CMenu::EnableMenuItem(UINT id, UINT enable)

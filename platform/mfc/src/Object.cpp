@@ -35,11 +35,6 @@ IMPLEMENT_DYNAMIC(CObArray, CObject)
 
 CObArray::~CObArray() = default;
 
-void CObArray::SetSize(INT_PTR newSize, INT_PTR)
-{
-    m_data.resize(static_cast<size_t>(std::max<INT_PTR>(newSize, 0)), nullptr);
-}
-
 CObject* CObArray::GetAt(INT_PTR index) const
 {
     assert(index >= 0 && index < GetSize() && "CObArray index out of range");
@@ -70,15 +65,6 @@ INT_PTR CObArray::Add(CObject* element)
 {
     m_data.push_back(element);
     return GetSize() - 1;
-}
-
-void CObArray::InsertAt(INT_PTR index, CObject* element, INT_PTR count)
-{
-    if (index < 0 || count <= 0)
-        return;
-    if (index > GetSize())
-        m_data.resize(static_cast<size_t>(index), nullptr);
-    m_data.insert(m_data.begin() + index, static_cast<size_t>(count), element);
 }
 
 void CObArray::RemoveAt(INT_PTR index, INT_PTR count)

@@ -123,11 +123,6 @@ void ensureApplication()
     new QApplication(argc, argv);
 }
 
-void setAppName(const char* name)
-{
-    appNameSlot() = name ? name : "";
-}
-
 int modalDepth()
 {
     int n = 0;

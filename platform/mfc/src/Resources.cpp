@@ -149,11 +149,6 @@ void AfxSetResourceHandle(HINSTANCE instance)
 {
     resourceHandleSlot() = instance;
 }
-HINSTANCE AfxGetInstanceHandle()
-{
-    return mfc::hostInstance();
-}
-
 HINSTANCE AfxFindResourceHandle(LPCTSTR name, LPCTSTR type)
 {
     UINT id = intId(name);
@@ -275,14 +270,6 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
         slot = std::move(icon);
     }
     return slot.get();
-}
-
-BOOL DestroyIcon(HICON icon)
-{
-    if (!icon || icon->shared)
-        return TRUE;
-    delete icon;
-    return TRUE;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)

@@ -149,11 +149,6 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
     return control ? SubclassWindow(control) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow()
-{
-    return Detach();
-}
-
 BOOL CWnd::DestroyWindow()
 {
     if (!m_hWnd)
@@ -302,10 +297,6 @@ int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const
 {
     return ::GetWindowTextA(m_hWnd, buffer, maxCount);
 }
-int CWnd::GetWindowTextLength() const
-{
-    return ::GetWindowTextLengthA(m_hWnd);
-}
 void CWnd::SetWindowText(LPCTSTR text)
 {
     ::SetWindowTextA(m_hWnd, text);
@@ -314,11 +305,6 @@ DWORD CWnd::GetStyle() const
 {
     return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE));
 }
-DWORD CWnd::GetExStyle() const
-{
-    return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE));
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
 {
     if (!mfc::detail::isWindow(m_hWnd))
@@ -339,20 +325,10 @@ void CWnd::UpdateWindow()
 {
     ::UpdateWindow(m_hWnd);
 }
-void CWnd::SetRedraw(BOOL redraw)
-{
-    SendMessage(WM_SETREDRAW, static_cast<WPARAM>(redraw), 0);
-}
-
 CFont* CWnd::GetFont() const
 {
     HFONT f = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
     return f ? CFont::FromHandle(f) : nullptr;
-}
-
-void CWnd::SetFont(CFont* font, BOOL redraw)
-{
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
 }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)

@@ -213,12 +213,10 @@ typedef _IMAGELIST* HIMAGELIST;
 #define ILD_TRANSPARENT 0x0001
 
 extern "C++" {
-WIN32_API void InitCommonControls();
 WIN32_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 WIN32_API BOOL ImageList_Destroy(HIMAGELIST list);
 WIN32_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 WIN32_API int ImageList_GetImageCount(HIMAGELIST list);
-WIN32_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 WIN32_API HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 WIN32_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 WIN32_API BOOL ImageList_Remove(HIMAGELIST list, int index);

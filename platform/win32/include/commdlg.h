@@ -116,7 +116,6 @@ typedef OFNOTIFYA* LPOFNOTIFY;
 extern "C++" {
 WIN32_API BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 WIN32_API BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
-WIN32_API DWORD CommDlgExtendedError();
 }
 inline BOOL GetSaveFileName(LPOPENFILENAMEA ofn)
 {

@@ -558,7 +558,6 @@ WIN32_API DWORD GetSysColor(int index);
 WIN32_API int MulDiv(int number, int numerator, int denominator);
 
 WIN32_API HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-WIN32_API BOOL DestroyIcon(HICON icon);
 WIN32_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 WIN32_API HCURSOR SetCursor(HCURSOR cursor);
 WIN32_API HCURSOR GetCursor();
@@ -567,7 +566,6 @@ WIN32_API HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 WIN32_API HMENU CreatePopupMenu();
 WIN32_API BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
 WIN32_API BOOL DestroyMenu(HMENU menu);
-WIN32_API BOOL IsMenu(HMENU menu);
 WIN32_API HMENU GetSubMenu(HMENU menu, int pos);
 WIN32_API int GetMenuItemCount(HMENU menu);
 WIN32_API UINT GetMenuItemID(HMENU menu, int pos);

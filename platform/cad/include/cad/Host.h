@@ -38,7 +38,6 @@ public:
 };
 // Not owned; null: the prompt goes to the print sink and the line is read from standard input.
 CAD_API void setInputSource(InputSource* source);
-CAD_API InputSource* inputSource();
 // Reads one line through the installed source (or standard input).
 CAD_API std::optional<std::string> readLine(std::string_view prompt);
 

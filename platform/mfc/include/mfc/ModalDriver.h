@@ -24,7 +24,4 @@ WIN32_API ModalDriver* modalDriver();
 // Creates the QApplication when the program has none (tests, batch tools); the host makes its own.
 WIN32_API void ensureApplication();
 
-// The caption of framework message boxes (AfxMessageBox); default "cadhost".
-WIN32_API void setAppName(const char* name);
-
 } // namespace mfc
