@@ -1,15 +1,18 @@
 // Command dispatch: host commands first, then the module commands of the command stack.
 #include "CommandProcessor.h"
 
-#include "AsciiText.h"
 #include "CrashGuard.h"
 #include "ModuleManager.h"
 
 #include <arxHeaders.h>
+#include <cad/AsciiText.h>
 #include <cad/Host.h>
 #include <exception>
 
 namespace cadhost {
+
+using cad::asciiUpper;
+using cad::trimBlanks;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Loading and unloading modules by path and name, with the host's refusals.
 #include "ModuleManager.h"
 
-#include "AsciiText.h"
 #include "CrashGuard.h"
 
+#include <cad/AsciiText.h>
 #include <cad/Host.h>
 #include <filesystem>
 
 namespace cadhost {
+
+using cad::equalIgnoringCase;
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // The command stack: groups of commands, looked up by global or local name without regard to case.
-#include "AsciiText.h"
 #include "accmd.h"
+#include "cad/AsciiText.h"
 #include "cad/Host.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
 
     auto group =
         std::find_if(m_impl->groups.begin(), m_impl->groups.end(), [&](const Impl::Group& g) {
-            return cad::detail::equalIgnoringCase(g.name, cmdGroupName);
+            return cad::equalIgnoringCase(g.name, cmdGroupName);
         });
     if (group == m_impl->groups.end()) {
         m_impl->groups.push_back({cmdGroupName, {}});
@@ -95,8 +95,8 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
     }
     for (const auto& command : group->commands) {
         const cad::CommandEntry& e = command->cadData().entry;
-        if (cad::detail::equalIgnoringCase(e.globalName, cmdGlobalName) ||
-            cad::detail::equalIgnoringCase(e.localName, local))
+        if (cad::equalIgnoringCase(e.globalName, cmdGlobalName) ||
+            cad::equalIgnoringCase(e.localName, local))
             return Acad::eDuplicateKey;
     }
     auto data = std::make_unique<AcEdCommand::Data>();
@@ -120,7 +120,7 @@ AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* cmdName, bool globalFlag) 
     for (auto group = m_impl->groups.rbegin(); group != m_impl->groups.rend(); ++group) {
         for (const auto& command : group->commands) {
             const cad::CommandEntry& e = command->cadData().entry;
-            if (cad::detail::equalIgnoringCase(globalFlag ? e.globalName : e.localName, name))
+            if (cad::equalIgnoringCase(globalFlag ? e.globalName : e.localName, name))
                 return command.get();
         }
     }
@@ -132,10 +132,10 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* cmdGroupName, const A
     if (!cmdGroupName || !cmdGlobalName)
         return Acad::eInvalidInput;
     for (auto& group : m_impl->groups) {
-        if (!cad::detail::equalIgnoringCase(group.name, cmdGroupName))
+        if (!cad::equalIgnoringCase(group.name, cmdGroupName))
             continue;
         auto it = std::find_if(group.commands.begin(), group.commands.end(), [&](const auto& c) {
-            return cad::detail::equalIgnoringCase(c->cadData().entry.globalName, cmdGlobalName);
+            return cad::equalIgnoringCase(c->cadData().entry.globalName, cmdGlobalName);
         });
         if (it == group.commands.end())
             return Acad::eKeyNotFound;
@@ -150,7 +150,7 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName)
     if (!groupName)
         return Acad::eInvalidInput;
     auto it = std::find_if(m_impl->groups.begin(), m_impl->groups.end(), [&](const Impl::Group& g) {
-        return cad::detail::equalIgnoringCase(g.name, groupName);
+        return cad::equalIgnoringCase(g.name, groupName);
     });
     if (it == m_impl->groups.end())
         return Acad::eKeyNotFound;

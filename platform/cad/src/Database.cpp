@@ -1,10 +1,10 @@
 // The drawing database: object table, layer and block tables, header variables, the registry of
 // live databases, and the working database.
-#include "AsciiText.h"
 #include "ObjectAccess.h"
 #include "accmd.h"
 #include "acdocman.h"
 #include "aced.h"
+#include "cad/AsciiText.h"
 #include "cad/DatabaseBuilder.h"
 #include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
@@ -151,7 +151,7 @@ Acad::ErrorStatus AcDbDatabase::addRecord(AcDbObjectId tableId,
     if (name.empty())
         return Acad::eInvalidSymbolTableName;
     AcDbSymbolTable* t = table(tableId);
-    std::string key = cad::detail::asciiUpper(name);
+    std::string key = cad::asciiUpper(name);
     auto it = t->m_byName.find(key);
     if (it != t->m_byName.end() && !it->second.isErased()) {
         id = it->second;

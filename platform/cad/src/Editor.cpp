@@ -1,8 +1,8 @@
 // The editor side of the host interface: documents and queued input, default context menus,
 // dialog parents and the file chooser.
-#include "AsciiText.h"
 #include "acdocman.h"
 #include "acutads.h"
+#include "cad/AsciiText.h"
 #include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 
@@ -33,7 +33,7 @@ EditorState& state()
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
-           cad::detail::equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+           cad::equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace

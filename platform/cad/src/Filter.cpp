@@ -2,10 +2,10 @@
 // for the next item, and the grouping operators <AND AND> <OR OR> <XOR XOR> <NOT NOT>.
 #include "Filter.h"
 
-#include "AsciiText.h"
 #include "ObjectAccess.h"
 #include "WcMatch.h"
 #include "adscodes.h"
+#include "cad/AsciiText.h"
 #include "cad/DatabaseQueries.h"
 #include "dbcurves.h"
 #include "dbents.h"

@@ -1,9 +1,9 @@
 // acedSSGet: the interactive pick with its typed grammar, and the non-interactive modes.
-#include "AsciiText.h"
 #include "Filter.h"
 #include "ObjectAccess.h"
 #include "SelectionSets.h"
 #include "aced.h"
+#include "cad/AsciiText.h"
 #include "cad/DatabaseQueries.h"
 #include "cad/Host.h"
 #include "cad/Pick.h"
@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-using cad::detail::asciiUpper;
-using cad::detail::trimBlanks;
+using cad::asciiUpper;
+using cad::trimBlanks;
 
 namespace cad {
 namespace {

@@ -1,8 +1,8 @@
 // Symbol tables and records: the layer table, the block table, and their iterators.
-#include "AsciiText.h"
 #include "BlockExtents.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
+#include "cad/AsciiText.h"
 #include "cad/DatabaseQueries.h"
 
 ACRX_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
@@ -69,7 +69,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     id.setNull();
     if (!name)
         return Acad::eInvalidInput;
-    auto it = m_byName.find(cad::detail::asciiUpper(name));
+    auto it = m_byName.find(cad::asciiUpper(name));
     if (it == m_byName.end())
         return Acad::eKeyNotFound;
     if (it->second.isErased() && !getErased)

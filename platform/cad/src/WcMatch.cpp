@@ -1,8 +1,8 @@
 // Wildcard matching with the host's pattern rules (acutWcMatch and selection filters).
 #include "WcMatch.h"
 
-#include "AsciiText.h"
 #include "acutads.h"
+#include "cad/AsciiText.h"
 
 #include <cctype>
 #include <string>

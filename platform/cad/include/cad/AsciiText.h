@@ -1,11 +1,12 @@
-// Letter case and blanks of typed command lines and module names, ASCII only: a command or a
-// module is found by the same name whatever the process locale.
+// Letter case and blanks of names and typed input, ASCII only: the host library and cadhost
+// compare command, layer, class and module names and selection keywords without regard to case,
+// whatever the process locale.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace cadhost {
+namespace cad {
 
 inline char asciiUpper(char c)
 {
@@ -22,7 +23,13 @@ inline std::string asciiUpper(std::string_view text)
 
 inline bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && asciiUpper(a) == asciiUpper(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiUpper(a[i]) != asciiUpper(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // Without the spaces and tabs at either end.
@@ -34,4 +41,4 @@ inline std::string_view trimBlanks(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-} // namespace cadhost
+} // namespace cad
