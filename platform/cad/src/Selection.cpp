@@ -15,7 +15,6 @@
 #include <string>
 
 using cad::asciiUpper;
-using cad::trimBlanks;
 
 namespace cad {
 namespace {
