@@ -72,12 +72,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
             } else if (arg == "--codepage") {
                 if (!dxf::isKnownCodepage(*v))
                     return OptionError{"--codepage \"" + *v + "\" is not a code page this system " +
-                                       "converts; known: " + dxf::knownCodepageList()};
+                                           "converts; known: " + dxf::knownCodepageList(),
+                                       false};
                 options.codepage = *v;
             } else {
                 if (!win32::parseWindowsVersion(*v))
                     return OptionError{"--windows-version \"" + *v +
-                                       "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"};
+                                           "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]",
+                                       false};
                 options.windowsVersion = *v;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {

@@ -21,10 +21,12 @@ struct Options
     bool help = false;
 };
 
-// A command line that cannot be used; the text says which argument and why.
+// A command line that cannot be used; the text says which argument and why. A bad value of a
+// known option already says what it takes, so the usage would only bury it.
 struct OptionError
 {
     std::string message;
+    bool withUsage = true;
 };
 
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);

@@ -62,7 +62,8 @@ int main(int argc, char** argv)
 {
     const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<OptionError>(&parsed)) {
-        std::fprintf(stderr, "cadhost: %s\n%s", error->message.c_str(), usageText());
+        std::fprintf(stderr, "cadhost: %s\n%s", error->message.c_str(),
+                     error->withUsage ? usageText() : "cadhost: see cadhost --help\n");
         return 2;
     }
     const Options& options = std::get<Options>(parsed);

@@ -37,20 +37,24 @@ TEST(Options, RefusalsNameTheArgument)
     {
         std::vector<std::string> args;
         std::string message;
+        bool withUsage; // a bad value of a known option says what it takes instead
     } cases[] = {
-        {{"--script"}, "option --script needs a value"},
-        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--script"}, "option --script needs a value", true},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\"", true},
         {{"--windows-version", "5"},
-         "--windows-version \"5\" is not of the form MAJOR.MINOR[,nt|windows|win32s]"},
-        {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")"},
+         "--windows-version \"5\" is not of the form MAJOR.MINOR[,nt|windows|win32s]",
+         false},
+        {{"a.dxf", "b.dxf"}, "more than one drawing given (\"a.dxf\" and \"b.dxf\")", true},
         {{"--codepage", "KOI9"},
          "--codepage \"KOI9\" is not a code page this system converts; known: " +
-             dxf::knownCodepageList()},
+             dxf::knownCodepageList(),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const auto result = parseOptions(c.args);
         ASSERT_TRUE(std::holds_alternative<OptionError>(result));
         EXPECT_EQ(std::get<OptionError>(result).message, c.message);
+        EXPECT_EQ(std::get<OptionError>(result).withUsage, c.withUsage);
     }
 }
