@@ -3,7 +3,7 @@
 // `ostrel export`, which seeds a temporary profile so that the user's stored settings stay as
 // they are. Exit 0 when the layers are set, with the point, number and height layer on a line
 // each on standard output; 3 with the missing keys on standard output; 2 on misuse and for a
-// stored layer name that holds a line break.
+// stored layer name or delimiter that the export cannot carry.
 #include <acui/DialogData.h>
 #include <cstdio>
 #include <string>
@@ -21,6 +21,11 @@ bool IsKnownKey(std::string_view key)
             return true;
     }
     return false;
+}
+
+bool HoldsLineBreak(const std::string& value)
+{
+    return value.find_first_of("\r\n") != std::string::npos;
 }
 
 } // namespace
@@ -62,14 +67,25 @@ int main(int argc, char** argv)
         std::printf("%s\n", missing.c_str());
         return 3;
     }
+    // The export's script carries each layer on a line of its own, and a delimiter that is empty
+    // or a line break would run the values together or split the rows.
     for (std::string_view key : {kKeys[1], kKeys[2], kKeys[3]}) {
-        const std::string& layer = stored.values.at(std::string(key));
-        if (layer.find_first_of("\r\n") != std::string::npos) {
-            std::fprintf(stderr, "ostrel_settings: the stored %s holds a line break\n",
+        if (HoldsLineBreak(stored.values.at(std::string(key)))) {
+            std::fprintf(stderr,
+                         "ostrel_settings: the stored %s setting: a layer name can be neither "
+                         "empty nor hold a line break\n",
                          std::string(key).c_str());
             return 2;
         }
-        std::printf("%s\n", layer.c_str());
     }
+    if (const auto delimiter = stored.values.find(std::string(kKeys[0]));
+        delimiter != stored.values.end() &&
+        (delimiter->second.empty() || HoldsLineBreak(delimiter->second))) {
+        std::fprintf(stderr, "ostrel_settings: the stored Delimiter setting: a delimiter can be "
+                             "neither empty nor hold a line break\n");
+        return 2;
+    }
+    for (std::string_view key : {kKeys[1], kKeys[2], kKeys[3]})
+        std::printf("%s\n", stored.values.at(std::string(key)).c_str());
     return 0;
 }

@@ -37,7 +37,7 @@ module's own command and dialogs: one line per location, number, value code, x, 
   --point-layer L       the layer of the point objects
   --number-layer L      the layer of the point number texts
   --height-layer L      the layer of the height texts
-  --delimiter D         between the values of a line (default ;)
+  --delimiter D         between the values of a line (default ;); not empty, no line break
                         layers and delimiter not given come from the settings the point list
                         dialog stored last; an export never changes them
   --codepage NAME       read drawings before AC1021 in this code page, whatever they declare
@@ -46,7 +46,8 @@ module's own command and dialogs: one line per location, number, value code, x, 
   -h, --help            this text
 
 Exit status: 0 every export written; 1 an export failed (its file is left as it was);
-2 bad options, a drawing that cannot be read, or a layer the drawing does not have.
+2 bad options, a drawing that cannot be read, or a layer the drawing does not have;
+130, 143, 129 stopped by SIGINT (Ctrl-C), SIGTERM, SIGHUP (the files are left as they were).
 Examples: ostrel export survey.dxf -o punkte.txt --point-layer Punkte --number-layer PunktNr \
               --height-layer Hoehen
           ostrel export projekt/ -o exporte/ --jobs 4
@@ -159,6 +160,39 @@ summary_text() {
         "$(counted "$no_number" "point without a number" "points without a number")"
 }
 
+# Why a file could not be created where nothing is missing but the file itself: its folder may
+# not exist, or be one where files cannot be created (such as /proc).
+missing_part() {
+    if [ -d "$(dirname -- "$1")" ]; then
+        echo "files cannot be created in its folder"
+    else
+        echo "its folder does not exist"
+    fi
+}
+
+# A working folder in the temporary folder, or a message that says why there is none (exit 1).
+make_work_folder() {
+    local kind=$1 tmp=${TMPDIR:-/tmp} error
+    if ! error=$(mktemp -d "$tmp/ostrel-$kind.XXXXXX" 2>&1); then
+        echo "ostrel export: cannot make a working folder in $tmp (TMPDIR): ${error##*: }" >&2
+        exit 1
+    fi
+    echo "$error"
+}
+
+# The folder of many exports, made when missing (exit 2 when it cannot be).
+make_output_folder() {
+    local folder=$1 error
+    if [ -e "$folder" ] && [ ! -d "$folder" ]; then
+        echo "ostrel export: cannot write the exports into $folder: it is a file, not a folder" >&2
+        exit 2
+    fi
+    if ! error=$(mkdir -p -- "$folder" 2>&1); then
+        echo "ostrel export: cannot make the folder $folder: ${error##*: }" >&2
+        exit 2
+    fi
+}
+
 # Why the file was not written, from the report's "file failed" record.
 write_failure() {
     local report=$1 out=$2 line cause err why
@@ -175,7 +209,8 @@ write_failure() {
         5/13) why="permission denied; the file or its folder is read-only" ;;
         */28) why="the file system is full" ;;
         */27) why="the file-size limit (ulimit -f) was reached" ;;
-        */2) why="its folder does not exist" ;;
+        */20) why="a part of its path is a file, not a folder" ;;
+        */2) why=$(missing_part "$out") ;;
         *) why="$why (cause $cause)" ;;
     esac
     if [ -e "$out" ]; then
@@ -186,27 +221,68 @@ write_failure() {
     echo "ostrel export: cannot write $out: $why" >&2
 }
 
-# cadhost's messages as the user's: under this command's name, the script named as such.
-show_errors() {
-    local errors=$1 script=$2 named="the export's script" line
+# A helper's messages as the user's: under this command's name, with a temporary path replaced
+# by what it stands for.
+show_messages() {
+    local errors=$1 program=$2 path=$3 named=$4 line
     while IFS= read -r line; do
-        line=${line//"$script"/$named}
-        printf '%s\n' "${line/#cadhost: /ostrel export: }"
+        line=${line//"$path"/$named}
+        printf '%s\n' "${line/#"$program: "/ostrel export: }"
     done <"$errors" >&2
 }
 
-# The unmet expectation's script line from the report.
+# cadhost's messages, the script named as such.
+show_errors() {
+    show_messages "$1" cadhost "$2" "the export's script"
+}
+
+# The unmet expectation's script line from the report; bytewise, as the line may quote a name
+# that is not valid in the user's locale.
 unmet_line() {
-    sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
+    LC_ALL=C sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
+}
+
+# Why the export's script cannot carry an output name, if it cannot: the script holds it on a
+# line of its own, in the host's code page (UTF-8).
+name_problem() {
+    local name=$1
+    if [[ $name == *$'\n'* || $name == *$'\r'* ]]; then
+        echo "its name holds a line break"
+    elif ! printf '%s' "$name" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+        echo "its name is not valid UTF-8, the host's code page"
+    fi
+}
+
+# Runs the clean-up at exit; on SIGINT, SIGTERM or SIGHUP also says what is left as it was and
+# exits as the shell does for a signal (128 + its number), so that scripts can tell a stop.
+trap_stops() {
+    local cleanup=$1
+    stop_note=$2
+    trap "$cleanup" EXIT
+    trap "$cleanup; stopped INT 130" INT
+    trap "$cleanup; stopped TERM 143" TERM
+    trap "$cleanup; stopped HUP 129" HUP
+}
+
+stopped() {
+    trap - EXIT
+    echo "ostrel export: stopped by SIG$1; $stop_note" >&2
+    exit "$2"
 }
 
 # Exports one drawing to one file, both named as the user gave them (cadhost runs in the same
 # folder, and takes the drawing after --, so that one named like an option stays a drawing).
 export_one() {
-    local drawing=$1 out=$2
+    local drawing=$1 out=$2 why
+    why=$(name_problem "$out")
+    if [ -n "$why" ]; then
+        # Quoted, so that the message stays one line and shows the bytes.
+        echo "ostrel export: cannot write $(printf '%q' "$out"): $why; nothing written" >&2
+        return 2
+    fi
     # Global, so that the clean-up at exit still knows them after this function has returned;
     # it also stops cadhost when the export itself is stopped.
-    export_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-export.XXXXXX")
+    export_work=$(make_work_folder export)
     cadhost_pid=""
     local work=$export_work
     stop_export() {
@@ -216,10 +292,7 @@ export_one() {
         fi
         rm -rf "$export_work"
     }
-    trap 'stop_export' EXIT
-    trap 'stop_export; trap - EXIT; exit 130' INT
-    trap 'stop_export; trap - EXIT; exit 143' TERM
-    trap 'stop_export; trap - EXIT; exit 129' HUP
+    trap_stops stop_export "$out is left as it was"
 
     local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
     mkdir -p "$work/profile"
@@ -227,7 +300,10 @@ export_one() {
         cp -a "$userprofile/." "$work/profile/"
     fi
     local layers status=0
-    layers=$("$libdir/ostrel_settings" "$work/profile" "${settings[@]}") || status=$?
+    layers=$("$libdir/ostrel_settings" "$work/profile" "${settings[@]}" 2>"$work/errors") ||
+        status=$?
+    # Its messages name the copy of the user's settings: they are the user's own file's.
+    show_messages "$work/errors" ostrel_settings "$work/profile" "$userprofile"
     if [ $status -eq 3 ]; then
         echo "ostrel export: no layer settings for $layers; give them with" \
             "--point-layer L --number-layer L --height-layer L" >&2
@@ -353,6 +429,39 @@ expand_drawings() {
     done
 }
 
+# An export written over a drawing loses it: refuses (exit 2) an output that is one of the
+# drawings, also through a symbolic or a hard link.
+refuse_output_among_drawings() {
+    local out=$1 drawing
+    shift
+    [ -e "$out" ] || return 0
+    for drawing in "$@"; do
+        if [ "$out" -ef "$drawing" ]; then
+            echo "ostrel export: the output $out is the drawing $drawing; nothing written" >&2
+            exit 2
+        fi
+    done
+}
+
+# One drawing's outcome in many: its one line, and under it, indented, what explains it (the
+# layers of the drawing, a hint, reader warnings).
+drawing_outcome() {
+    local status=$1 out=$2 err=$3 drawing=$4
+    if [ "$status" -eq 0 ]; then
+        head -n 1 "$out"
+    elif [ -s "$err" ]; then
+        head -n 1 "$err"
+    else
+        echo "ostrel export: $drawing: failed (status $status)"
+    fi
+    local explain='s/^ostrel export: //; s/^/  /'
+    if [ "$status" -eq 0 ]; then
+        sed "$explain" "$err"
+    else
+        tail -n +2 "$err" | sed "$explain"
+    fi
+}
+
 # Several drawings at once, each into its own file in the folder; one outcome line each, the worst
 # status at the end.
 export_many() {
@@ -364,7 +473,7 @@ export_many() {
         echo "ostrel export: no DXF drawings in $*" >&2
         exit 2
     fi
-    mkdir -p -- "$folder" || exit 2
+    make_output_folder "$folder"
     local -A outputs=()
     local targets=() drawing name target
     for drawing in "${drawings[@]}"; do
@@ -376,10 +485,11 @@ export_many() {
         fi
         outputs[$target]=$drawing
         targets+=("$target")
+        refuse_output_among_drawings "$target" "${drawings[@]}"
     done
 
     # Global, for the clean-up at exit.
-    many_work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-many.XXXXXX")
+    many_work=$(make_work_folder many)
     local work=$many_work
     declare -gA running=()
     stop_many() {
@@ -388,10 +498,7 @@ export_many() {
         wait 2>/dev/null || true
         rm -rf "$many_work"
     }
-    trap 'stop_many' EXIT
-    trap 'stop_many; trap - EXIT; exit 130' INT
-    trap 'stop_many; trap - EXIT; exit 143' TERM
-    trap 'stop_many; trap - EXIT; exit 129' HUP
+    trap_stops stop_many "the exports not yet written are left as they were"
 
     local total=${#drawings[@]} done=0 failed=0 worst=0 next=0 pid status index
     local progress=false
@@ -411,13 +518,7 @@ export_many() {
         [ $status -eq 0 ] || failed=$((failed + 1))
         [ $status -le $worst ] || worst=$status
         $progress && printf '\r\033[K' >&2
-        if [ $status -eq 0 ]; then
-            head -n 1 "$work/$index.out"
-        elif [ -s "$work/$index.err" ]; then
-            head -n 1 "$work/$index.err"
-        else
-            echo "ostrel export: ${drawings[$index]}: failed (status $status)"
-        fi
+        drawing_outcome "$status" "$work/$index.out" "$work/$index.err" "${drawings[$index]}"
         $progress && printf '%d of %d drawings done, %s' "$done" "$total" \
             "$(counted "$failed" failure failures)" >&2
     done
@@ -461,6 +562,11 @@ cmd_export() {
                             echo "ostrel export: $1: a layer name can be neither empty nor hold a line break" >&2
                             exit 2
                         fi ;;
+                    --delimiter)
+                        if [[ $value == *$'\n'* || $value == *$'\r'* || -z $value ]]; then
+                            echo "ostrel export: $1: a delimiter can be neither empty nor hold a line break" >&2
+                            exit 2
+                        fi ;;
                     -o | --output)
                         if [[ $value == *$'\n'* || $value == *$'\r'* || -z $value ]]; then
                             echo "ostrel export: $1: the output can be neither empty nor hold a line break" >&2
@@ -491,7 +597,9 @@ cmd_export() {
         export_many "${out:-.}" "${inputs[@]}"
         return
     fi
-    export_one "${inputs[0]}" "${out:-punkte.txt}"
+    out=${out:-punkte.txt}
+    refuse_output_among_drawings "$out" "${inputs[0]}"
+    export_one "${inputs[0]}" "$out"
 }
 
 # The cadhost window with the module loaded; a drawing given is opened at start.

@@ -89,6 +89,10 @@ TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
         {"other letter case",
          {"--point-layer", "Punkte", "--number-layer", "nr", "--height-layer", "Hoehe"},
          "ostrel export: --number-layer: no layer 'nr' in " + drawing + "; did you mean 'Nr'?\n"},
+        // The host's code page is UTF-8, so no layer has such a name.
+        {"not valid UTF-8",
+         {"--point-layer", "P\xfcnkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
+         "ostrel export: --point-layer: no layer 'P\xfcnkte' in " + drawing + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,22 +111,53 @@ TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
     }
 }
 
-TEST_F(ExportOutcome, AStoredLayerSettingIsNamedAsSuch)
+TEST_F(ExportOutcome, AStoredSettingIsNamedAsSuch)
 {
     const std::string drawing = Survey();
-    acui::setProfileDir(m_ws.Path("xdg/cadhost").string());
-    for (const auto& [key, value] : std::map<std::string, std::string>{
-             {"LayerPoint", "Punkte"}, {"LayerNumber", "Nummern"}, {"LayerHeight", "Hoehe"}})
-        acui::writeDialogData("ostrel", key, value);
-    acui::setProfileDir("");
-    const RunResult run = Export({drawing, "-o", m_ws.Path("b.txt").string()});
-    EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
-    EXPECT_EQ(
-        run.err.rfind("ostrel export: the stored LayerNumber setting: no layer 'Nummern' in " +
-                          drawing + "\n",
-                      0),
-        0u)
-        << run.err;
+    const std::string userFile = m_ws.Path("xdg/cadhost/dialogdata.ini").string();
+    const std::map<std::string, std::string> layers = {
+        {"LayerPoint", "Punkte"}, {"LayerNumber", "Nr"}, {"LayerHeight", "Hoehe"}};
+    struct Case
+    {
+        const char* name;
+        std::map<std::string, std::string> stored;
+        std::string damage; // appended to the user's file
+        int status;
+        std::string err; // how standard error starts
+    } cases[] = {
+        {"a layer the drawing lacks",
+         {{"LayerNumber", "Nummern"}},
+         "",
+         2,
+         "ostrel export: the stored LayerNumber setting: no layer 'Nummern' in " + drawing + "\n"},
+        {"an empty delimiter",
+         {{"Delimiter", ""}},
+         "",
+         2,
+         "ostrel export: the stored Delimiter setting: a delimiter can be neither empty nor hold a "
+         "line break\n"},
+        {"a line break as delimiter",
+         {{"Delimiter", "\n"}},
+         "",
+         2,
+         "ostrel export: the stored Delimiter setting: a delimiter can be neither empty nor hold a "
+         "line break\n"},
+        {"a damaged value", {}, "Delimiter=\"x\n", 0, "ostrel export: warning: " + userFile + ":"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_ws.Path("xdg"));
+        acui::setProfileDir(m_ws.Path("xdg/cadhost").string());
+        std::map<std::string, std::string> stored = c.stored;
+        stored.insert(layers.begin(), layers.end());
+        for (const auto& [key, value] : stored)
+            acui::writeDialogData("ostrel", key, value);
+        acui::setProfileDir("");
+        testsupport::writeFile(userFile, Workspace::ReadFile(userFile) + c.damage);
+        const RunResult run = Export({drawing, "-o", m_ws.Path("b.txt").string()});
+        EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    }
 }
 
 TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
@@ -212,9 +247,14 @@ TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
 
     const RunResult unknown = ExportWithLayers(drawing, out, {"--codepage", "KOI9"});
     EXPECT_EQ(unknown.exitStatus, 2) << unknown.out << unknown.err;
-    EXPECT_NE(unknown.err.find("--codepage \"KOI9\" is not a code page this system converts; "
-                               "known: ANSI_874, ANSI_932"),
-              std::string::npos)
+    EXPECT_EQ(unknown.err.rfind("ostrel export: --codepage \"KOI9\" is not a code page this "
+                                "system converts; known: ANSI_874, ANSI_932",
+                                0),
+              0u)
+        << unknown.err;
+    // The list and a hint, not the whole usage after it.
+    EXPECT_EQ(Count(unknown.err, "\n"), 2) << unknown.err;
+    EXPECT_NE(unknown.err.find("\nostrel export: see cadhost --help\n"), std::string::npos)
         << unknown.err;
 }
 
@@ -226,13 +266,26 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
     const std::string folder = m_ws.Path("exporte").string() + "/";
     fs::create_directories(folder);
     const std::string keptC = m_ws.WriteFile("exporte/c.txt", "kept\r\n");
-    const RunResult run = ExportWithLayers(a, folder, {b, broken, "--jobs", "2"});
+    Drawing otherCase;
+    otherCase.Layer("Punkte").Layer("nr").Layer("Hoehe").Point("Punkte", 1, 2);
+    const std::string lowerNr = m_ws.WriteFile("d.dxf", otherCase.Dxf());
+    const RunResult run = ExportWithLayers(a, folder, {b, broken, lowerNr, "--jobs", "2"});
     EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
     const std::string summary =
         ".txt: 2 complete points, 1 row from texts without a point object, 1 point without a "
         "number\n";
-    // One line per drawing, in the order they end; no progress line off a terminal.
-    EXPECT_EQ(Count(run.out, "\n"), 3) << run.out;
+    // One line per drawing, in the order they end, and what explains it indented under it; no
+    // progress line off a terminal.
+    EXPECT_EQ(Count("\n" + run.out, "\nostrel"), 4) << run.out;
+    EXPECT_NE(run.out.find("ostrel export: --number-layer: no layer 'Nr' in " + lowerNr +
+                           "; did you mean 'nr'?\n"
+                           "    layers of " +
+                           lowerNr +
+                           ":\n"
+                           "      0: 0 points, 0 texts\n"
+                           "      Punkte: 1 point, 0 texts\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "a" + summary), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "b" + summary), std::string::npos)

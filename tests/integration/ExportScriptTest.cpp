@@ -75,15 +75,10 @@ TEST_F(ExportScript, ValuesThatLookLikeScriptLinesAreOnlyValues)
     const std::string out = m_ws.Path("@file x.txt").string();
     const RunResult run =
         Export({drawing, "-o", out, "--point-layer", "@click 2", "--number-layer", "Nummer",
-                "--height-layer", "@answer ok", "--delimiter", "\n@click 2\n"});
+                "--height-layer", "@answer ok", "--delimiter", "@click 2"});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    // Text mode writes every line feed as CR LF, those of the delimiter too.
-    std::string expected = "1r\n@click 2\nKR\n@click 2\n\n@click 2\n\n@click 2\n\n"
-                           "2\n@click 2\n\n@click 2\n3.00\n@click 2\n4.00\n@click 2\n\n";
-    for (std::size_t at = expected.find('\n'); at != std::string::npos;
-         at = expected.find('\n', at + 2))
-        expected.insert(at, 1, '\r');
-    EXPECT_EQ(Workspace::ReadFile(out), expected);
+    EXPECT_EQ(Workspace::ReadFile(out), "1r@click 2KR@click 2@click 2@click 2\r\n"
+                                        "2@click 2@click 23.00@click 24.00@click 2\r\n");
 }
 
 TEST_F(ExportScript, RefusesWhatItCannotUse)
@@ -117,6 +112,15 @@ TEST_F(ExportScript, RefusesWhatItCannotUse)
         {"line break in a layer",
          {drawing, "--point-layer", "Pun\nkte"},
          "ostrel export: --point-layer: a layer name can be neither empty nor hold a line break\n"},
+        {"empty delimiter",
+         {drawing, "--delimiter", ""},
+         "ostrel export: --delimiter: a delimiter can be neither empty nor hold a line break\n"},
+        {"line feed as delimiter",
+         {drawing, "--delimiter", "\n"},
+         "ostrel export: --delimiter: a delimiter can be neither empty nor hold a line break\n"},
+        {"carriage return in the delimiter",
+         {drawing, "--delimiter", ";\r"},
+         "ostrel export: --delimiter: a delimiter can be neither empty nor hold a line break\n"},
         {"option without value",
          {drawing, "--delimiter"},
          "ostrel export: --delimiter needs a value\n"},

@@ -50,8 +50,10 @@ std::vector<std::string> Leftovers(const fs::path& folder)
     return names;
 }
 
-// A child process started without waiting, for the cases that stop it part way.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env)
+// A child process started without waiting, for the cases that stop it part way; its standard
+// error goes to errPath.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& errPath = "/dev/null")
 {
     std::vector<std::string> environment = env;
     for (char** e = environ; *e; ++e)
@@ -67,7 +69,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = -1;
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -276,18 +279,31 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
     const fs::path tmp = m_ws.Path("tmp");
     fs::create_directories(tmp);
     const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
+    const std::string errors = m_ws.Path("errors").string();
+    const struct
+    {
+        int sig;
+        const char* name;
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [sig, name] : signals) {
+        SCOPED_TRACE(name);
         const pid_t pid = Spawn({kUserCommand, "export", drawing, "-o", out, "--point-layer",
                                  "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
                                 {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(),
-                                 "TMPDIR=" + tmp.string(), "QT_QPA_PLATFORM=offscreen"});
+                                 "TMPDIR=" + tmp.string(), "QT_QPA_PLATFORM=offscreen"},
+                                errors);
         ASSERT_GT(pid, 0);
         // Stopped once cadhost runs.
         WaitFor(pid, [&] { return ProcessRunsWith(tmp.string()); });
         ::kill(pid, sig);
         const int status = Reap(pid);
         EXPECT_TRUE(status == 128 + sig || status == 0) << status;
+        // A stop that came before the export ended says so, as the shell's status does.
+        if (status == 128 + sig) {
+            EXPECT_EQ(Workspace::ReadFile(errors), "ostrel export: stopped by " +
+                                                       std::string(name) + "; " + out +
+                                                       " is left as it was\n");
+        }
         EXPECT_FALSE(ProcessRunsWith(tmp.string()));
         EXPECT_TRUE(Leftovers(tmp).empty());
         EXPECT_TRUE(Leftovers(m_ws.Path("")).empty());
@@ -332,4 +348,117 @@ TEST_F(ExportTarget, AFolderTypedAtTheFileChooserIsRefusedAsAFolder)
         EXPECT_NE(run.err.find(folder.string() + " is a folder"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(folder.string() + ".txt"));
     }
+}
+
+TEST_F(ExportTarget, TheDrawingItselfIsNeverTheOutput)
+{
+    const std::string drawing = m_drawing;
+    const std::string dxf = Workspace::ReadFile(drawing);
+    const std::string link = m_ws.Path("link.dxf").string();
+    const std::string hardLink = m_ws.Path("hard.dxf").string();
+    fs::create_symlink(drawing, link);
+    fs::create_hard_link(drawing, hardLink);
+    // A drawing named like an export, in the folder that gets the exports.
+    fs::create_directories(m_ws.Path("exporte"));
+    const std::string asExport = m_ws.WriteFile("exporte/plan.txt", dxf);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> drawings;
+        std::string out;
+        std::string message;
+    } cases[] = {
+        {"the same name", {drawing}, drawing, drawing + " is the drawing " + drawing},
+        {"a symbolic link", {drawing}, link, link + " is the drawing " + drawing},
+        {"a hard link", {drawing}, hardLink, hardLink + " is the drawing " + drawing},
+        {"one of many",
+         {drawing, asExport},
+         m_ws.Path("exporte/").string(),
+         m_ws.Path("exporte/").string() + "plan.txt is the drawing " + asExport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {kUserCommand, "export"};
+        args.insert(args.end(), c.drawings.begin(), c.drawings.end());
+        args.insert(args.end(), {"-o", c.out});
+        const RunResult run =
+            m_ws.RunProgram(args, {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string()});
+        EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, "ostrel export: the output " + c.message + "; nothing written\n");
+        EXPECT_EQ(Workspace::ReadFile(drawing), dxf);
+        EXPECT_EQ(Workspace::ReadFile(asExport), dxf);
+    }
+}
+
+TEST_F(ExportTarget, AnOutputThatCannotBeWrittenIsNamedWithItsReason)
+{
+    const std::string file = m_ws.WriteFile("afile", "kept\r\n");
+    const std::string other = m_ws.WriteFile("other.dxf", SurveyDxf(1));
+    const std::string lineBreak = m_ws.WriteFile("new\nline.dxf", SurveyDxf(1));
+    const std::string folder = m_ws.Path("outs").string();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        {"many into a file",
+         {m_drawing, other, "-o", file},
+         {},
+         2,
+         "ostrel export: cannot write the exports into " + file + ": it is a file, not a folder\n",
+         ""},
+        {"a file as a folder",
+         {m_drawing, "-o", file + "/x.txt"},
+         {},
+         1,
+         "ostrel export: cannot write " + file +
+             "/x.txt: a part of its path is a file, not a folder; nothing written\n",
+         ""},
+        {"a folder without new files",
+         {m_drawing, "-o", "/proc/x.txt"},
+         {},
+         1,
+         "ostrel export: cannot write /proc/x.txt: files cannot be created in its folder; nothing "
+         "written\n",
+         ""},
+        {"no temporary folder",
+         {m_drawing, "-o", m_ws.Path("t.txt").string()},
+         {"TMPDIR=/nonexistent"},
+         1,
+         "ostrel export: cannot make a working folder in /nonexistent (TMPDIR): No such file or "
+         "directory\n",
+         ""},
+        {"a name that is not UTF-8",
+         {m_drawing, "-o", m_ws.Path("M\xfcller.txt").string()},
+         {},
+         2,
+         "ostrel export: cannot write $'" + m_ws.Path("M").string() +
+             "\\374ller.txt': its name is not valid UTF-8, the host's code page; nothing written\n",
+         ""},
+        {"a drawing name with a line break",
+         {lineBreak, "-o", folder + "/"},
+         {},
+         2,
+         "",
+         "ostrel export: cannot write $'" + folder +
+             "/new\\nline.txt': its name holds a line break; nothing written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {kUserCommand, "export"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(),
+                    {"--point-layer", "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"});
+        std::vector<std::string> env = c.env;
+        env.push_back("XDG_CONFIG_HOME=" + m_ws.Path("xdg").string());
+        const RunResult run = m_ws.RunProgram(args, env);
+        EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(Workspace::ReadFile(file), "kept\r\n");
 }
