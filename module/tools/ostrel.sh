@@ -188,7 +188,9 @@ make_output_folder() {
         exit 2
     fi
     if ! error=$(mkdir -p -- "$folder" 2>&1); then
-        echo "ostrel export: cannot make the folder $folder: ${error##*: }" >&2
+        error=${error##*: }
+        [ "$error" != "No such file or directory" ] || error=$(missing_part "${folder%/}")
+        echo "ostrel export: cannot make the folder $folder: $error" >&2
         exit 2
     fi
 }

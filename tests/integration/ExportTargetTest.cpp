@@ -411,6 +411,13 @@ TEST_F(ExportTarget, AnOutputThatCannotBeWrittenIsNamedWithItsReason)
          2,
          "ostrel export: cannot write the exports into " + file + ": it is a file, not a folder\n",
          ""},
+        {"many into a folder that cannot be made",
+         {m_drawing, other, "-o", "/proc/exporte/"},
+         {},
+         2,
+         "ostrel export: cannot make the folder /proc/exporte/: files cannot be created in its "
+         "folder\n",
+         ""},
         {"a file as a folder",
          {m_drawing, "-o", file + "/x.txt"},
          {},
