@@ -1,24 +1,18 @@
-// Opening drawings: the DXF reader's outer open function and its messages.
+// Opening drawings: the DXF reader's outer open function, its error handed on as it is.
 #include "Drawing.h"
 
 #include <arxHeaders.h>
-#include <dxf/Reader.h>
 
 namespace cadhost {
 
-DrawingResult readDrawing(const std::string& path, const std::string& codepage)
+Result<OpenedDrawing, dxf::DxfError> readDrawing(const std::string& path,
+                                                 const dxf::ReadOptions& options)
 {
-    dxf::ReadOptions options;
-    options.codepage = codepage;
     dxf::Drawing drawing = dxf::openDrawing(path, options);
-    DrawingResult result;
-    if (drawing.error || !drawing.database) {
-        result.error = drawing.error ? drawing.error->message() : path + ": cannot be read";
-        return result;
-    }
-    result.database = std::move(drawing.database);
-    result.warnings = drawing.warnings.summary();
-    return result;
+    if (!drawing.database)
+        return failure(drawing.error.value_or(
+            dxf::DxfError{path, dxf::PositionKind::None, 0, "cannot be read"}));
+    return OpenedDrawing{std::move(drawing.database), drawing.warnings.summary()};
 }
 
 std::unique_ptr<AcDbDatabase> newDrawing()

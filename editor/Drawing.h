@@ -1,6 +1,9 @@
 // Opening drawings for the host: a DXF file through the reader, or a new empty drawing.
 #pragma once
 
+#include "Result.h"
+
+#include <dxf/Reader.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,15 +12,15 @@ class AcDbDatabase;
 
 namespace cadhost {
 
-struct DrawingResult
+struct OpenedDrawing
 {
-    std::unique_ptr<AcDbDatabase> database; // null when the file could not be read
-    std::string error;                      // the reader's message: file, line or offset, cause
-    std::vector<std::string> warnings;      // the reader's summary of what it tolerated, by kind
+    std::unique_ptr<AcDbDatabase> database;
+    std::vector<std::string> warnings; // the reader's summary of what it tolerated, by kind
 };
 
-// codepage, when not empty, is read in place of the drawing's own $DWGCODEPAGE.
-DrawingResult readDrawing(const std::string& path, const std::string& codepage = {});
+// On failure, the reader's error as it gave it: file, line or offset, cause.
+Result<OpenedDrawing, dxf::DxfError> readDrawing(const std::string& path,
+                                                 const dxf::ReadOptions& options = {});
 // A drawing holding only layer "0".
 std::unique_ptr<AcDbDatabase> newDrawing();
 

@@ -77,21 +77,24 @@ HostSession::~HostSession()
     m_modules.unloadAll();
 }
 
-std::optional<std::string> HostSession::openDrawing(const std::optional<std::string>& path,
-                                                    const std::string& codepage)
+void HostSession::startNewDrawing()
 {
-    if (!path) {
-        cad::setWorkingDatabase(newDrawing());
-        return std::nullopt;
-    }
-    auto drawing = readDrawing(*path, codepage);
-    if (!drawing.database)
-        return drawing.error;
-    cad::setWorkingDatabase(std::move(drawing.database));
+    cad::setWorkingDatabase(newDrawing());
+}
+
+Result<void, dxf::DxfError> HostSession::openDrawing(const std::string& path,
+                                                     const std::string& codepage)
+{
+    dxf::ReadOptions options;
+    options.codepage = codepage;
+    auto drawing = readDrawing(path, options);
+    if (!drawing)
+        return failure(drawing.error());
+    cad::setWorkingDatabase(std::move(drawing.value().database));
     // Warnings go beside the transcript, not into it.
-    for (const std::string& warning : drawing.warnings)
-        std::fprintf(stderr, "cadhost: %s: warning: %s\n", path->c_str(), warning.c_str());
-    return std::nullopt;
+    for (const std::string& warning : drawing.value().warnings)
+        std::fprintf(stderr, "cadhost: %s: warning: %s\n", path.c_str(), warning.c_str());
+    return {};
 }
 
 bool HostSession::loadStartupModules(const std::vector<std::string>& modules)

@@ -4,8 +4,9 @@
 
 #include "CommandProcessor.h"
 #include "ModuleManager.h"
+#include "Result.h"
 
-#include <optional>
+#include <dxf/Error.h>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,12 @@ public:
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
 
-    // Makes the drawing the working database, or a new drawing holding only layer "0" when
-    // no path is given; a code page given replaces the drawing's own. Returns the reader's
-    // message (file, line or offset, cause) on failure.
-    std::optional<std::string> openDrawing(const std::optional<std::string>& path,
-                                           const std::string& codepage = {});
+    // Makes a new drawing holding only layer "0" the working database.
+    void startNewDrawing();
+    // Makes the drawing the working database; a code page given replaces the drawing's own.
+    // Fails with the reader's error (file, line or offset, cause).
+    Result<void, dxf::DxfError> openDrawing(const std::string& path,
+                                            const std::string& codepage = {});
     // Loads the modules given, or ostrel.arx from the module folder when none are given
     // (if it is there). A module that fails is reported on the command line; the rest load.
     // Returns false when any failed.

@@ -99,8 +99,13 @@ int main(int argc, char** argv)
 
     const int status = [&] {
         HostSession session(programDir(argv[0]));
-        if (auto message = session.openDrawing(options.drawing, options.codepage.value_or("")))
-            return fail(*message, 2);
+        if (!options.drawing) {
+            session.startNewDrawing();
+        } else if (const auto opened =
+                       session.openDrawing(*options.drawing, options.codepage.value_or(""));
+                   !opened) {
+            return fail(opened.error().message(), 2);
+        }
         if (report)
             report->drawing(options.drawing.value_or(""), *cad::workingDatabase());
         session.loadStartupModules(options.modules);

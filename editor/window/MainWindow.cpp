@@ -8,6 +8,7 @@
 #include "PromptInput.h"
 
 #include <CommandProcessor.h>
+#include <Drawing.h>
 #include <HostSession.h>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -25,7 +26,6 @@
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <cad/RToS.h>
-#include <dxf/Reader.h>
 #include <mfc/HostWindow.h>
 
 namespace cadhost {
@@ -158,16 +158,16 @@ bool MainWindow::openDrawing(const QString& path)
     m_loading = true;
     centralWidget()->setEnabled(false);
     m_commandLine->setEnabled(false);
-    dxf::Drawing drawing;
     bool cancelled = false;
-    {
+    auto drawing = [&] {
         OpenProgress progress(this, name);
         dxf::ReadOptions options;
         options.progress = progress.callback();
         options.codepage = m_codepage;
-        drawing = dxf::openDrawing(path.toStdString(), options);
+        auto read = readDrawing(path.toStdString(), options);
         cancelled = progress.cancelled();
-    }
+        return read;
+    }();
     m_loading = false;
     centralWidget()->setEnabled(true);
     m_commandLine->setEnabled(true);
@@ -176,16 +176,15 @@ bool MainWindow::openDrawing(const QString& path)
         print("\nOpening " + name.toStdString() + " cancelled.\n");
         return false;
     }
-    if (!drawing.database) {
-        const std::string message =
-            drawing.error ? drawing.error->message() : path.toStdString() + ": cannot be read";
+    if (!drawing) {
+        const std::string message = drawing.error().message();
         print("\n" + message + "\n");
         QMessageBox::warning(this, QStringLiteral("Open drawing"), QString::fromStdString(message));
         return false;
     }
     m_view->setDatabase(nullptr);
-    cad::setWorkingDatabase(std::move(drawing.database));
-    for (const std::string& line : drawing.warnings.summary())
+    cad::setWorkingDatabase(std::move(drawing.value().database));
+    for (const std::string& line : drawing.value().warnings)
         print("\n" + line);
     m_recent.add(path);
     showWorkingDrawing();

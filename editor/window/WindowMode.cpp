@@ -34,7 +34,7 @@ int runWindowMode(const Options& options, int argc, char** argv, const std::stri
     {
         // The session outlives the window: modules unloaded at its end print to standard output.
         HostSession session(programDir);
-        session.openDrawing(std::nullopt);
+        session.startNewDrawing();
         MainWindow window(session, recentFilesIni());
         window.setCodepage(options.codepage.value_or(""));
         window.show();

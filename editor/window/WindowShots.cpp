@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     acui::setProfileDir(argv[3]);
 
     HostSession session(QCoreApplication::applicationDirPath().toStdString());
-    session.openDrawing(std::nullopt);
+    session.startNewDrawing();
     MainWindow window(session, QDir(argv[3]).filePath("window.ini"));
     window.resize(1200, 800);
     window.show();
