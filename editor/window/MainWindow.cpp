@@ -132,7 +132,7 @@ void MainWindow::fillRecentMenu()
         return;
     }
     for (int i = 0; i < files.size(); ++i) {
-        const QString path = files[i];
+        const QString& path = files[i];
         m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
                                 [this, path] { openDrawing(path); });
     }
