@@ -68,17 +68,16 @@ CommandProcessor::Outcome CommandProcessor::runHostCommand(std::string_view name
         print("\n*Cancel*\n");
         return Outcome::Done;
     }
-    std::string error;
     if (load) {
-        if (ModuleRecord* module = m_modules.load(*value, error))
-            print("\n" + module->path() + " loaded.\n");
+        if (const auto module = m_modules.load(*value))
+            print("\n" + module.value()->path() + " loaded.\n");
         else
-            print("\nARXLOAD failed: " + error + "\n");
+            print("\nARXLOAD failed: " + module.error() + "\n");
     } else {
-        if (m_modules.unload(*value, error))
+        if (const auto unloaded = m_modules.unload(*value))
             print("\n" + *value + " unloaded.\n");
         else
-            print("\nARXUNLOAD failed: " + error + "\n");
+            print("\nARXUNLOAD failed: " + unloaded.error() + "\n");
     }
     return Outcome::Done;
 }

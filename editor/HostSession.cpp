@@ -108,9 +108,8 @@ bool HostSession::loadStartupModules(const std::vector<std::string>& modules)
     }
     bool allLoaded = true;
     for (const std::string& module : wanted) {
-        std::string error;
-        if (!m_modules.load(module, error)) {
-            cad::print("\nCannot load " + error + "\n");
+        if (const auto loaded = m_modules.load(module); !loaded) {
+            cad::print("\nCannot load " + loaded.error() + "\n");
             allLoaded = false;
         }
     }

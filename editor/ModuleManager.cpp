@@ -53,46 +53,36 @@ ModuleRecord* ModuleManager::find(std::string_view name) const
     return nullptr;
 }
 
-ModuleRecord* ModuleManager::load(const std::string& path, std::string& error)
+Result<ModuleRecord*> ModuleManager::load(const std::string& path)
 {
     auto record = std::make_unique<ModuleRecord>(resolvePath(path));
-    if (ModuleRecord* loaded = find(record->name())) {
-        error = record->path() + ": a module named \"" + loaded->name() + "\" is already loaded (" +
-                loaded->path() + ")";
-        return nullptr;
-    }
+    if (ModuleRecord* loaded = find(record->name()))
+        return failure(record->path() + ": a module named \"" + loaded->name() +
+                       "\" is already loaded (" + loaded->path() + ")");
     record->setBeforeClose([](const ModuleRecord& module) {
         for (const std::string& what : dropLeftovers(module))
             cad::print("\n" + module.name() + " left " + what + " registered; removed.\n");
     });
     CrashGuard::Scope scope("loading the module \"" + record->path() + "\"");
-    if (!record->open() || !record->initialise()) {
-        error = record->errorString();
-        return nullptr;
-    }
+    if (!record->open() || !record->initialise())
+        return failure(record->errorString());
     m_modules.push_back(std::move(record));
     return m_modules.back().get();
 }
 
-bool ModuleManager::unload(std::string_view name, std::string& error)
+Result<void> ModuleManager::unload(std::string_view name)
 {
     ModuleRecord* module = find(name);
-    if (!module) {
-        error = "no module named \"" + std::string(name) + "\" is loaded";
-        return false;
-    }
-    if (!cad::canUnloadApplication(module->appId())) {
-        error = module->path() + ": the module is locked and cannot be unloaded";
-        return false;
-    }
+    if (!module)
+        return failure("no module named \"" + std::string(name) + "\" is loaded");
+    if (!cad::canUnloadApplication(module->appId()))
+        return failure(module->path() + ": the module is locked and cannot be unloaded");
     CrashGuard::Scope scope("unloading the module \"" + module->path() + "\"");
-    if (!module->unload()) {
-        error = module->errorString();
-        return false;
-    }
+    if (!module->unload())
+        return failure(module->errorString());
     cad::forgetApplication(module->appId());
     std::erase_if(m_modules, [module](const auto& m) { return m.get() == module; });
-    return true;
+    return {};
 }
 
 void ModuleManager::unloadAll()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ModuleRecord.h"
+#include "Result.h"
 
 #include <functional>
 #include <memory>
@@ -21,12 +22,12 @@ public:
     ModuleManager(const ModuleManager&) = delete;
     ModuleManager& operator=(const ModuleManager&) = delete;
 
-    // Opens and initialises the module; on failure returns null and sets `error` to
-    // "path: cause". The same module name loaded twice is refused.
-    ModuleRecord* load(const std::string& path, std::string& error);
+    // Opens and initialises the module; fails with "path: cause". The same module name loaded
+    // twice is refused.
+    Result<ModuleRecord*> load(const std::string& path);
     // Sends the unload message to the module named `name` (file name, with or without
-    // extension, any letter case) and closes it. On failure sets `error`.
-    bool unload(std::string_view name, std::string& error);
+    // extension, any letter case) and closes it.
+    Result<void> unload(std::string_view name);
     // At exit: every module gets the unload message, newest first, then is closed.
     void unloadAll();
 

@@ -132,21 +132,23 @@ TEST_F(ModuleLoader, StepsOutOfOrderAreRefused)
 TEST_F(ModuleLoader, ManagerRefusesTheSameModuleTwiceAndUnloadsByName)
 {
     ModuleManager modules(CADHOST_TEST_MODULE_DIR);
-    std::string error;
-    ModuleRecord* first = modules.load("testmodule", error); // bare name: beside the program
-    ASSERT_NE(first, nullptr) << error;
-    EXPECT_EQ(first->path(), modulePath("testmodule.arx"));
+    const auto first = modules.load("testmodule"); // bare name: beside the program
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first.value()->path(), modulePath("testmodule.arx"));
 
-    EXPECT_EQ(modules.load(modulePath("testmodule.arx"), error), nullptr);
-    EXPECT_EQ(error, modulePath("testmodule.arx") +
-                         ": a module named \"testmodule\" is already "
-                         "loaded (" +
-                         modulePath("testmodule.arx") + ")");
+    const auto second = modules.load(modulePath("testmodule.arx"));
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), modulePath("testmodule.arx") +
+                                  ": a module named \"testmodule\" is already "
+                                  "loaded (" +
+                                  modulePath("testmodule.arx") + ")");
     EXPECT_EQ(modules.modules().size(), 1u);
 
-    EXPECT_FALSE(modules.unload("other", error));
-    EXPECT_EQ(error, "no module named \"other\" is loaded");
-    EXPECT_TRUE(modules.unload("TESTMODULE.ARX", error)) << error;
+    const auto other = modules.unload("other");
+    ASSERT_FALSE(other);
+    EXPECT_EQ(other.error(), "no module named \"other\" is loaded");
+    const auto unloaded = modules.unload("TESTMODULE.ARX");
+    EXPECT_TRUE(unloaded) << unloaded.error();
     EXPECT_TRUE(modules.modules().empty());
     EXPECT_EQ(cad::findCommand("TESTHELLO"), nullptr);
 }
@@ -162,10 +164,9 @@ TEST_F(ModuleLoader, BareNameTakesTheModuleBeforeAFileOfThatName)
     std::ofstream(dir / "testmodule") << "#!/bin/sh\n";
     {
         ModuleManager modules(dir.string());
-        std::string error;
-        ModuleRecord* module = modules.load("testmodule", error);
-        ASSERT_NE(module, nullptr) << error;
-        EXPECT_EQ(module->path(), (dir / "testmodule.arx").string());
+        const auto module = modules.load("testmodule");
+        ASSERT_TRUE(module) << module.error();
+        EXPECT_EQ(module.value()->path(), (dir / "testmodule.arx").string());
     }
     takePrinted();
     fs::remove_all(dir);
@@ -175,8 +176,8 @@ TEST_F(ModuleLoader, ExitUnloadsEveryModule)
 {
     {
         ModuleManager modules(CADHOST_TEST_MODULE_DIR);
-        std::string error;
-        ASSERT_NE(modules.load("testmodule.arx", error), nullptr) << error;
+        const auto module = modules.load("testmodule.arx");
+        ASSERT_TRUE(module) << module.error();
         takePrinted();
     }
     EXPECT_EQ(takePrinted(), "\ntest module: message 2\n\ntest module: process detach\n");

@@ -353,8 +353,8 @@ TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
     for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"})
         ASSERT_TRUE(acui::writeDialogData("ostrel", key, "0"));
     ASSERT_TRUE(acui::writeDialogData("ostrel", "Delimiter", ";"));
-    std::string error;
-    ASSERT_NE(session->modules().load(OSTREL_BIN_DIR "/ostrel.arx", error), nullptr) << error;
+    const auto module = session->modules().load(OSTREL_BIN_DIR "/ostrel.arx");
+    ASSERT_TRUE(module) << module.error();
 
     QPointer<QWidget> dialog;
     QPoint placeBefore, placeAfter, centreOffset;
@@ -396,6 +396,6 @@ TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
     EXPECT_LE(centreOffset.manhattanLength(), 8) << centreOffset.x() << "," << centreOffset.y();
     EXPECT_TRUE(hiddenDuringPick);
     EXPECT_EQ(placeAfter, placeBefore);
-    std::string unloadError;
-    session->modules().unload("ostrel", unloadError);
+    const auto unloaded = session->modules().unload("ostrel");
+    EXPECT_TRUE(unloaded) << unloaded.error();
 }
