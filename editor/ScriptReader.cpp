@@ -19,20 +19,17 @@ ScriptReader::~ScriptReader()
         ::close(m_fd);
 }
 
-std::unique_ptr<ScriptReader> ScriptReader::open(const std::string& path, std::string& error)
+Result<std::unique_ptr<ScriptReader>> ScriptReader::open(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0)
+        return failure(path + ": " + std::strerror(errno));
     struct stat info
     {
     };
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        error = path + ": " + std::strerror(EISDIR);
-        return nullptr;
+        return failure(path + ": " + std::strerror(EISDIR));
     }
     auto reader = std::make_unique<ScriptReader>(fd, path);
     reader->m_ownsFd = true;

@@ -1,6 +1,8 @@
 // Reads a batch script (or standard input) line by line and remembers where each line stood.
 #pragma once
 
+#include "Result.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +25,8 @@ public:
     ScriptReader(const ScriptReader&) = delete;
     ScriptReader& operator=(const ScriptReader&) = delete;
 
-    // Opens a script file; `error` holds "path: cause" when it cannot be opened or is a folder.
-    static std::unique_ptr<ScriptReader> open(const std::string& path, std::string& error);
+    // Opens a script file; fails with "path: cause" when it cannot be opened or is a folder.
+    static Result<std::unique_ptr<ScriptReader>> open(const std::string& path);
 
     // The next line; nothing at the end of the input or once a read failed.
     std::optional<ScriptLine> next();

@@ -49,10 +49,10 @@ int fail(const std::string& message, int status)
     return status;
 }
 
-std::unique_ptr<ScriptReader> openScript(const Options& options, std::string& error)
+Result<std::unique_ptr<ScriptReader>> openScript(const Options& options)
 {
     if (options.script)
-        return ScriptReader::open(*options.script, error);
+        return ScriptReader::open(*options.script);
     return std::make_unique<ScriptReader>(STDIN_FILENO, "<stdin>");
 }
 
@@ -80,12 +80,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     applyStartOptions(options);
 
-    std::string error;
-    auto script = openScript(options, error);
+    const auto script = openScript(options);
     if (!script)
-        return fail(error, 2);
+        return fail(script.error(), 2);
     std::unique_ptr<RunReport> report;
     if (options.report) {
+        std::string error;
         report = RunReport::create(*options.report, error);
         if (!report)
             return fail(error, 2);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         if (report)
             report->drawing(options.drawing.value_or(""), *cad::workingDatabase());
         session.loadStartupModules(options.modules);
-        BatchSession batch(*script, transcript, session.processor(), report.get());
+        BatchSession batch(*script.value(), transcript, session.processor(), report.get());
         return batch.run();
     }();
     transcript.endLine();

@@ -18,10 +18,9 @@ std::unique_ptr<ScriptReader> scriptOf(const std::string& bytes)
     const int fd = ::mkstemp(path);
     [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     ::close(fd);
-    std::string error;
-    auto reader = ScriptReader::open(path, error);
+    auto reader = ScriptReader::open(path);
     ::unlink(path);
-    return reader;
+    return reader ? std::move(reader.value()) : nullptr;
 }
 
 } // namespace
@@ -66,11 +65,13 @@ TEST(ScriptReader, NulBytesStayInTheLine)
 
 TEST(ScriptReader, ScriptsThatCannotBeOpenedOrReadNamePathAndCause)
 {
-    std::string error;
-    EXPECT_EQ(ScriptReader::open("/nonexistent/s.scr", error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/s.scr: No such file or directory");
-    EXPECT_EQ(ScriptReader::open("/tmp", error), nullptr);
-    EXPECT_EQ(error, "/tmp: Is a directory");
+    for (const auto& [path, message] :
+         {std::pair{"/nonexistent/s.scr", "No such file or directory"},
+          std::pair{"/tmp", "Is a directory"}}) {
+        const auto reader = ScriptReader::open(path);
+        ASSERT_FALSE(reader) << path;
+        EXPECT_EQ(reader.error(), std::string(path) + ": " + message);
+    }
 
     // A folder opened as standard input cannot be read: the read's cause is kept.
     const int folder = ::open("/tmp", O_RDONLY | O_DIRECTORY);
