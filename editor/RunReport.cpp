@@ -66,13 +66,11 @@ struct PlanOnly
 
 } // namespace
 
-std::unique_ptr<RunReport> RunReport::create(const std::string& path, std::string& error)
+Result<std::unique_ptr<RunReport>> RunReport::create(const std::string& path)
 {
     std::FILE* out = std::fopen(path.c_str(), "w");
-    if (!out) {
-        error = "cannot write the report " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (!out)
+        return failure("cannot write the report " + path + ": " + std::strerror(errno));
     return std::unique_ptr<RunReport>(new RunReport(out));
 }
 

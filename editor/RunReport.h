@@ -4,6 +4,8 @@
 // searching the transcript's texts. README.md lists the records.
 #pragma once
 
+#include "Result.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,8 +22,8 @@ namespace cadhost {
 class RunReport
 {
 public:
-    // Null with the reason when the file cannot be created.
-    static std::unique_ptr<RunReport> create(const std::string& path, std::string& error);
+    // Fails with the reason when the file cannot be created.
+    static Result<std::unique_ptr<RunReport>> create(const std::string& path);
     ~RunReport();
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;

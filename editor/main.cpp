@@ -85,10 +85,10 @@ int main(int argc, char** argv)
         return fail(script.error(), 2);
     std::unique_ptr<RunReport> report;
     if (options.report) {
-        std::string error;
-        report = RunReport::create(*options.report, error);
-        if (!report)
-            return fail(error, 2);
+        auto created = RunReport::create(*options.report);
+        if (!created)
+            return fail(created.error(), 2);
+        report = std::move(created.value());
         mfc::setFileOutcomeSink([&report](const mfc::FileOutcome& o) { report->file(o); });
     }
 
