@@ -42,7 +42,7 @@ const char* helpText()
            "Example: cadhost --batch --script export.scr --report run.txt survey.dxf\n";
 }
 
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args)
+Result<Options, OptionError> parseOptions(const std::vector<std::string>& args)
 {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,7 +60,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                    arg == "--windows-version" || arg == "--codepage" || arg == "--report") {
             const auto v = value();
             if (!v)
-                return OptionError{"option " + arg + " needs a value"};
+                return failure(OptionError{"option " + arg + " needs a value"});
             if (arg == "--script") {
                 options.script = *v;
             } else if (arg == "--load") {
@@ -71,19 +71,21 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                 options.report = *v;
             } else if (arg == "--codepage") {
                 if (!dxf::isKnownCodepage(*v))
-                    return OptionError{"--codepage \"" + *v + "\" is not a code page this system " +
-                                           "converts; known: " + dxf::knownCodepageList(),
-                                       false};
+                    return failure(OptionError{"--codepage \"" + *v +
+                                                   "\" is not a code page this system " +
+                                                   "converts; known: " + dxf::knownCodepageList(),
+                                               false});
                 options.codepage = *v;
             } else {
                 if (!win32::parseWindowsVersion(*v))
-                    return OptionError{"--windows-version \"" + *v +
-                                           "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]",
-                                       false};
+                    return failure(
+                        OptionError{"--windows-version \"" + *v +
+                                        "\" is not of the form MAJOR.MINOR[,nt|windows|win32s]",
+                                    false});
                 options.windowsVersion = *v;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            return OptionError{"unknown option \"" + arg + "\""};
+            return failure(OptionError{"unknown option \"" + arg + "\""});
         } else {
             if (arg == "--") {
                 if (i + 1 >= args.size())
@@ -91,8 +93,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                 ++i;
             }
             if (options.drawing)
-                return OptionError{"more than one drawing given (\"" + *options.drawing +
-                                   "\" and \"" + args[i] + "\")"};
+                return failure(OptionError{"more than one drawing given (\"" + *options.drawing +
+                                           "\" and \"" + args[i] + "\")"});
             options.drawing = args[i];
         }
     }

@@ -1,9 +1,10 @@
 // cadhost's command-line options: what to open, what to load, and how to run.
 #pragma once
 
+#include "Result.h"
+
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace cadhost {
@@ -29,7 +30,7 @@ struct OptionError
     bool withUsage = true;
 };
 
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);
+Result<Options, OptionError> parseOptions(const std::vector<std::string>& args);
 
 // The usage line printed after an option error.
 const char* usageText();

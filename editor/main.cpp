@@ -61,12 +61,13 @@ Result<std::unique_ptr<ScriptReader>> openScript(const Options& options)
 int main(int argc, char** argv)
 {
     const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<OptionError>(&parsed)) {
-        std::fprintf(stderr, "cadhost: %s\n%s", error->message.c_str(),
-                     error->withUsage ? usageText() : "cadhost: see cadhost --help\n");
+    if (!parsed) {
+        const OptionError& error = parsed.error();
+        std::fprintf(stderr, "cadhost: %s\n%s", error.message.c_str(),
+                     error.withUsage ? usageText() : "cadhost: see cadhost --help\n");
         return 2;
     }
-    const Options& options = std::get<Options>(parsed);
+    const Options& options = parsed.value();
     if (options.help) {
         std::fputs(helpText(), stdout);
         return 0;

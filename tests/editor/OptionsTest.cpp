@@ -12,8 +12,8 @@ TEST(Options, EveryOptionTogether)
         parseOptions({"--batch", "--script", "s.scr", "--load", "a.arx", "--load", "b", "--profile",
                       "/tmp/p", "--windows-version", "4.10", "--codepage", "ANSI_1251", "--report",
                       "run.txt", "drawing.dxf"});
-    ASSERT_TRUE(std::holds_alternative<Options>(result));
-    const auto& o = std::get<Options>(result);
+    ASSERT_TRUE(result);
+    const Options& o = result.value();
     EXPECT_TRUE(o.batch);
     EXPECT_EQ(o.script, "s.scr");
     EXPECT_EQ(o.modules, (std::vector<std::string>{"a.arx", "b"}));
@@ -27,8 +27,8 @@ TEST(Options, EveryOptionTogether)
 TEST(Options, DrawingAfterDoubleDashMayStartWithADash)
 {
     const auto result = parseOptions({"--", "-odd.dxf"});
-    ASSERT_TRUE(std::holds_alternative<Options>(result));
-    EXPECT_EQ(std::get<Options>(result).drawing, "-odd.dxf");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().drawing, "-odd.dxf");
 }
 
 TEST(Options, RefusalsNameTheArgument)
@@ -53,8 +53,8 @@ TEST(Options, RefusalsNameTheArgument)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const auto result = parseOptions(c.args);
-        ASSERT_TRUE(std::holds_alternative<OptionError>(result));
-        EXPECT_EQ(std::get<OptionError>(result).message, c.message);
-        EXPECT_EQ(std::get<OptionError>(result).withUsage, c.withUsage);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_EQ(result.error().withUsage, c.withUsage);
     }
 }
