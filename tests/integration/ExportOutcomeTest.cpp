@@ -383,6 +383,7 @@ TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
         {"@expect 213 rows 3", "list 213 has 4 rows, not 3"},
         {"@expect 213 filled 0,2,3,4", ""},
         {"@expect 213 filled 1", "no row of list 213 has text in columns 1 (4 rows)"},
+        {"@expect 213 filled 0,9", "no row of list 213 has text in columns 0,9 (4 rows)"},
         {"@expect 201 filled 0", "control 201 is not a list"},
         {"@expect 213 full", "@expect knows enabled, disabled, rows N and filled COLUMNS, not "
                              "\"full\""},

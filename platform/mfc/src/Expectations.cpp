@@ -1,9 +1,10 @@
-// @expect and @tally on a dialog's controls; a list is read row by row through LVM_GETITEMTEXT,
-// so every step is linear in its rows.
+// @expect and @tally on a dialog's controls; a list's cells are read in one pass over its rows,
+// so every step is linear in them.
 #include "Expectations.h"
 
 #include "Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <commctrl.h>
 #include <map>
@@ -25,15 +26,10 @@ int columnCount(HWND list)
     return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-bool cellFilled(HWND list, int row, int column)
+bool filledAt(std::string_view cells, int column)
 {
-    char first[2];
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = first;
-    item.cchTextMax = sizeof first;
-    return SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                        reinterpret_cast<LPARAM>(&item)) > 0;
+    return static_cast<std::size_t>(column) < cells.size() &&
+           cells[static_cast<std::size_t>(column)] == 'x';
 }
 
 std::string_view firstWord(std::string_view& text)
@@ -66,14 +62,15 @@ mfc::OperatorResult expectFilled(HWND list, std::string_view name, std::string_v
     const std::vector<int> columns = columnList(columnsText);
     if (columns.empty())
         return failure("@expect filled needs column numbers such as 0,2,3");
+    bool found = false;
+    visitCellPatterns(list, [&](std::string_view cells) {
+        found = std::all_of(columns.begin(), columns.end(),
+                            [&](int column) { return filledAt(cells, column); });
+        return !found;
+    });
+    if (found)
+        return {};
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row) {
-        bool all = true;
-        for (int column : columns)
-            all = all && cellFilled(list, row, column);
-        if (all)
-            return {};
-    }
     return failure("no row of list " + std::string(name) + " has text in columns " +
                    std::string(columnsText) + " (" + std::to_string(rows) + " rows)");
 }
@@ -111,14 +108,15 @@ mfc::OperatorResult tallyList(HWND control, std::string_view name)
         return failure("control " + std::string(name) + " is not a list");
     const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
     const int columns = columnCount(control);
-    std::map<std::string, long long> patterns;
-    std::string pattern(static_cast<std::size_t>(columns), '-');
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column)
-            pattern[static_cast<std::size_t>(column)] =
-                cellFilled(control, row, column) ? 'x' : '-';
-        ++patterns[pattern];
-    }
+    std::map<std::string, long long, std::less<>> patterns;
+    visitCellPatterns(control, [&](std::string_view cells) {
+        const auto known = patterns.find(cells);
+        if (known == patterns.end())
+            patterns.emplace(cells, 1);
+        else
+            ++known->second;
+        return true;
+    });
     mfc::OperatorResult result;
     result.report = "tally " + std::string(name) + " rows=" + std::to_string(rows) +
                     " columns=" + std::to_string(columns) + "\n";

@@ -1,5 +1,5 @@
 // The operator lines that check instead of act: @expect (a control's state, a list's rows) and
-// @tally (how a list's rows are filled), answered through the controls' own messages.
+// @tally (how a list's rows are filled), answered from the controls' own state.
 #pragma once
 
 #include <mfc/Operator.h>

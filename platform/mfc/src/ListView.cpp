@@ -78,6 +78,20 @@ public:
         if (begin < m_size)
             rebuild(begin, {}, end + 1, 0);
     }
+    // One character a column into pattern, sized to the columns: 'x' where the cell holds text,
+    // '-' where it is empty or past the last cell; one pass over the buffer.
+    void markFilled(std::string& pattern) const
+    {
+        std::fill(pattern.begin(), pattern.end(), '-');
+        const std::string_view all = packed();
+        std::size_t begin = 0;
+        for (std::size_t column = 0; column < pattern.size() && begin < all.size(); ++column) {
+            const std::size_t end = all.find('\0', begin);
+            if (end > begin)
+                pattern[column] = 'x';
+            begin = end + 1;
+        }
+    }
 
 private:
     static constexpr std::size_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
@@ -761,6 +775,20 @@ std::string ListWindow::dumpState() const
 } // namespace
 
 namespace mfc::detail {
+
+bool visitCellPatterns(HWND list, const std::function<bool(std::string_view)>& visit)
+{
+    const auto* window = dynamic_cast<const ListWindow*>(list);
+    if (!window)
+        return false;
+    std::string pattern(window->m_model->columns.size(), '-');
+    for (const Row& row : window->m_model->rows) {
+        row.cells.markFilled(pattern);
+        if (!visit(pattern))
+            break;
+    }
+    return true;
+}
 
 HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits& units)
 {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <afxwin.h>
+#include <functional>
 #include <memory>
 #include <mfc/Operator.h>
 #include <mfc/Resources.h>
@@ -87,6 +88,10 @@ struct DialogUnits
 // Makes a control of a dialog template as a child of the dialog window.
 HWND createControl(HWND dialog, const mfc::DialogControl& control, const DialogUnits& units);
 HWND createListView(HWND dialog, const mfc::DialogControl& control, const DialogUnits& units);
+// Calls visit with each row of a list-view control in order, as one character a column ('x' a
+// cell with text, '-' an empty one), read straight from the list's rows rather than a message a
+// cell; stops when visit returns false. False when list is no list-view control.
+bool visitCellPatterns(HWND list, const std::function<bool(std::string_view)>& visit);
 std::string quoted(std::string_view text);
 mfc::OperatorResult failure(std::string text);
 // The whole window text of a window or control, as GetWindowTextA gives it.
