@@ -2,10 +2,13 @@
 #include "RunReport.h"
 
 #include <arxHeaders.h>
+#include <bit>
 #include <cad/DatabaseQueries.h>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <mfc/FileWriting.h>
 #include <mfc/Operator.h>
 #include <unordered_map>
@@ -27,31 +30,59 @@ std::string_view layerName(const AcDbDatabase& database, AcDbObjectId id)
     return record ? record->cadName() : std::string_view();
 }
 
-struct PlanKey
+bool samePlace(const AcGePoint3d& a, const AcGePoint3d& b)
 {
-    double x;
-    double y;
-    bool operator==(const PlanKey& other) const { return x == other.x && y == other.y; }
-};
-
-struct PlanKeyHash
-{
-    std::size_t operator()(const PlanKey& key) const
-    {
-        return std::hash<double>()(key.x) * 31 + std::hash<double>()(key.y);
-    }
-};
-
-PlanKey planKey(const AcGePoint3d& p)
-{
-    // +0.0 so that -0.0 and 0.0 meet.
-    return {p.x + 0.0, p.y + 0.0};
+    return a.x == b.x && a.y == b.y;
 }
 
-struct PointAt
+// The first point (in drawing order) at each location in x and y, in an open-addressing table
+// of indexes sized once for all points, so that a million points cost no allocation each.
+class FirstPointInPlan
 {
-    double z;
-    std::string_view layer;
+public:
+    explicit FirstPointInPlan(const std::vector<const AcDbPoint*>& points)
+        : m_points(points), m_slots(std::bit_ceil(2 * points.size() + 2), kEmpty),
+          m_mask(m_slots.size() - 1)
+    {
+        assert(points.size() < kEmpty && "point indexes fit the slots");
+        for (std::size_t index = 0; index < points.size(); ++index) {
+            std::uint32_t& slot = m_slots[slotFor(points[index]->position())];
+            if (slot == kEmpty)
+                slot = static_cast<std::uint32_t>(index);
+        }
+    }
+    // Null when no point stands at place's x and y.
+    const AcDbPoint* at(const AcGePoint3d& place) const
+    {
+        const std::uint32_t slot = m_slots[slotFor(place)];
+        return slot == kEmpty ? nullptr : m_points[slot];
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    // +0.0 so that -0.0 and 0.0 meet.
+    static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value + 0.0); }
+    // The finaliser of splitmix64: every bit of x and y reaches the slot's low bits.
+    static std::uint64_t mixed(std::uint64_t h)
+    {
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    }
+    // The slot holding the first point at p's x and y, or the empty one where it would go; the
+    // table is at most half full, so the probe ends.
+    std::size_t slotFor(const AcGePoint3d& p) const
+    {
+        std::size_t slot = mixed(bits(p.x) ^ mixed(bits(p.y))) & m_mask;
+        while (m_slots[slot] != kEmpty && !samePlace(m_points[m_slots[slot]]->position(), p))
+            slot = (slot + 1) & m_mask;
+        return slot;
+    }
+
+    const std::vector<const AcDbPoint*>& m_points;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_mask;
 };
 
 // Texts on one layer that stand on points of another layer in x and y only.
@@ -95,13 +126,13 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         std::uint64_t texts = 0;
     };
     std::unordered_map<std::string_view, Counts> counts;
-    std::unordered_map<PlanKey, PointAt, PlanKeyHash> points;
+    std::vector<const AcDbPoint*> points;
     std::vector<const AcDbText*> texts;
     cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
         const std::string_view layer = layerName(database, entity.layerId());
         if (const auto* point = AcDbPoint::cast(&entity)) {
             ++counts[layer].points;
-            points.try_emplace(planKey(point->position()), PointAt{point->position().z, layer});
+            points.push_back(point);
         } else if (const auto* text = AcDbText::cast(&entity)) {
             ++counts[layer].texts;
             texts.push_back(text);
@@ -117,19 +148,21 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         }
         table->close();
     }
+    const FirstPointInPlan firstPoints(points);
     std::vector<PlanOnly> planOnly;
     for (const AcDbText* text : texts) {
         const AcGePoint3d at = text->alignmentPoint();
-        const auto found = points.find(planKey(at));
-        if (found == points.end() || std::abs(found->second.z - at.z) <= 1e-10)
+        const AcDbPoint* point = firstPoints.at(at);
+        if (!point || std::abs(point->position().z - at.z) <= 1e-10)
             continue;
+        const std::string_view pointLayer = layerName(database, point->layerId());
         const std::string_view textLayer = layerName(database, text->layerId());
         auto pair = std::find_if(planOnly.begin(), planOnly.end(), [&](const PlanOnly& p) {
-            return p.pointLayer == found->second.layer && p.textLayer == textLayer;
+            return p.pointLayer == pointLayer && p.textLayer == textLayer;
         });
         if (pair == planOnly.end())
-            pair = planOnly.insert(
-                planOnly.end(), PlanOnly{found->second.layer, textLayer, 0, at, found->second.z});
+            pair = planOnly.insert(planOnly.end(),
+                                   PlanOnly{pointLayer, textLayer, 0, at, point->position().z});
         ++pair->count;
     }
     for (const PlanOnly& p : planOnly) {
