@@ -28,24 +28,25 @@ public:
 std::unique_ptr<AcDbDatabase> survey(int points)
 {
     auto db = std::make_unique<AcDbDatabase>();
+    cad::DatabaseBuilder build(*db);
     AcDbObjectId layers[4];
-    cad::DatabaseBuilder(*db).addLayer("Punkte", layers[0]);
-    cad::DatabaseBuilder(*db).addLayer("Nummer", layers[1]);
-    cad::DatabaseBuilder(*db).addLayer("Hoehe", layers[2]);
-    cad::DatabaseBuilder(*db).addLayer("Linien", layers[3]);
-    cad::DatabaseBuilder(*db).reserve(std::size_t(points) * 3);
+    build.addLayer("Punkte", layers[0]);
+    build.addLayer("Nummer", layers[1]);
+    build.addLayer("Hoehe", layers[2]);
+    build.addLayer("Linien", layers[3]);
+    build.reserve(std::size_t(points) * 3);
     for (int i = 0; i < points; ++i) {
         const AcGePoint3d p(4500000.0 + i * 0.731, 5600000.0 + (i % 1000) * 1.37, 0.0);
         auto point = std::make_unique<AcDbPoint>(p);
         point->setLayer(layers[0]);
-        cad::DatabaseBuilder(*db).appendEntity(std::move(point));
+        build.appendEntity(std::move(point));
         for (int k = 1; k <= 2; ++k) {
             auto text = std::make_unique<AcDbText>();
             text->setPosition(p);
             text->setTextString(k == 1 ? std::to_string(1000 + i) : "123.45");
             text->setHeight(0.5);
             text->setLayer(layers[k]);
-            cad::DatabaseBuilder(*db).appendEntity(std::move(text));
+            build.appendEntity(std::move(text));
         }
     }
     return db;

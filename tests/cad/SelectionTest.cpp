@@ -1,4 +1,6 @@
 // acedSSGet: the typed grammar, the prompts and messages, filters, and the selection-set table.
+#include "ScriptedInput.h"
+
 #include <arxHeaders.h>
 #include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
@@ -6,27 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Feeds prompts from a list of lines and keeps the transcript.
-class ScriptInput : public cad::InputSource
-{
-public:
-    explicit ScriptInput(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
-    std::optional<std::string> readLine(std::string_view prompt) override
-    {
-        transcript += prompt;
-        if (m_lines.empty())
-            return std::nullopt;
-        std::string line = m_lines.front();
-        m_lines.pop_front();
-        transcript += line + "\n";
-        return line;
-    }
-    std::string transcript;
-
-private:
-    std::deque<std::string> m_lines;
-};
 
 struct Resbufs
 {
@@ -117,13 +98,13 @@ protected:
     int pick(std::deque<std::string> lines, std::vector<int>& picked,
              const resbuf* filter = nullptr, const char* mode = "_:$", const void* pt1 = nullptr)
     {
-        ScriptInput input(std::move(lines));
+        testsupport::ScriptedInput input(std::move(lines));
         cad::setInputSource(&input);
         const ACHAR* prompts[2] = {"\nObjekte wählen\n", ""};
         ads_name ss = {-1, -1};
         const bool prompted = mode && std::string_view(mode) == "_:$";
         const int result = acedSSGet(mode, prompted ? prompts : pt1, nullptr, filter, ss);
-        transcript = input.transcript + "|" + printed;
+        transcript = input.transcript() + "|" + printed;
         picked.clear();
         if (result != RTNORM) {
             EXPECT_TRUE(ss[0] == 0 && ss[1] == 0);

@@ -3,6 +3,7 @@
 // window and its extents must cost what its few kilobytes say.
 #include "Deadline.h"
 #include "DxfText.h"
+#include "ScriptedInput.h"
 #include "dxf/Reader.h"
 
 #include <arxHeaders.h>
@@ -46,27 +47,10 @@ std::string nestedDrawing(int levels, int inserts)
     return encode(drawing("AC1015", entities, {}, blocks), Form::Lf);
 }
 
-class Answers final : public cad::InputSource
-{
-public:
-    explicit Answers(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
-    std::optional<std::string> readLine(std::string_view) override
-    {
-        if (m_lines.empty())
-            return std::nullopt;
-        std::string line = m_lines.front();
-        m_lines.pop_front();
-        return line;
-    }
-
-private:
-    std::deque<std::string> m_lines;
-};
-
 // How many entities a pick with these typed lines selects.
 Adesk::Int32 picked(std::deque<std::string> lines)
 {
-    Answers answers(std::move(lines));
+    testsupport::ScriptedInput answers(std::move(lines));
     cad::setInputSource(&answers);
     ads_name set = {0, 0};
     Adesk::Int32 length = -1;

@@ -1,4 +1,5 @@
 // The pick filter from the registered classes, and the pick with the module's prompts.
+#include "ScriptedInput.h"
 #include "selection/EntityFilter.h"
 #include "selection/ResbufList.h"
 #include "selection/SelSet.h"
@@ -23,26 +24,6 @@ std::vector<std::pair<int, std::string>> Chain(const struct resbuf* pBuffer)
                            pBuffer->resval.rstring ? pBuffer->resval.rstring : "(null)");
     return items;
 }
-
-// Answers prompts from a script and remembers what was asked.
-class ScriptedInput : public cad::InputSource
-{
-public:
-    explicit ScriptedInput(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
-    std::optional<std::string> readLine(std::string_view prompt) override
-    {
-        m_prompts.emplace_back(prompt);
-        if (m_lines.empty())
-            return std::nullopt;
-        std::string line = m_lines.front();
-        m_lines.pop_front();
-        return line;
-    }
-    std::vector<std::string> m_prompts;
-
-private:
-    std::deque<std::string> m_lines;
-};
 
 class EntitySelection : public testing::Test
 {
@@ -105,16 +86,16 @@ TEST_F(EntitySelection, DerivedClassesAreCollectedOnce)
 TEST_F(EntitySelection, PickShowsTheModulePromptAndTheDefaultRemovePrompt)
 {
     for (const char* removePrompt : {"", static_cast<const char*>(nullptr)}) {
-        ScriptedInput input({"ALL", "R", "1,1", ""});
+        testsupport::ScriptedInput input({"ALL", "R", "1,1", ""});
         cad::setInputSource(&input);
         CResbufList filter;
         BuildEntityFilter(filter);
         CSelSet selection;
         ASSERT_TRUE(selection.Pick("\nObjekte wählen\n", removePrompt, filter.Head()));
-        ASSERT_GE(input.m_prompts.size(), 2u);
-        EXPECT_EQ(input.m_prompts.front(), "\nObjekte wählen\n");
-        EXPECT_NE(std::find(input.m_prompts.begin(), input.m_prompts.end(), "\nRemove objects: "),
-                  input.m_prompts.end());
+        ASSERT_GE(input.prompts().size(), 2u);
+        EXPECT_EQ(input.prompts().front(), "\nObjekte wählen\n");
+        EXPECT_NE(std::find(input.prompts().begin(), input.prompts().end(), "\nRemove objects: "),
+                  input.prompts().end());
         AcDbObjectIdArray ids;
         selection.CollectIds(ids);
         // The point at 1,1 was removed again; the line was never admitted.
@@ -128,11 +109,11 @@ TEST_F(EntitySelection, CancelledOrEmptyPickFails)
     for (const std::deque<std::string>& lines :
          {std::deque<std::string>{}, std::deque<std::string>{""},
           std::deque<std::string>{"*Cancel*"}}) {
-        ScriptedInput input(lines);
+        testsupport::ScriptedInput input(lines);
         cad::setInputSource(&input);
         CSelSet selection;
         EXPECT_FALSE(selection.Pick(nullptr, nullptr, nullptr));
-        EXPECT_EQ(input.m_prompts.front(), "\nSelect objects: ");
+        EXPECT_EQ(input.prompts().front(), "\nSelect objects: ");
         AcDbObjectIdArray ids;
         selection.CollectIds(ids);
         EXPECT_TRUE(ids.isEmpty());
