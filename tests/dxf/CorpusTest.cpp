@@ -54,10 +54,11 @@ std::vector<ManifestRow> readManifest(const std::filesystem::path& folder)
     return rows;
 }
 
-// The drawings the MANIFEST describes as broken, with the reader's message for each.
+// The drawings the MANIFEST describes as broken, with the reader's message for each after the
+// drawing's path.
 const std::map<std::string, std::string> kBroken = {
     {"dxfrs-diamond-bin-crlf-damaged.dxf",
-     "dxfrs-diamond-bin-crlf-damaged.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" "
+     ": byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" "
      "expected after \"AutoCAD Binary DXF\" (was the file converted as text?)"},
 };
 
@@ -83,7 +84,8 @@ TEST(Corpus, EveryDrawingReadsWithTheManifestCounts)
         const auto broken = kBroken.find(row.file);
         if (broken != kBroken.end()) {
             EXPECT_FALSE(drawing.ok());
-            EXPECT_EQ(drawing.error ? drawing.error->message() : "", broken->second);
+            EXPECT_EQ(drawing.error ? drawing.error->message() : "",
+                      (folder / row.file).string() + broken->second);
             continue;
         }
         ASSERT_TRUE(drawing.ok()) << drawing.error->message();

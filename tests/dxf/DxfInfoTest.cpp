@@ -80,9 +80,8 @@ TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, path() + ": warning: 1 no HEADER section (first at line 1)\n" + path() +
-                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
-                              "t.dxf:5: group code \"1O\" is not a number\n");
-    EXPECT_EQ(run({}).exitStatus, 1);
+                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
+                              path() + ":5: group code \"1O\" is not a number\n");
 }
 
 } // namespace

@@ -406,13 +406,14 @@ TEST(Reader, DamagedDrawings)
          "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
          "\"AutoCAD Binary DXF\" (was the file converted as text?)"},
     };
+    // The message names the drawing as the caller gave it, folders and all.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const dxf::Drawing result = dxf::readDrawing(c.bytes, "/some/folder/survey.dxf");
+        const dxf::Drawing result = dxf::readDrawing(c.bytes, "../plan/survey.dxf");
         EXPECT_FALSE(result.ok());
         ASSERT_TRUE(result.error);
-        EXPECT_EQ(result.error->message(), c.message);
-        EXPECT_EQ(result.error->path, "/some/folder/survey.dxf");
+        EXPECT_EQ(result.error->message(), "../plan/" + c.message);
+        EXPECT_EQ(result.error->path, "../plan/survey.dxf");
     }
 }
 
@@ -540,8 +541,12 @@ TEST(Reader, FuzzRegressions)
         SCOPED_TRACE(name);
         const auto expected = outcomes.find(name);
         ASSERT_NE(expected, outcomes.end()) << "no row in OUTCOMES.md";
+        // The table names a drawing alone; the reader's message names it as it was opened.
+        std::string outcome = expected->second;
+        if (outcome.starts_with("error: "))
+            outcome.insert(7, folder.string() + '/');
         finishesWithin(std::chrono::seconds(20), [&] {
-            EXPECT_EQ(outcomeOf(dxf::openDrawing(entry.path().string())), expected->second);
+            EXPECT_EQ(outcomeOf(dxf::openDrawing(entry.path().string())), outcome);
         });
         ++files;
     }
@@ -563,14 +568,14 @@ TEST(Reader, OpenDrawingFromFile)
     EXPECT_EQ(modelSpace(*result.database).size(), 1u);
 
     EXPECT_EQ(dxf::openDrawing(std::string(folder) + "/none.dxf").error->message(),
-              "none.dxf: cannot open it: No such file or directory");
+              std::string(folder) + "/none.dxf: cannot open it: No such file or directory");
     EXPECT_EQ(dxf::openDrawing(folder).error->message(),
-              std::string(folder).substr(5) + ": not a regular file");
+              std::string(folder) + ": not a regular file");
     // A FIFO with no writer: opening it for reading must not wait for one.
     const std::string fifo = std::string(folder) + "/pipe.dxf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     finishesWithin(std::chrono::seconds(10), [&fifo] {
-        EXPECT_EQ(dxf::openDrawing(fifo).error->message(), "pipe.dxf: not a regular file");
+        EXPECT_EQ(dxf::openDrawing(fifo).error->message(), fifo + ": not a regular file");
     });
     std::remove(fifo.c_str());
     std::remove(path.c_str());

@@ -170,12 +170,13 @@ TEST(CadhostBatch, UnreadableDrawingEndsTheStartWithTheReadersMessage)
     auto run =
         runCadhost(dir, "TESTHELLO\n", {"--load", testModule("testmodule.arx"), dir + "/bad.dxf"});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "cadhost: bad.dxf:5: group code \"1O\" is not a number\n");
+    EXPECT_EQ(run.err, "cadhost: " + dir + "/bad.dxf:5: group code \"1O\" is not a number\n");
     EXPECT_FALSE(contains(run.out, "Command:"));
 
     run = runCadhost(dir, "", {dir + "/missing.dxf"});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "cadhost: missing.dxf: cannot open it: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "cadhost: " + dir + "/missing.dxf: cannot open it: No such file or directory\n");
 }
 
 TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)

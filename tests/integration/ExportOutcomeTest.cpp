@@ -290,7 +290,7 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
         << run.out;
     EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "b" + summary), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("ostrel export: c.dxf:5: group code \"1O\" is not a number\n"),
+    EXPECT_NE(run.out.find("ostrel export: " + broken + ":5: group code \"1O\" is not a number\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "");

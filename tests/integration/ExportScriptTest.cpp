@@ -87,7 +87,7 @@ TEST_F(ExportScript, RefusesWhatItCannotUse)
     {
         const char* name;
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const std::string drawing = Survey();
     const std::string broken =
@@ -104,11 +104,12 @@ TEST_F(ExportScript, RefusesWhatItCannotUse)
          "--number-layer L --height-layer L\n"},
         {"unreadable drawing",
          {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
-         "ostrel export: broken.dxf:5: group code \"1O\" is not a number\n"},
+         "ostrel export: " + broken + ":5: group code \"1O\" is not a number\n"},
         {"missing drawing",
          {m_ws.Path("none.dxf").string(), "--point-layer", "P", "--number-layer", "N",
           "--height-layer", "H"},
-         "ostrel export: none.dxf: cannot open it: No such file or directory\n"},
+         "ostrel export: " + m_ws.Path("none.dxf").string() +
+             ": cannot open it: No such file or directory\n"},
         {"line break in a layer",
          {drawing, "--point-layer", "Pun\nkte"},
          "ostrel export: --point-layer: a layer name can be neither empty nor hold a line break\n"},

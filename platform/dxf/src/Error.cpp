@@ -5,15 +5,9 @@
 
 namespace dxf {
 
-static std::string_view baseName(std::string_view path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string DxfError::message() const
 {
-    std::string text(baseName(path));
+    std::string text = path;
     switch (kind) {
     case PositionKind::None:
         text += ": ";

@@ -18,12 +18,13 @@ enum class PositionKind
 
 struct DxfError
 {
-    std::string path; // as the caller named the drawing; messages show its last component
+    std::string path; // as the caller named the drawing, and as messages show it
     PositionKind kind = PositionKind::None;
     std::uint64_t position = 0;
     std::string cause;
 
-    // "survey.dxf:1042: cause", "survey.dxf: byte 18: cause" or "survey.dxf: cause".
+    // "../plan/survey.dxf:1042: cause", "survey.dxf: byte 18: cause" or "survey.dxf: cause",
+    // with the path as given, so that the user finds the drawing meant among others of its name.
     std::string message() const;
 };
 
