@@ -44,7 +44,10 @@ int main(int argc, char** argv)
     MainWindow window(session, QDir(argv[3]).filePath("window.ini"));
     window.resize(1600, 1000);
     window.show();
-    session.loadStartupModules({argv[1]});
+    if (const auto failures = session.loadStartupModules({argv[1]}); !failures.empty()) {
+        std::fprintf(stderr, "%s\n", failures.front().message().c_str());
+        return 1;
+    }
     QElapsedTimer timer;
     timer.start();
     if (!window.openDrawing(QString::fromLocal8Bit(argv[2])))

@@ -97,7 +97,8 @@ Result<void, dxf::DxfError> HostSession::openDrawing(const std::string& path,
     return {};
 }
 
-bool HostSession::loadStartupModules(const std::vector<std::string>& modules)
+std::vector<ModuleLoadFailure>
+HostSession::loadStartupModules(const std::vector<std::string>& modules)
 {
     std::vector<std::string> wanted = modules;
     if (wanted.empty()) {
@@ -106,14 +107,12 @@ bool HostSession::loadStartupModules(const std::vector<std::string>& modules)
         if (std::filesystem::is_regular_file(standard, ec))
             wanted.push_back(standard.string());
     }
-    bool allLoaded = true;
+    std::vector<ModuleLoadFailure> failures;
     for (const std::string& module : wanted) {
-        if (const auto loaded = m_modules.load(module); !loaded) {
-            cad::print("\nCannot load " + loaded.error() + "\n");
-            allLoaded = false;
-        }
+        if (const auto loaded = m_modules.load(module); !loaded)
+            failures.push_back({module, loaded.error()});
     }
-    return allLoaded;
+    return failures;
 }
 
 } // namespace cadhost

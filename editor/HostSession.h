@@ -12,6 +12,16 @@
 
 namespace cadhost {
 
+// A module of the start that could not be loaded: as it was named, and why ("path: cause").
+struct ModuleLoadFailure
+{
+    std::string module;
+    std::string error;
+
+    // "cannot load the module "nope": /work/nope: cause"
+    std::string message() const { return "cannot load the module \"" + module + "\": " + error; }
+};
+
 class HostSession
 {
 public:
@@ -30,9 +40,10 @@ public:
     Result<void, dxf::DxfError> openDrawing(const std::string& path,
                                             const std::string& codepage = {});
     // Loads the modules given, or ostrel.arx from the module folder when none are given
-    // (if it is there). A module that fails is reported on the command line; the rest load.
-    // Returns false when any failed.
-    bool loadStartupModules(const std::vector<std::string>& modules);
+    // (if it is there). A module that fails does not stop the others; each failure is handed
+    // back for the caller to report as its mode does.
+    [[nodiscard]] std::vector<ModuleLoadFailure>
+    loadStartupModules(const std::vector<std::string>& modules);
 
     ModuleManager& modules() { return m_modules; }
     CommandProcessor& processor() { return m_processor; }

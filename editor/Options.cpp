@@ -37,8 +37,9 @@ const char* helpText()
            "  -h, --help           this text\n"
            "\n"
            "Exit status: 0 the script ended; 1 a script line could not be applied or a command\n"
-           "failed; 2 bad options, a script or drawing that cannot be read; 3 a command or a\n"
-           "module crashed; 4 an @expect line did not hold.\n"
+           "failed; 2 bad options, a script or drawing that cannot be read, or (batch) a\n"
+           "module that cannot be loaded; 3 a command or a module crashed; 4 an @expect line\n"
+           "did not hold.\n"
            "Example: cadhost --batch --script export.scr --report run.txt survey.dxf\n";
 }
 

@@ -109,7 +109,13 @@ int main(int argc, char** argv)
         }
         if (report)
             report->drawing(options.drawing.value_or(""), *cad::workingDatabase());
-        session.loadStartupModules(options.modules);
+        // A module the run was started with is part of what the script needs: without it,
+        // nothing runs, as for a drawing that cannot be read.
+        const auto failures = session.loadStartupModules(options.modules);
+        for (const ModuleLoadFailure& failed : failures)
+            fail(failed.message(), 2);
+        if (!failures.empty())
+            return 2;
         BatchSession batch(*script.value(), transcript, session.processor(), report.get());
         return batch.run();
     }();

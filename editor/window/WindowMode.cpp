@@ -38,7 +38,9 @@ int runWindowMode(const Options& options, int argc, char** argv, const std::stri
         MainWindow window(session, recentFilesIni());
         window.setCodepage(options.codepage.value_or(""));
         window.show();
-        session.loadStartupModules(options.modules);
+        // A person sees the failure on the command line and can load the module with ARXLOAD.
+        for (const ModuleLoadFailure& failed : session.loadStartupModules(options.modules))
+            cad::print("\nCannot load " + failed.error + "\n");
         if (options.drawing) {
             const QString path = QString::fromStdString(*options.drawing);
             QTimer::singleShot(0, &window, [&window, path] { window.openDrawing(path); });

@@ -33,7 +33,10 @@ int main(int argc, char** argv)
     MainWindow window(session, QDir(argv[3]).filePath("window.ini"));
     window.resize(1200, 800);
     window.show();
-    session.loadStartupModules({argv[1]});
+    if (const auto failures = session.loadStartupModules({argv[1]}); !failures.empty()) {
+        std::fprintf(stderr, "%s\n", failures.front().message().c_str());
+        return 1;
+    }
     if (!window.openDrawing(QString::fromLocal8Bit(argv[2])))
         return 1;
     QCoreApplication::processEvents();

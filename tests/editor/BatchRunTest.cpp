@@ -38,12 +38,14 @@ TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
     const auto dir = testFolder("arxload");
     const std::string module = testModule("testmodule.arx");
     const auto run = runCadhost(dir,
-                                "ARXLOAD " + module + "\nARXLOAD " + module +
+                                "ARXLOAD " + testModule("noentry.arx") + "\nARXLOAD " + module +
+                                    "\nARXLOAD " + module +
                                     "\nTESTHELLO\nARXUNLOAD TestModule\nTESTHELLO\n"
                                     "ARXUNLOAD testmodule\n",
-                                {"--load", testModule("noentry.arx")});
+                                {});
+    // A module that cannot be loaded at run time is named, and the run goes on.
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_CONTAINS(run.out, "Cannot load " + testModule("noentry.arx") +
+    EXPECT_CONTAINS(run.out, "ARXLOAD failed: " + testModule("noentry.arx") +
                                  ": not a module: it exports no acrxEntryPoint\n");
     EXPECT_CONTAINS(run.out, "\ntest module: message 1\n\n" + module + " loaded.\n");
     EXPECT_CONTAINS(run.out, "\nARXLOAD failed: " + module +
@@ -54,6 +56,33 @@ TEST(CadhostBatch, ArxLoadAndArxUnloadAtRunTime)
                              "\ntest module: process detach\n\nTestModule unloaded.\n"
                              "Command: TESTHELLO\n\nUnknown command \"TESTHELLO\".\n");
     EXPECT_CONTAINS(run.out, "\nARXUNLOAD failed: no module named \"testmodule\" is loaded\n");
+}
+
+TEST(CadhostBatch, AModuleThatCannotBeLoadedAtTheStartEndsTheStart)
+{
+    const auto dir = testFolder("startload");
+    const struct
+    {
+        std::string module;
+        std::string error;
+    } cases[] = {
+        {dir + "/nope", dir + "/nope: cannot open shared object file: No such file or directory"},
+        {testModule("noentry.arx"),
+         testModule("noentry.arx") + ": not a module: it exports no acrxEntryPoint"},
+        {testModule("refuses.arx"),
+         testModule("refuses.arx") + ": the module refused to start (result 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        // The good module loaded first is unloaded again; the script does not run.
+        const auto run = runCadhost(dir, "TESTHELLO\n",
+                                    {"--load", testModule("testmodule.arx"), "--load", c.module});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err,
+                  "cadhost: cannot load the module \"" + c.module + "\": " + c.error + "\n");
+        EXPECT_FALSE(contains(run.out, "Command:")) << run.out;
+        EXPECT_CONTAINS(run.out, "test module: message 2\n");
+    }
 }
 
 TEST(CadhostBatch, StringsSentByAModuleRunAsTyped)
