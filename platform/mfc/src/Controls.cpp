@@ -1,5 +1,6 @@
 // The standard controls as windows on Qt widgets (buttons, owner-drawn buttons, group boxes,
 // statics, edits, drop-down lists) and their framework classes.
+#include "ControlOperator.h"
 #include "Gdi.h"
 #include "Window.h"
 
@@ -28,43 +29,13 @@ class ButtonWindow : public HWND__
 {
 public:
     using HWND__::HWND__;
-    std::string kindName() const override
-    {
-        switch (m_style & BS_TYPEMASK) {
-        case BS_DEFPUSHBUTTON:
-            return "defbutton";
-        case BS_GROUPBOX:
-            return "groupbox";
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-            return "checkbox";
-        default:
-            return "button";
-        }
-    }
     void setText(const std::string& text) override
     {
-        m_text = text;
+        HWND__::setText(text);
         if (auto* b = qobject_cast<QAbstractButton*>(widget()))
             b->setText(toQ(text));
         else if (auto* g = qobject_cast<QGroupBox*>(widget()))
             g->setTitle(toQ(text));
-    }
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
-    {
-        if (verb != "click" || (m_style & BS_TYPEMASK) == BS_GROUPBOX)
-            return HWND__::operate(verb, args);
-        if (m_style & WS_DISABLED)
-            return failure("button " + std::to_string(m_id) + " is disabled");
-        if (auto* b = qobject_cast<QAbstractButton*>(widget()))
-            b->click();
-        return {};
-    }
-    std::string dumpState() const override
-    {
-        if (auto* c = qobject_cast<QCheckBox*>(widget()))
-            return c->isChecked() ? " checked" : " unchecked";
-        return {};
     }
 };
 
@@ -128,22 +99,6 @@ protected:
     }
 };
 
-class OwnerDrawWindow : public ButtonWindow
-{
-public:
-    using ButtonWindow::ButtonWindow;
-    std::string kindName() const override { return "ownerdraw"; }
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
-    {
-        if (verb != "click")
-            return HWND__::operate(verb, args);
-        if (m_style & WS_DISABLED)
-            return failure("button " + std::to_string(m_id) + " is disabled");
-        notifyParent(this, BN_CLICKED);
-        return {};
-    }
-};
-
 void OwnerDrawWidget::paintSurface()
 {
     if (!mfc::detail::isWindow(m_hWnd))
@@ -163,9 +118,9 @@ void OwnerDrawWidget::paintSurface()
     }
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
-    dis.CtlID = static_cast<UINT>(m_hWnd->m_id);
+    dis.CtlID = static_cast<UINT>(m_hWnd->id());
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (m_hWnd->m_style & WS_DISABLED) ? ODS_DISABLED : 0;
+    dis.itemState = (m_hWnd->style() & WS_DISABLED) ? ODS_DISABLED : 0;
     if (hasFocus())
         dis.itemState |= ODS_FOCUS;
     if (m_pressed)
@@ -173,8 +128,8 @@ void OwnerDrawWidget::paintSurface()
     dis.hwndItem = m_hWnd;
     dis.hDC = dc;
     dis.rcItem = RECT{0, 0, width(), height()};
-    if (mfc::detail::isWindow(m_hWnd->m_parent))
-        SendMessageA(m_hWnd->m_parent, WM_DRAWITEM, static_cast<WPARAM>(m_hWnd->m_id),
+    if (mfc::detail::isWindow(m_hWnd->parent()))
+        SendMessageA(m_hWnd->parent(), WM_DRAWITEM, static_cast<WPARAM>(m_hWnd->id()),
                      reinterpret_cast<LPARAM>(&dis));
     DeleteDC(dc);
     setProperty("mfc.surface", QVariant::fromValue(m_surface));
@@ -232,67 +187,29 @@ class StaticWindow : public HWND__
 {
 public:
     using HWND__::HWND__;
-    std::string kindName() const override
-    {
-        switch (m_style & SS_TYPEMASK) {
-        case SS_BLACKRECT:
-            return "blackrect";
-        case SS_BLACKFRAME:
-            return "blackframe";
-        case SS_GRAYRECT:
-            return "grayrect";
-        case SS_GRAYFRAME:
-            return "grayframe";
-        case SS_WHITERECT:
-            return "whiterect";
-        case SS_WHITEFRAME:
-            return "whiteframe";
-        case SS_ICON:
-            return "icon";
-        default:
-            return "static";
-        }
-    }
     void setText(const std::string& text) override
     {
-        m_text = text;
-        if (auto* l = qobject_cast<QLabel*>(widget()); l && (m_style & SS_TYPEMASK) <= SS_RIGHT)
-            l->setText(toQ((m_style & SS_NOPREFIX) ? text : withoutMnemonic(text)));
+        HWND__::setText(text);
+        if (auto* l = qobject_cast<QLabel*>(widget()); l && (style() & SS_TYPEMASK) <= SS_RIGHT)
+            l->setText(toQ((style() & SS_NOPREFIX) ? text : withoutMnemonic(text)));
     }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NCHITTEST)
-            return (m_style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+            return (style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
         return HWND__::classProc(message, wParam, lParam);
-    }
-    // A click on the static: it receives it only where its hit test says client area.
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
-    {
-        if (verb != "click")
-            return HWND__::operate(verb, args);
-        QWidget* w = widget();
-        QPoint centre = w ? QPoint(w->width() / 2, w->height() / 2) : QPoint();
-        POINT g = widgetToScreen(w, centre);
-        SetCursorPos(g.x, g.y);
-        if (SendMessageA(this, WM_NCHITTEST, 0, MAKELPARAM(g.x, g.y)) != HTCLIENT)
-            return failure("static " + std::to_string(m_id) + " does not take clicks");
-        SendMessageA(this, WM_SETCURSOR, reinterpret_cast<WPARAM>(this),
-                     MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
-        SendMessageA(this, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x(), centre.y()));
-        SendMessageA(this, WM_LBUTTONUP, 0, MAKELPARAM(centre.x(), centre.y()));
-        return {};
     }
     // Asks the parent for colours (WM_CTLCOLORSTATIC) and shows the font and text colour chosen.
     void refreshColours()
     {
         auto* l = qobject_cast<QLabel*>(widget());
-        if (!l || (m_style & SS_TYPEMASK) > SS_RIGHT || !isWindow(m_parent))
+        if (!l || (style() & SS_TYPEMASK) > SS_RIGHT || !isWindow(parent()))
             return;
         QImage scratch(1, 1, QImage::Format_RGB32);
         HDC dc = surfaceDC(&scratch);
-        SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font) : GetStockObject(DEFAULT_GUI_FONT));
+        SelectObject(dc, font() ? static_cast<HGDIOBJ>(font()) : GetStockObject(DEFAULT_GUI_FONT));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        SendMessageA(m_parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+        SendMessageA(parent(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                      reinterpret_cast<LPARAM>(this));
         l->setFont(qfontFor(dc->font));
         QPalette pal = l->palette();
@@ -306,29 +223,18 @@ class EditWindow : public HWND__
 {
 public:
     using HWND__::HWND__;
-    std::string kindName() const override { return "edit"; }
     std::string text() const override
     {
         auto* e = qobject_cast<QLineEdit*>(widget());
-        return e ? e->text().toStdString() : m_text;
+        return e ? e->text().toStdString() : HWND__::text();
     }
     void setText(const std::string& text) override
     {
-        m_text = text;
+        HWND__::setText(text);
         if (auto* e = qobject_cast<QLineEdit*>(widget())) {
             QSignalBlocker block(e);
             e->setText(toQ(text));
         }
-    }
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
-    {
-        if (verb != "type")
-            return HWND__::operate(verb, args);
-        if (m_style & WS_DISABLED)
-            return failure("edit " + std::to_string(m_id) + " is disabled");
-        setText(std::string(args));
-        notifyParent(this, EN_CHANGE);
-        return {};
     }
 };
 
@@ -344,7 +250,6 @@ class ComboWindow : public HWND__
 {
 public:
     using HWND__::HWND__;
-    std::string kindName() const override { return "combo"; }
     QComboBox* combo() const { return qobject_cast<QComboBox*>(widget()); }
     std::string text() const override
     {
@@ -356,7 +261,7 @@ public:
         QComboBox* c = combo();
         if (!c || !text)
             return CB_ERR;
-        if (m_style & CBS_SORT) {
+        if (style() & CBS_SORT) {
             // After the entries that sort before it or equal to it.
             const QString t = QString::fromUtf8(text);
             int low = 0;
@@ -458,32 +363,6 @@ public:
             return HWND__::classProc(message, wParam, lParam);
         }
     }
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override
-    {
-        if (verb != "select")
-            return HWND__::operate(verb, args);
-        QComboBox* c = combo();
-        if (m_style & WS_DISABLED)
-            return failure("drop-down list " + std::to_string(m_id) + " is disabled");
-        int i = c ? c->findText(toQ(args), Qt::MatchExactly) : -1;
-        if (i < 0)
-            return failure("drop-down list " + std::to_string(m_id) + " has no entry " +
-                           quoted(args));
-        {
-            QSignalBlocker block(c);
-            c->setCurrentIndex(i);
-        }
-        notifyParent(this, CBN_SELCHANGE);
-        return {};
-    }
-    std::string dumpState() const override
-    {
-        QComboBox* c = combo();
-        std::string out = " selection=" + std::to_string(c ? c->currentIndex() : -1);
-        for (int i = 0; c && i < c->count(); ++i)
-            out += "\n    entry " + std::to_string(i) + " " + quoted(c->itemText(i).toStdString());
-        return out;
-    }
 
 private:
     QCollator m_sortOrder = sortOrder();
@@ -549,14 +428,16 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
     const char* text = c.text ? c.text : "";
     switch (c.cls) {
     case mfc::ControlClass::Button: {
-        window = (style & BS_TYPEMASK) == BS_OWNERDRAW
-                     ? std::make_unique<OwnerDrawWindow>(nullptr, dialog, c.id, style, c.exStyle)
-                     : std::make_unique<ButtonWindow>(nullptr, dialog, c.id, style, c.exStyle);
+        window = std::make_unique<ButtonWindow>(nullptr, dialog, c.id, style, c.exStyle);
+        window->setControlOperator((style & BS_TYPEMASK) == BS_OWNERDRAW
+                                       ? makeOwnerDrawOperator(window.get())
+                                       : makeButtonOperator(window.get()));
         w = makeButtonWidget(window.get(), parent, style, text);
         break;
     }
     case mfc::ControlClass::Static: {
         window = std::make_unique<StaticWindow>(nullptr, dialog, c.id, style, c.exStyle);
+        window->setControlOperator(makeStaticOperator(window.get()));
         auto* l = new StaticWidget(parent);
         l->m_hWnd = window.get();
         l->m_kind = style & SS_TYPEMASK;
@@ -570,6 +451,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
     }
     case mfc::ControlClass::Edit: {
         window = std::make_unique<EditWindow>(nullptr, dialog, c.id, style, c.exStyle);
+        window->setControlOperator(makeEditOperator(window.get()));
         auto* e = new QLineEdit(parent);
         HWND h = window.get();
         QObject::connect(e, &QLineEdit::textEdited, e, [h] { notifyParent(h, EN_CHANGE); });
@@ -578,6 +460,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
     }
     case mfc::ControlClass::ComboBox: {
         window = std::make_unique<ComboWindow>(nullptr, dialog, c.id, style, c.exStyle);
+        window->setControlOperator(makeComboOperator(window.get()));
         auto* box = new QComboBox(parent);
         box->setEditable((style & 3) != CBS_DROPDOWNLIST && (style & 3) != 0);
         HWND h = window.get();
@@ -589,8 +472,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
     case mfc::ControlClass::ListView:
         break;
     }
-    window->m_widget = w;
-    window->m_ownsWidget = true;
+    window->adoptWidget(w);
     QRect r = units.toPixels(c.x, c.y, c.cx, c.cy);
     if (c.cls == mfc::ControlClass::ComboBox)
         r.setHeight(w->sizeHint().height());
@@ -604,7 +486,7 @@ HWND createControl(HWND dialog, const mfc::DialogControl& c, const DialogUnits& 
                           ? Qt::StrongFocus
                           : (c.cls == mfc::ControlClass::Edit ? Qt::ClickFocus : Qt::NoFocus));
     HWND h = registerWindow(std::move(window));
-    h->m_font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    h->setFontHandle(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     h->setText(text);
     return h;
 }
@@ -617,9 +499,9 @@ void repaint(HWND hWnd)
         s->refreshColours();
     if (auto* o = dynamic_cast<OwnerDrawWidget*>(hWnd->widget()))
         o->paintSurface();
-    if (hWnd->m_redraw)
+    if (hWnd->redraws())
         hWnd->widget()->update();
-    for (HWND child : hWnd->m_children)
+    for (HWND child : hWnd->children())
         repaint(child);
 }
 

@@ -1,5 +1,6 @@
 // CDialog: the dialog window built from a template, its modal showing, Enter/Esc/close box,
 // data exchange, and the dialog's operator lines and @dump.
+#include "ControlOperator.h"
 #include "Expectations.h"
 #include "Modal.h"
 #include "Window.h"
@@ -42,10 +43,9 @@ public:
     using HWND__::HWND__;
     const mfc::DialogResource* m_template = nullptr;
     UINT m_defId = IDOK;
-    std::string kindName() const override { return "dialog"; }
     void setText(const std::string& text) override
     {
-        m_text = text;
+        HWND__::setText(text);
         if (widget())
             widget()->setWindowTitle(QString::fromUtf8(text.c_str()));
     }
@@ -104,10 +104,10 @@ HWND createDialogWindow(const mfc::DialogResource& res, HWND owner, CWnd* hooked
     auto* w = new DialogWidget(ownerWidget ? ownerWidget->window() : nullptr);
     auto window = std::make_unique<DialogWindow>(w, owner, 0, res.style, res.exStyle);
     window->m_template = &res;
-    window->m_ownsWidget = true;
-    window->m_font = dialogFont(res.fontName, res.pointSize);
+    window->adoptWidget(w);
+    window->setFontHandle(dialogFont(res.fontName, res.pointSize));
     w->m_hWnd = window.get();
-    w->setFont(qfontFor(window->m_font));
+    w->setFont(qfontFor(window->font()));
     w->setModal(true);
     Qt::WindowFlags flags = Qt::Dialog;
     if (res.style & WS_CAPTION)
@@ -134,8 +134,7 @@ HWND createDialogWindow(const mfc::DialogResource& res, HWND owner, CWnd* hooked
     h->setText(res.caption ? res.caption : "");
     if (hooked) {
         hooked->m_hWnd = h;
-        h->m_permanent = hooked;
-        h->m_subclassed = true;
+        h->attach(hooked, true);
     }
     for (const mfc::DialogControl& c : res.controls) {
         HWND control = createControl(h, c, units);
@@ -153,18 +152,19 @@ HWND findControl(HWND dialog, std::string_view name)
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
     if (ec == std::errc() && end == name.data() + name.size())
         return GetDlgItem(dialog, id);
-    for (HWND child : dialog->m_children) {
+    for (HWND child : dialog->children()) {
         if (withoutMnemonic(child->text()) == name)
             return child;
     }
     return nullptr;
 }
 
-HWND firstList(HWND dialog)
+ControlOperator* firstList(HWND dialog)
 {
-    for (HWND child : dialog->m_children) {
-        if (child->kindName() == "list")
-            return child;
+    for (HWND child : dialog->children()) {
+        ControlOperator& control = operatorOf(child);
+        if (control.kindName() == "list")
+            return &control;
     }
     return nullptr;
 }
@@ -201,7 +201,7 @@ public:
         if (verb == "expect" || verb == "tally")
             return check(verb, args);
         if (verb == "row" || verb == "header") {
-            HWND list = firstList(m_hWnd);
+            ControlOperator* list = firstList(m_hWnd);
             if (!list)
                 return failure("the dialog has no list");
             return list->operate(verb, args);
@@ -222,7 +222,7 @@ public:
                 return failure("the dialog has no control " + std::string(name));
             if (!control->widget() || !control->widget()->isVisible())
                 return failure("control " + std::string(name) + " is hidden");
-            return control->operate(verb, rest);
+            return operatorOf(control).operate(verb, rest);
         }
         return failure("@" + std::string(verb) + " does not apply to a dialog");
     }
@@ -231,12 +231,13 @@ public:
         if (!mfc::detail::isWindow(m_hWnd))
             return;
         out += "dialog " + std::to_string(templateId()) + " " + quoted(m_hWnd->text()) + "\n";
-        for (HWND c : m_hWnd->m_children) {
-            out += "  control " + std::to_string(c->m_id) + " " + c->kindName() + " " +
+        for (HWND c : m_hWnd->children()) {
+            const ControlOperator& control = operatorOf(c);
+            out += "  control " + std::to_string(c->id()) + " " + control.kindName() + " " +
                    quoted(c->text()) + " " + (IsWindowEnabled(c) ? "enabled" : "disabled");
             if (c->widget() && !c->widget()->isVisibleTo(m_hWnd->widget()))
                 out += " hidden";
-            out += c->dumpState() + "\n";
+            out += control.dumpState() + "\n";
         }
     }
 
@@ -345,8 +346,8 @@ INT_PTR CDialog::DoModal()
     m_modal = &thing;
     const QRect placed = h->widget()->geometry();
     if (SendMessageA(h, WM_INITDIALOG, 0, 0)) {
-        for (HWND c : h->m_children) {
-            if ((c->m_style & WS_TABSTOP) && ::IsWindowEnabled(c) && c->widget()) {
+        for (HWND c : h->children()) {
+            if ((c->style() & WS_TABSTOP) && ::IsWindowEnabled(c) && c->widget()) {
                 ::SetFocus(c);
                 break;
             }

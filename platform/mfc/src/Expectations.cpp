@@ -2,6 +2,7 @@
 // so every step is linear in them.
 #include "Expectations.h"
 
+#include "ControlOperator.h"
 #include "Window.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 
 bool isList(HWND control)
 {
-    return control->kindName() == "list";
+    return operatorOf(control).kindName() == "list";
 }
 
 int columnCount(HWND list)

@@ -10,10 +10,9 @@ class HostWidgetWindow : public HWND__
 {
 public:
     using HWND__::HWND__;
-    std::string kindName() const override { return "host"; }
     std::string text() const override
     {
-        return widget() ? widget()->windowTitle().toStdString() : m_text;
+        return widget() ? widget()->windowTitle().toStdString() : HWND__::text();
     }
 };
 

@@ -198,13 +198,14 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl()
     if (CWnd* permanent = CWnd::FromHandlePermanent(h))
         return static_cast<CHeaderCtrl*>(permanent);
     // A temporary header object owned by the window, as CWnd::FromHandle would give.
-    if (!h->m_temporary || !dynamic_cast<CHeaderCtrl*>(h->m_temporary.get())) {
-        if (h->m_temporary)
-            h->m_temporary->m_hWnd = nullptr;
-        h->m_temporary = std::make_unique<CHeaderCtrl>();
-        h->m_temporary->m_hWnd = h;
+    if (!dynamic_cast<CHeaderCtrl*>(h->temporary())) {
+        if (h->temporary())
+            h->temporary()->m_hWnd = nullptr;
+        auto header = std::make_unique<CHeaderCtrl>();
+        header->m_hWnd = h;
+        h->setTemporary(std::move(header));
     }
-    return static_cast<CHeaderCtrl*>(h->m_temporary.get());
+    return static_cast<CHeaderCtrl*>(h->temporary());
 }
 
 CImageList* CListCtrl::SetImageList(CImageList*, int)

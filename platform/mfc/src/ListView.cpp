@@ -1,5 +1,6 @@
 // The list-view control in report view on a QTreeView backed by a model (rows are stored, not
 // widgets, so a million rows fill quickly), its header control, and their framework classes.
+#include "ControlOperator.h"
 #include "Gdi.h"
 #include "Window.h"
 
@@ -307,12 +308,11 @@ public:
         : HWND__(w, parent, 0, WS_CHILD | WS_VISIBLE, 0), m_model(model)
     {
     }
-    std::string kindName() const override { return "header"; }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     ListModel* m_model;
 };
 
-class ListWindow : public HWND__
+class ListWindow : public HWND__, public OperatedList
 {
 public:
     using HWND__::HWND__;
@@ -322,10 +322,20 @@ public:
     HWND m_header = nullptr;
     DWORD m_exStyle2 = 0;
 
-    std::string kindName() const override { return "list"; }
     int count() const { return static_cast<int>(m_model->rows.size()); }
-    void publish() { m_model->publish(); }
-    int selectedRow() const
+    int rowCount() const override { return count(); }
+    int columnCount() const override { return static_cast<int>(m_model->columns.size()); }
+    ColumnState column(int index) const override
+    {
+        const Column& c = m_model->columns[static_cast<size_t>(index)];
+        return {c.heading, m_view->header()->sectionSize(index), c.headerFormat, c.image};
+    }
+    std::string_view cell(int row, int column) const override
+    {
+        return m_model->rows[static_cast<size_t>(row)].cells.cell(static_cast<size_t>(column));
+    }
+    void publish() override { m_model->publish(); }
+    int selectedRow() const override
     {
         auto* sm = m_view->selectionModel();
         if (!sm)
@@ -333,7 +343,7 @@ public:
         QModelIndexList rows = sm->selectedRows();
         return rows.isEmpty() ? -1 : rows.front().row();
     }
-    void selectRow(int row)
+    void selectRow(int row) override
     {
         publish();
         auto* sm = m_view->selectionModel();
@@ -429,8 +439,8 @@ public:
         return col;
     }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    mfc::OperatorResult operate(std::string_view verb, std::string_view args) override;
-    std::string dumpState() const override;
+    void rightClickSelection() override;
+    void clickHeading(int column) override;
     void rightClick(QPoint local);
     void columnClick(int column);
 
@@ -708,68 +718,20 @@ LRESULT HeaderWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-mfc::OperatorResult ListWindow::operate(std::string_view verb, std::string_view args)
+void ListWindow::rightClickSelection()
 {
-    if (m_style & WS_DISABLED)
-        return failure("list " + std::to_string(m_id) + " is disabled");
-    publish();
-    if (verb == "row") {
-        if (args == "none") {
-            selectRow(-1);
-            return {};
-        }
-        int row = -1;
-        auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), row);
-        if (ec != std::errc() || end != args.data() + args.size() || row < 0)
-            return failure("@row needs a row number or none, not " + quoted(args));
-        if (row >= count())
-            return failure("the list has " + std::to_string(count()) + " rows; there is no row " +
-                           std::to_string(row));
-        selectRow(row);
-        return {};
-    }
-    if (verb == "rclick") {
-        int s = selectedRow();
-        QRect r = s >= 0 ? m_view->visualRect(m_model->index(s, 0)) : QRect();
-        QPoint p = r.isValid() ? r.center() : m_view->viewport()->rect().center();
-        rightClick(p);
-        return {};
-    }
-    if (verb == "header") {
-        int column = -1;
-        auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), column);
-        if (ec != std::errc() || end != args.data() + args.size() || column < 0 ||
-            column >= static_cast<int>(m_model->columns.size()))
-            return failure("the list has no column " + quoted(args));
-        QHeaderView* h = m_view->header();
-        int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
-        POINT g = widgetToScreen(h->viewport(), QPoint(x, h->height() / 2));
-        SetCursorPos(g.x, g.y);
-        columnClick(column);
-        return {};
-    }
-    return HWND__::operate(verb, args);
+    const int s = selectedRow();
+    const QRect r = s >= 0 ? m_view->visualRect(m_model->index(s, 0)) : QRect();
+    rightClick(r.isValid() ? r.center() : m_view->viewport()->rect().center());
 }
 
-std::string ListWindow::dumpState() const
+void ListWindow::clickHeading(int column)
 {
-    std::string out =
-        " rows=" + std::to_string(count()) + " selected=" + std::to_string(selectedRow());
-    for (size_t c = 0; c < m_model->columns.size(); ++c) {
-        const Column& col = m_model->columns[c];
-        char fmt[16];
-        std::snprintf(fmt, sizeof fmt, "0x%04X", static_cast<unsigned>(col.headerFormat));
-        out += "\n    column " + std::to_string(c) + " " + quoted(col.heading) +
-               " width=" + std::to_string(m_view->header()->sectionSize(static_cast<int>(c))) +
-               " format=" + fmt + " image=" + std::to_string(col.image);
-    }
-    for (size_t r = 0; r < m_model->rows.size(); ++r) {
-        out += "\n    row " + std::to_string(r);
-        for (size_t c = 0; c < m_model->columns.size(); ++c) {
-            out += " " + quoted(m_model->rows[r].cells.cell(c));
-        }
-    }
-    return out;
+    QHeaderView* h = m_view->header();
+    const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+    const POINT g = widgetToScreen(h->viewport(), QPoint(x, h->height() / 2));
+    SetCursorPos(g.x, g.y);
+    columnClick(column);
 }
 
 } // namespace
@@ -818,8 +780,8 @@ HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits&
     window->m_view = view;
     window->m_model = model;
     window->m_delegate = delegate;
-    window->m_widget = view;
-    window->m_ownsWidget = true;
+    window->adoptWidget(view);
+    window->setControlOperator(makeListOperator(window.get(), *window));
     view->setGeometry(units.toPixels(c.x, c.y, c.cx, c.cy));
     view->setFont(dialog->widget()->font());
     view->setEnabled(!(style & WS_DISABLED));
@@ -828,7 +790,7 @@ HWND createListView(HWND dialog, const mfc::DialogControl& c, const DialogUnits&
     QObject::connect(header, &QHeaderView::sectionClicked, view,
                      [list](int section) { list->columnClick(section); });
     HWND h = registerWindow(std::move(window));
-    h->m_font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    h->setFontHandle(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     list->m_header = registerWindow(std::make_unique<HeaderWindow>(header, h, model));
     return h;
 }

@@ -1,6 +1,8 @@
 // Window records, message sending and posting, and the Windows calls that act on any window.
 #include "Window.h"
 
+#include "ControlOperator.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -67,6 +69,39 @@ void HWND__::setText(const std::string& text)
     m_text = text;
 }
 
+void HWND__::adoptWidget(QWidget* widget)
+{
+    m_widget = widget;
+    m_ownsWidget = true;
+}
+
+void HWND__::removeChild(HWND child)
+{
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+}
+
+void HWND__::attach(CWnd* wnd, bool subclassed)
+{
+    m_permanent = wnd;
+    m_subclassed = subclassed;
+}
+
+void HWND__::detachPermanent()
+{
+    m_permanent = nullptr;
+    m_subclassed = false;
+}
+
+void HWND__::setTemporary(std::unique_ptr<CWnd> wnd)
+{
+    m_temporary = std::move(wnd);
+}
+
+void HWND__::setControlOperator(std::unique_ptr<mfc::detail::ControlOperator> op)
+{
+    m_operator = std::move(op);
+}
+
 LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -119,12 +154,6 @@ LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
-}
-
-mfc::OperatorResult HWND__::operate(std::string_view verb, std::string_view)
-{
-    return mfc::detail::failure("control " + std::to_string(m_id) + " (" + kindName() +
-                                ") does not take @" + std::string(verb));
 }
 
 namespace mfc::detail {
@@ -187,8 +216,8 @@ HWND registerWindow(std::unique_ptr<HWND__> window)
     HWND h = window.get();
     if (QWidget* w = window->widget())
         w->setProperty("mfc.hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(h)));
-    if (window->m_parent && isWindow(window->m_parent))
-        window->m_parent->m_children.push_back(h);
+    if (isWindow(window->parent()))
+        window->parent()->addChild(h);
     registry().emplace(h, std::move(window));
     return h;
 }
@@ -215,7 +244,7 @@ void destroyWindow(HWND hWnd)
 {
     if (!isWindow(hWnd))
         return;
-    std::vector<HWND> children = hWnd->m_children;
+    std::vector<HWND> children = hWnd->children();
     for (HWND child : children)
         destroyWindow(child);
     SendMessageA(hWnd, WM_DESTROY, 0, 0);
@@ -225,14 +254,12 @@ void destroyWindow(HWND hWnd)
     if (!isWindow(hWnd))
         return;
     hWnd->destroyed();
-    if (CWnd* wnd = hWnd->m_permanent) {
-        hWnd->m_permanent = nullptr;
+    if (CWnd* wnd = hWnd->permanent()) {
+        hWnd->detachPermanent();
         wnd->m_hWnd = nullptr;
     }
-    if (hWnd->m_parent && isWindow(hWnd->m_parent)) {
-        auto& siblings = hWnd->m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), hWnd), siblings.end());
-    }
+    if (isWindow(hWnd->parent()))
+        hWnd->parent()->removeChild(hWnd);
     if (focusSlot() == hWnd)
         focusSlot() = nullptr;
     forgetPosted(hWnd);
@@ -243,19 +270,19 @@ void destroyWindow(HWND hWnd)
 
 LRESULT notifyParent(HWND control, UINT code)
 {
-    if (!isWindow(control) || !isWindow(control->m_parent))
+    if (!isWindow(control) || !isWindow(control->parent()))
         return 0;
-    return SendMessageA(control->m_parent, WM_COMMAND, MAKEWPARAM(control->m_id, code),
+    return SendMessageA(control->parent(), WM_COMMAND, MAKEWPARAM(control->id(), code),
                         reinterpret_cast<LPARAM>(control));
 }
 
 LRESULT sendNotify(HWND control, NMHDR& header)
 {
-    if (!isWindow(control) || !isWindow(control->m_parent))
+    if (!isWindow(control) || !isWindow(control->parent()))
         return 0;
     header.hwndFrom = control;
-    header.idFrom = static_cast<UINT_PTR>(control->m_id);
-    return SendMessageA(control->m_parent, WM_NOTIFY, static_cast<WPARAM>(control->m_id),
+    header.idFrom = static_cast<UINT_PTR>(control->id());
+    return SendMessageA(control->parent(), WM_NOTIFY, static_cast<WPARAM>(control->id()),
                         reinterpret_cast<LPARAM>(&header));
 }
 
@@ -336,8 +363,8 @@ LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!isWindow(hWnd))
         return 0;
-    if (hWnd->m_subclassed && hWnd->m_permanent)
-        return callWndProc(hWnd->m_permanent, hWnd, msg, wParam, lParam);
+    if (hWnd->subclassed() && hWnd->permanent())
+        return callWndProc(hWnd->permanent(), hWnd, msg, wParam, lParam);
     return hWnd->classProc(msg, wParam, lParam);
 }
 
@@ -365,11 +392,11 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
 {
     if (!isWindow(hWnd))
         return FALSE;
-    BOOL wasDisabled = (hWnd->m_style & WS_DISABLED) != 0;
+    BOOL wasDisabled = (hWnd->style() & WS_DISABLED) != 0;
     if (enable)
-        hWnd->m_style &= ~static_cast<DWORD>(WS_DISABLED);
+        hWnd->setStyle(hWnd->style() & ~static_cast<DWORD>(WS_DISABLED));
     else
-        hWnd->m_style |= WS_DISABLED;
+        hWnd->setStyle(hWnd->style() | WS_DISABLED);
     if (QWidget* w = hWnd->widget())
         w->setEnabled(enable != FALSE);
     return wasDisabled;
@@ -377,7 +404,7 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
 
 BOOL IsWindowEnabled(HWND hWnd)
 {
-    return isWindow(hWnd) && !(hWnd->m_style & WS_DISABLED);
+    return isWindow(hWnd) && !(hWnd->style() & WS_DISABLED);
 }
 
 BOOL IsWindowVisible(HWND hWnd)
@@ -405,15 +432,15 @@ HWND SetFocus(HWND hWnd)
 
 HWND GetParent(HWND hWnd)
 {
-    return isWindow(hWnd) && isWindow(hWnd->m_parent) ? hWnd->m_parent : nullptr;
+    return isWindow(hWnd) && isWindow(hWnd->parent()) ? hWnd->parent() : nullptr;
 }
 
 HWND GetDlgItem(HWND hDlg, int id)
 {
     if (!isWindow(hDlg))
         return nullptr;
-    for (HWND child : hDlg->m_children) {
-        if (child->m_id == id)
+    for (HWND child : hDlg->children()) {
+        if (child->id() == id)
             return child;
     }
     return nullptr;
@@ -421,7 +448,7 @@ HWND GetDlgItem(HWND hDlg, int id)
 
 int GetDlgCtrlID(HWND hWnd)
 {
-    return isWindow(hWnd) ? hWnd->m_id : 0;
+    return isWindow(hWnd) ? hWnd->id() : 0;
 }
 
 int GetWindowTextA(HWND hWnd, LPSTR buffer, int maxCount)
@@ -450,11 +477,11 @@ LONG GetWindowLongA(HWND hWnd, int index)
         return 0;
     switch (index) {
     case GWL_STYLE:
-        return static_cast<LONG>(hWnd->m_style);
+        return static_cast<LONG>(hWnd->style());
     case GWL_EXSTYLE:
-        return static_cast<LONG>(hWnd->m_exStyle);
+        return static_cast<LONG>(hWnd->exStyle());
     case GWL_ID:
-        return hWnd->m_id;
+        return hWnd->id();
     default:
         return 0;
     }
@@ -521,9 +548,9 @@ BOOL ShowWindow(HWND hWnd, int cmdShow)
     BOOL wasVisible = hWnd->widget()->isVisible();
     hWnd->widget()->setVisible(cmdShow != SW_HIDE);
     if (cmdShow == SW_HIDE)
-        hWnd->m_style &= ~static_cast<DWORD>(WS_VISIBLE);
+        hWnd->setStyle(hWnd->style() & ~static_cast<DWORD>(WS_VISIBLE));
     else
-        hWnd->m_style |= WS_VISIBLE;
+        hWnd->setStyle(hWnd->style() | WS_VISIBLE);
     return wasVisible;
 }
 

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace mfc::detail {
+class ControlOperator;
+}
+
 struct HWND__
 {
+public:
     HWND__(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle);
     virtual ~HWND__();
     HWND__(const HWND__&) = delete;
@@ -21,17 +26,43 @@ struct HWND__
 
     // The window class's procedure: what DefWindowProc does for this kind of window.
     virtual LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual std::string kindName() const { return "window"; }
     virtual std::string text() const { return m_text; }
     virtual void setText(const std::string& text);
-    // One line per piece of state for @dump, after "control ID KIND".
-    virtual std::string dumpState() const { return {}; }
     virtual void destroyed() {}
-    // An operator line's action on this control (@click, @type, @select, @row, @rclick, @header).
-    virtual mfc::OperatorResult operate(std::string_view verb, std::string_view args);
 
     QWidget* widget() const { return m_widget.data(); }
+    // The widget becomes the window's, deleted with it.
+    void adoptWidget(QWidget* widget);
+    HWND parent() const { return m_parent; }
+    int id() const { return m_id; }
+    DWORD style() const { return m_style; }
+    void setStyle(DWORD style) { m_style = style; }
+    DWORD exStyle() const { return m_exStyle; }
+    HFONT font() const { return m_font; }
+    // Records the font without handing it to the widget (WM_SETFONT does both).
+    void setFontHandle(HFONT font) { m_font = font; }
+    bool redraws() const { return m_redraw; }
+    const std::vector<HWND>& children() const { return m_children; }
+    void addChild(HWND child) { m_children.push_back(child); }
+    void removeChild(HWND child);
 
+    // The framework object of the permanent map, and whether messages go through its WindowProc.
+    CWnd* permanent() const { return m_permanent; }
+    bool subclassed() const { return m_subclassed; }
+    void attach(CWnd* wnd, bool subclassed);
+    void subclass() { m_subclassed = true; }
+    void detachPermanent();
+    // The temporary framework object of CWnd::FromHandle, owned by the record.
+    CWnd* temporary() const { return m_temporary.get(); }
+    void setTemporary(std::unique_ptr<CWnd> wnd);
+    // The temporary object is being destroyed already: the record lets go without deleting it.
+    void releaseTemporary() { static_cast<void>(m_temporary.release()); }
+
+    // What the dialog operator acts on; null for windows that are no dialog's controls.
+    mfc::detail::ControlOperator* controlOperator() const { return m_operator.get(); }
+    void setControlOperator(std::unique_ptr<mfc::detail::ControlOperator> op);
+
+private:
     QPointer<QWidget> m_widget;
     HWND m_parent = nullptr;
     int m_id = 0;
@@ -40,11 +71,12 @@ struct HWND__
     std::string m_text;
     HFONT m_font = nullptr;
     bool m_redraw = true;
-    CWnd* m_permanent = nullptr; // the framework object of the permanent map
-    bool m_subclassed = false;   // messages go through m_permanent's WindowProc
+    CWnd* m_permanent = nullptr;
+    bool m_subclassed = false;
     std::unique_ptr<CWnd> m_temporary;
     std::vector<HWND> m_children;
-    bool m_ownsWidget = false; // top-level windows delete their widget on destruction
+    bool m_ownsWidget = false; // windows made here delete their widget on destruction
+    std::unique_ptr<mfc::detail::ControlOperator> m_operator;
 };
 
 namespace mfc::detail {

@@ -84,13 +84,12 @@ CWnd::~CWnd()
 {
     if (m_hWnd && mfc::detail::isWindow(m_hWnd)) {
         HWND h = m_hWnd;
-        if (h->m_temporary.get() == this) {
+        if (h->temporary() == this) {
             // Being destroyed already: the record lets go without deleting it again.
-            static_cast<void>(h->m_temporary.release());
-        } else if (h->m_permanent == this) {
-            h->m_permanent = nullptr;
-            h->m_subclassed = false;
-            if (!h->m_parent)
+            h->releaseTemporary();
+        } else if (h->permanent() == this) {
+            h->detachPermanent();
+            if (!h->parent())
                 mfc::detail::destroyWindow(h);
         }
     }
@@ -98,38 +97,37 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    return mfc::detail::isWindow(hWnd) ? hWnd->m_permanent : nullptr;
+    return mfc::detail::isWindow(hWnd) ? hWnd->permanent() : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (!mfc::detail::isWindow(hWnd))
         return nullptr;
-    if (hWnd->m_permanent)
-        return hWnd->m_permanent;
-    if (!hWnd->m_temporary) {
-        hWnd->m_temporary = std::make_unique<CWnd>();
-        hWnd->m_temporary->m_hWnd = hWnd;
+    if (hWnd->permanent())
+        return hWnd->permanent();
+    if (!hWnd->temporary()) {
+        auto wnd = std::make_unique<CWnd>();
+        wnd->m_hWnd = hWnd;
+        hWnd->setTemporary(std::move(wnd));
     }
-    return hWnd->m_temporary.get();
+    return hWnd->temporary();
 }
 
 BOOL CWnd::Attach(HWND hWnd)
 {
-    if (!mfc::detail::isWindow(hWnd) || m_hWnd || hWnd->m_permanent)
+    if (!mfc::detail::isWindow(hWnd) || m_hWnd || hWnd->permanent())
         return FALSE;
     m_hWnd = hWnd;
-    hWnd->m_permanent = this;
+    hWnd->attach(this, false);
     return TRUE;
 }
 
 HWND CWnd::Detach()
 {
     HWND h = m_hWnd;
-    if (mfc::detail::isWindow(h) && h->m_permanent == this) {
-        h->m_permanent = nullptr;
-        h->m_subclassed = false;
-    }
+    if (mfc::detail::isWindow(h) && h->permanent() == this)
+        h->detachPermanent();
     m_hWnd = nullptr;
     return h;
 }
@@ -138,7 +136,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     if (!Attach(hWnd))
         return FALSE;
-    hWnd->m_subclassed = true;
+    hWnd->subclass();
     PreSubclassWindow();
     return TRUE;
 }
@@ -266,7 +264,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     if (!m_hWnd || !m_hWnd->widget())
         return;
     QWidget* w = m_hWnd->widget();
-    HWND owner = alternateOwner ? alternateOwner->m_hWnd : m_hWnd->m_parent;
+    HWND owner = alternateOwner ? alternateOwner->m_hWnd : m_hWnd->parent();
     // Over the owner while it is shown, else over the screen; kept on the screen.
     const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect();
     QRect area = screen;
@@ -309,7 +307,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
 {
     if (!mfc::detail::isWindow(m_hWnd))
         return FALSE;
-    m_hWnd->m_style = (m_hWnd->m_style & ~remove) | add;
+    m_hWnd->setStyle((m_hWnd->style() & ~remove) | add);
     return TRUE;
 }
 
@@ -564,10 +562,8 @@ void CWnd::OnPaint()
 void CWnd::OnNcDestroy()
 {
     HWND h = m_hWnd;
-    if (mfc::detail::isWindow(h) && h->m_permanent == this) {
-        h->m_permanent = nullptr;
-        h->m_subclassed = false;
-    }
+    if (mfc::detail::isWindow(h) && h->permanent() == this)
+        h->detachPermanent();
     m_hWnd = nullptr;
     PostNcDestroy();
 }
