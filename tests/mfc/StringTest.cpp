@@ -1,6 +1,8 @@
 // CString: formatting without limits or locale, trimming, searching, slicing and comparing.
 #include <afx.h>
+#include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -86,4 +88,74 @@ TEST(CString, BuffersAndEditing)
     EXPECT_EQ(s, "/tmp/a.csv");
     CString joined = CString("a") + ";" + CString("b") + 'c';
     EXPECT_EQ(joined, "a;bc");
+}
+
+// Lengths on both sides of the inline room (15 bytes) and far past it, reached by building,
+// appending, inserting and shrinking: each result must equal what std::string gives.
+TEST(CString, EditsAcrossTheInlineLimitMatchStdString)
+{
+    for (int length : {0, 1, 14, 15, 16, 31, 100}) {
+        SCOPED_TRACE(length);
+        std::string expected;
+        for (int i = 0; i < length; ++i)
+            expected += static_cast<char>('a' + i % 26);
+        CString s(expected.c_str());
+        EXPECT_EQ(s.GetLength(), length);
+        EXPECT_EQ(std::string(s.GetString()), expected);
+
+        s += "xyz";
+        expected += "xyz";
+        s.Insert(1, "--");
+        expected.insert(std::min<size_t>(1, expected.size()), "--");
+        EXPECT_EQ(s.view(), expected);
+
+        s.Delete(0, 2);
+        expected.erase(0, 2);
+        s.TrimRight("xyz");
+        expected.erase(expected.find_last_not_of("xyz") + 1);
+        EXPECT_EQ(s.view(), expected);
+        EXPECT_EQ(s.GetString()[s.GetLength()], '\0');
+
+        CString copy(s);
+        CString moved(std::move(s));
+        EXPECT_EQ(copy, moved);
+        EXPECT_TRUE(s.IsEmpty());
+        s = moved;
+        EXPECT_EQ(s.view(), expected);
+    }
+}
+
+TEST(CString, TextFromItselfAndEmbeddedZeroBytes)
+{
+    CString s("abcdefghij");
+    s += s;
+    EXPECT_EQ(s, "abcdefghijabcdefghij");
+    s.Insert(3, s.GetString() + 10);
+    EXPECT_EQ(s, "abcabcdefghijdefghijabcdefghij");
+    s = s.Mid(20);
+    EXPECT_EQ(s, "abcdefghij");
+    s.Replace("abc", s.GetString() + 7);
+    EXPECT_EQ(s, "hijdefghij");
+
+    const char bytes[] = {'a', '\0', 'b'};
+    CString zeros(bytes, 3);
+    EXPECT_EQ(zeros.GetLength(), 3);
+    EXPECT_EQ(zeros.view(), std::string_view(bytes, 3));
+    EXPECT_NE(zeros, CString("a"));
+}
+
+TEST(CString, BufferGrowsFromInlineAndKeepsTheText)
+{
+    CString s("12345");
+    char* buffer = s.GetBuffer(40);
+    EXPECT_EQ(std::string(buffer), "12345");
+    std::memcpy(buffer + 5, "67890123456789", 15);
+    s.ReleaseBuffer();
+    EXPECT_EQ(s, "1234567890123456789");
+    s.GetBuffer(0)[2] = '\0';
+    s.ReleaseBuffer();
+    EXPECT_EQ(s, "12");
+    s.GetBuffer(30);
+    s.ReleaseBuffer(1);
+    EXPECT_EQ(s, "1");
 }

@@ -2,37 +2,42 @@
 #pragma once
 
 #include <cstdarg>
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <windows.h>
 
 #define MFC_API __attribute__((visibility("default")))
 
+// 16 bytes: a string of up to 15 bytes lives inside the object, a longer one in one heap block.
+// Records hold several short strings each ("P000001", "KR", "1234567.890") by the million, and
+// std::string took 32 bytes for the same 15. Any byte may be held, NUL included.
 class MFC_API CString
 {
 public:
-    CString() = default;
-    CString(const CString&) = default;
-    CString(CString&&) noexcept = default;
+    CString() noexcept { SetInline({}); }
+    CString(const CString& other) : CString(other.view()) {}
+    CString(CString&& other) noexcept;
     CString(LPCTSTR text);
     CString(LPCTSTR text, int length);
     CString(TCHAR ch, int repeat = 1);
-    explicit CString(std::string_view text) : m_data(text) {}
-    ~CString() = default;
+    explicit CString(std::string_view text);
+    ~CString() { Release(); }
 
-    CString& operator=(const CString&) = default;
-    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other) noexcept;
     CString& operator=(LPCTSTR text);
     CString& operator=(TCHAR ch);
 
-    int GetLength() const { return static_cast<int>(m_data.size()); }
-    BOOL IsEmpty() const { return m_data.empty(); }
-    void Empty() { m_data.clear(); }
+    int GetLength() const { return static_cast<int>(Size()); }
+    BOOL IsEmpty() const { return Size() == 0; }
+    void Empty();
     TCHAR GetAt(int index) const;
     TCHAR operator[](int index) const { return GetAt(index); }
     void SetAt(int index, TCHAR ch);
-    operator LPCTSTR() const { return m_data.c_str(); }
-    LPCTSTR GetString() const { return m_data.c_str(); }
+    operator LPCTSTR() const { return Data(); }
+    LPCTSTR GetString() const { return Data(); }
 
     CString& operator+=(const CString& other);
     CString& operator+=(LPCTSTR text);
@@ -87,11 +92,48 @@ public:
     LPTSTR GetBuffer(int minLength = 0);
     void ReleaseBuffer(int newLength = -1);
 
-    const std::string& str() const { return m_data; }
-    std::string_view view() const { return m_data; }
+    std::string_view view() const { return {Data(), Size()}; }
 
 private:
-    std::string m_data;
+    // Inline, the last byte holds the unused inline room, so a string of exactly 15 bytes has its
+    // terminator there. On the heap that byte is kHeapTag, the first eight bytes point at the
+    // block, the next four hold the length, and the block starts with its capacity.
+    static constexpr std::size_t kInlineCapacity = 15;
+    static constexpr std::size_t kLast = 15;
+    static constexpr unsigned char kHeapTag = 0xFF;
+    static constexpr std::size_t kHeader = sizeof(std::size_t);
+
+    bool OnHeap() const { return static_cast<unsigned char>(m_bytes[kLast]) == kHeapTag; }
+    char* Block() const
+    {
+        char* block;
+        std::memcpy(&block, m_bytes, sizeof block);
+        return block;
+    }
+    const char* Data() const { return OnHeap() ? Block() + kHeader : m_bytes; }
+    char* Data() { return OnHeap() ? Block() + kHeader : m_bytes; }
+    std::size_t Size() const
+    {
+        if (!OnHeap())
+            return kInlineCapacity - static_cast<unsigned char>(m_bytes[kLast]);
+        std::uint32_t size;
+        std::memcpy(&size, m_bytes + sizeof(char*), sizeof size);
+        return size;
+    }
+    std::size_t Capacity() const;
+    void SetInline(std::string_view text);
+    // Shortens or lengthens (within the capacity) and writes the terminator; new bytes are
+    // undefined until written.
+    void SetSize(std::size_t size);
+    // Room for capacity bytes and the terminator, keeping the contents.
+    void Reserve(std::size_t capacity);
+    // Makes the count bytes at first become text, which may point into this string.
+    void Splice(std::size_t first, std::size_t count, std::string_view text);
+    void Assign(std::string_view text) { Splice(0, Size(), text); }
+    void Append(std::string_view text) { Splice(Size(), 0, text); }
+    void Release();
+
+    alignas(8) char m_bytes[16];
 };
 
 MFC_API bool operator==(const CString& a, const CString& b);

@@ -2,9 +2,13 @@
 #include <QString>
 #include <afxstr.h>
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <locale.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -63,60 +67,175 @@ int sign(int v)
 
 } // namespace
 
-CString::CString(LPCTSTR text) : m_data(text ? text : "") {}
+// The 16-byte storage: a block holds its capacity, then capacity bytes and the terminator.
+static_assert(sizeof(CString) == 16, "CString grew past its 16 bytes");
+
+CString::CString(CString&& other) noexcept
+{
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    other.SetInline({});
+}
+
+CString::CString(std::string_view text)
+{
+    SetInline({});
+    Assign(text);
+}
+
+CString& CString::operator=(const CString& other)
+{
+    if (this != &other)
+        Assign(other.view());
+    return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.SetInline({});
+    }
+    return *this;
+}
+
+void CString::Empty()
+{
+    SetSize(0);
+}
+
+std::size_t CString::Capacity() const
+{
+    if (!OnHeap())
+        return kInlineCapacity;
+    std::size_t capacity;
+    std::memcpy(&capacity, Block(), sizeof capacity);
+    return capacity;
+}
+
+void CString::SetInline(std::string_view text)
+{
+    assert(text.size() <= kInlineCapacity && "text too long to hold inline");
+    std::memset(m_bytes, 0, sizeof m_bytes);
+    if (!text.empty())
+        std::memcpy(m_bytes, text.data(), text.size());
+    m_bytes[kLast] = static_cast<char>(kInlineCapacity - text.size());
+}
+
+void CString::SetSize(std::size_t size)
+{
+    assert(size <= Capacity() && "size beyond the capacity");
+    if (!OnHeap()) {
+        m_bytes[size] = '\0';
+        m_bytes[kLast] = static_cast<char>(kInlineCapacity - size);
+        return;
+    }
+    Block()[kHeader + size] = '\0';
+    const auto length = static_cast<std::uint32_t>(size);
+    std::memcpy(m_bytes + sizeof(char*), &length, sizeof length);
+}
+
+void CString::Reserve(std::size_t capacity)
+{
+    if (capacity <= Capacity())
+        return;
+    if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("CString longer than 2 GB");
+    const std::size_t size = Size();
+    char* block = new char[kHeader + capacity + 1];
+    std::memcpy(block, &capacity, sizeof capacity);
+    std::memcpy(block + kHeader, Data(), size);
+    Release();
+    std::memcpy(m_bytes, &block, sizeof block);
+    m_bytes[kLast] = static_cast<char>(kHeapTag);
+    SetSize(size);
+}
+
+void CString::Splice(std::size_t first, std::size_t count, std::string_view text)
+{
+    const std::size_t size = Size();
+    assert(first <= size && count <= size - first && "range outside the string");
+    const char* data = Data();
+    if (!text.empty() && text.data() < data + size && data < text.data() + text.size()) {
+        // Text from this string itself (s += s, s.Insert(0, s)): the moves below would change it.
+        const std::string copy(text);
+        Splice(first, count, copy);
+        return;
+    }
+    const std::size_t newSize = size - count + text.size();
+    if (newSize > Capacity())
+        Reserve(std::max(newSize, 2 * Capacity()));
+    char* bytes = Data();
+    std::memmove(bytes + first + text.size(), bytes + first + count, size - first - count);
+    if (!text.empty())
+        std::memcpy(bytes + first, text.data(), text.size());
+    SetSize(newSize);
+}
+
+void CString::Release()
+{
+    if (OnHeap())
+        delete[] Block();
+}
+
+CString::CString(LPCTSTR text) : CString(std::string_view(text ? text : "")) {}
 
 CString::CString(LPCTSTR text, int length)
+    : CString(text && length > 0 ? std::string_view(text, static_cast<size_t>(length))
+                                 : std::string_view())
 {
-    if (text && length > 0)
-        m_data.assign(text, static_cast<size_t>(length));
 }
 
 CString::CString(TCHAR ch, int repeat)
 {
-    if (repeat > 0)
-        m_data.assign(static_cast<size_t>(repeat), ch);
+    SetInline({});
+    if (repeat <= 0)
+        return;
+    Reserve(static_cast<size_t>(repeat));
+    std::memset(Data(), ch, static_cast<size_t>(repeat));
+    SetSize(static_cast<size_t>(repeat));
 }
 
 CString& CString::operator=(LPCTSTR text)
 {
-    m_data = text ? text : "";
+    Assign(text ? text : "");
     return *this;
 }
 
 CString& CString::operator=(TCHAR ch)
 {
-    m_data.assign(1, ch);
+    Assign(std::string_view(&ch, 1));
     return *this;
 }
 
 TCHAR CString::GetAt(int index) const
 {
     assert(index >= 0 && index < GetLength() && "CString index out of range");
-    return m_data[static_cast<size_t>(index)];
+    return Data()[index];
 }
 
 void CString::SetAt(int index, TCHAR ch)
 {
     assert(index >= 0 && index < GetLength() && "CString index out of range");
-    m_data[static_cast<size_t>(index)] = ch;
+    Data()[index] = ch;
 }
 
 CString& CString::operator+=(const CString& other)
 {
-    m_data += other.m_data;
+    Append(other.view());
     return *this;
 }
 
 CString& CString::operator+=(LPCTSTR text)
 {
     if (text)
-        m_data += text;
+        Append(text);
     return *this;
 }
 
 CString& CString::operator+=(TCHAR ch)
 {
-    m_data += ch;
+    Append(std::string_view(&ch, 1));
     return *this;
 }
 
@@ -152,7 +271,7 @@ void CString::Format(LPCTSTR format, ...)
 {
     va_list args;
     va_start(args, format);
-    m_data = formatV(format, args);
+    Assign(formatV(format, args));
     va_end(args);
 }
 
@@ -160,29 +279,30 @@ void CString::AppendFormat(LPCTSTR format, ...)
 {
     va_list args;
     va_start(args, format);
-    m_data += formatV(format, args);
+    Append(formatV(format, args));
     va_end(args);
 }
 
 int CString::Compare(LPCTSTR other) const
 {
-    return sign(std::strcmp(m_data.c_str(), other ? other : ""));
+    return sign(std::strcmp(Data(), other ? other : ""));
 }
 
 int CString::CompareNoCase(LPCTSTR other) const
 {
-    std::string_view b = other ? other : "";
-    if (isAscii(m_data) && isAscii(b)) {
-        size_t n = std::min(m_data.size(), b.size());
+    const std::string_view a = view();
+    const std::string_view b = other ? other : "";
+    if (isAscii(a) && isAscii(b)) {
+        size_t n = std::min(a.size(), b.size());
         for (size_t i = 0; i < n; ++i) {
-            char x = asciiLower(m_data[i]);
+            char x = asciiLower(a[i]);
             char y = asciiLower(b[i]);
             if (x != y)
                 return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
         }
-        return m_data.size() == b.size() ? 0 : (m_data.size() < b.size() ? -1 : 1);
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
-    QString qa = QString::fromUtf8(m_data.data(), static_cast<qsizetype>(m_data.size()));
+    QString qa = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
     QString qb = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
     return sign(qa.compare(qb, Qt::CaseInsensitive));
 }
@@ -196,8 +316,7 @@ CString CString::Mid(int first, int count) const
 {
     first = std::clamp(first, 0, GetLength());
     count = std::clamp(count, 0, GetLength() - first);
-    return CString(
-        std::string_view(m_data).substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+    return CString(view().substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
 CString CString::Left(int count) const
@@ -213,26 +332,26 @@ CString CString::Right(int count) const
 
 static int toIndex(size_t pos)
 {
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+    return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::Find(TCHAR ch, int start) const
 {
     if (start < 0 || start > GetLength())
         return -1;
-    return toIndex(m_data.find(ch, static_cast<size_t>(start)));
+    return toIndex(view().find(ch, static_cast<size_t>(start)));
 }
 
 int CString::Find(LPCTSTR sub, int start) const
 {
     if (!sub || start < 0 || start > GetLength())
         return -1;
-    return toIndex(m_data.find(sub, static_cast<size_t>(start)));
+    return toIndex(view().find(sub, static_cast<size_t>(start)));
 }
 
 int CString::ReverseFind(TCHAR ch) const
 {
-    return toIndex(m_data.rfind(ch));
+    return toIndex(view().rfind(ch));
 }
 
 CString& CString::Trim()
@@ -259,8 +378,8 @@ CString& CString::TrimLeft(TCHAR target)
 }
 CString& CString::TrimLeft(LPCTSTR targets)
 {
-    size_t n = m_data.find_first_not_of(targets ? targets : "");
-    m_data.erase(0, n == std::string::npos ? m_data.size() : n);
+    const size_t n = view().find_first_not_of(targets ? targets : "");
+    Splice(0, n == std::string_view::npos ? Size() : n, {});
     return *this;
 }
 
@@ -275,17 +394,18 @@ CString& CString::TrimRight(TCHAR target)
 }
 CString& CString::TrimRight(LPCTSTR targets)
 {
-    size_t n = m_data.find_last_not_of(targets ? targets : "");
-    m_data.erase(n == std::string::npos ? 0 : n + 1);
+    const size_t n = view().find_last_not_of(targets ? targets : "");
+    SetSize(n == std::string_view::npos ? 0 : n + 1);
     return *this;
 }
 
 int CString::Replace(TCHAR oldCh, TCHAR newCh)
 {
     int n = 0;
-    for (char& c : m_data) {
-        if (c == oldCh) {
-            c = newCh;
+    char* data = Data();
+    for (size_t i = 0; i < Size(); ++i) {
+        if (data[i] == oldCh) {
+            data[i] = newCh;
             ++n;
         }
     }
@@ -298,24 +418,29 @@ int CString::Replace(LPCTSTR oldText, LPCTSTR newText)
     std::string_view to = newText ? newText : "";
     if (from.empty())
         return 0;
+    const std::string_view all = view();
     int n = 0;
     std::string out;
     size_t pos = 0;
-    for (size_t hit; (hit = m_data.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-        out.append(m_data, pos, hit - pos);
+    for (size_t hit; (hit = all.find(from, pos)) != std::string_view::npos;
+         pos = hit + from.size()) {
+        out.append(all, pos, hit - pos);
         out.append(to);
         ++n;
     }
-    out.append(m_data, pos);
-    m_data = std::move(out);
+    if (n == 0)
+        return 0;
+    out.append(all.substr(pos));
+    Assign(out);
     return n;
 }
 
 int CString::Remove(TCHAR ch)
 {
-    auto end = std::remove(m_data.begin(), m_data.end(), ch);
-    int n = static_cast<int>(m_data.end() - end);
-    m_data.erase(end, m_data.end());
+    char* data = Data();
+    char* end = std::remove(data, data + Size(), ch);
+    const int n = static_cast<int>(data + Size() - end);
+    SetSize(static_cast<size_t>(end - data));
     return n;
 }
 
@@ -328,41 +453,43 @@ int CString::Insert(int index, TCHAR ch)
 int CString::Insert(int index, LPCTSTR text)
 {
     index = std::clamp(index, 0, GetLength());
-    m_data.insert(static_cast<size_t>(index), text ? text : "");
+    Splice(static_cast<size_t>(index), 0, text ? text : "");
     return GetLength();
 }
 
 int CString::Delete(int index, int count)
 {
     if (index >= 0 && index < GetLength() && count > 0)
-        m_data.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+        Splice(static_cast<size_t>(index),
+               std::min(static_cast<size_t>(count), Size() - static_cast<size_t>(index)), {});
     return GetLength();
 }
 
 LPTSTR CString::GetBuffer(int minLength)
 {
     if (minLength > GetLength()) {
-        size_t old = m_data.size();
-        m_data.resize(static_cast<size_t>(minLength));
-        std::fill(m_data.begin() + static_cast<std::ptrdiff_t>(old), m_data.end(), '\0');
+        const size_t old = Size();
+        Reserve(static_cast<size_t>(minLength));
+        std::memset(Data() + old, 0, static_cast<size_t>(minLength) - old);
+        SetSize(static_cast<size_t>(minLength));
     }
-    return m_data.data();
+    return Data();
 }
 
 void CString::ReleaseBuffer(int newLength)
 {
     if (newLength < 0)
-        newLength = static_cast<int>(std::strlen(m_data.c_str()));
-    m_data.resize(static_cast<size_t>(std::min(newLength, GetLength())));
+        newLength = static_cast<int>(strnlen(Data(), Size()));
+    SetSize(static_cast<size_t>(std::min(newLength, GetLength())));
 }
 
 bool operator==(const CString& a, const CString& b)
 {
-    return a.str() == b.str();
+    return a.view() == b.view();
 }
 bool operator==(const CString& a, LPCTSTR b)
 {
-    return a.str() == (b ? b : "");
+    return a.view() == (b ? b : "");
 }
 bool operator==(LPCTSTR a, const CString& b)
 {
@@ -382,5 +509,5 @@ bool operator!=(LPCTSTR a, const CString& b)
 }
 bool operator<(const CString& a, const CString& b)
 {
-    return a.str() < b.str();
+    return a.view() < b.view();
 }
