@@ -196,6 +196,17 @@ TEST_F(Selection, PromptsAndMessages)
     EXPECT_EQ(transcript, "\nSelect objects: P\n\nSelect objects: \n|3 found");
 }
 
+// The previous set keeps the order of the pick, out of drawing order and across stretches of
+// neighbouring objects.
+TEST_F(Selection, PreviousKeepsThePickedOrder)
+{
+    std::vector<int> first, previous;
+    ASSERT_EQ(pick({"100,100", "W 5,5 15,15", "30,30", ""}, first), RTNORM);
+    EXPECT_EQ(first, (std::vector<int>{3, 0, 1, 7}));
+    ASSERT_EQ(pick({"P", ""}, previous), RTNORM);
+    EXPECT_EQ(previous, first);
+}
+
 TEST_F(Selection, Filters)
 {
     struct Case

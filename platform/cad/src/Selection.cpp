@@ -250,12 +250,7 @@ std::vector<AcDbObjectId> lastEntity(const AcDbDatabase& db)
 
 std::vector<AcDbObjectId> previousEntities(const AcDbDatabase& db)
 {
-    std::vector<AcDbObjectId> ids;
-    for (const AcDbObjectId& id : detail::previousSelection()) {
-        if (id.databaseSerial() == cad::serial(db))
-            ids.push_back(id);
-    }
-    return ids;
+    return detail::previousSelection().ids(cad::serial(db));
 }
 
 // A pick takes the nearest entity under the pick box that passes the filter, so that a point
@@ -430,7 +425,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
 
     if (session.ids().empty())
         return RTERROR;
-    detail::previousSelection() = session.ids();
+    detail::previousSelection().assign(session.ids());
     if (!detail::openSelectionSet(std::move(session.ids()), ss))
         return RTERROR;
     return RTNORM;

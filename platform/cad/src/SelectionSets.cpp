@@ -4,6 +4,7 @@
 #include "aced.h"
 
 #include <array>
+#include <cassert>
 
 namespace cad::detail {
 namespace {
@@ -71,9 +72,37 @@ const std::vector<AcDbObjectId>* selectionSet(const ads_name name)
     return slot ? &slot->ids : nullptr;
 }
 
-std::vector<AcDbObjectId>& previousSelection()
+void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
 {
-    static std::vector<AcDbObjectId> s_previous;
+    m_runs.clear();
+    m_count = ids.size();
+    m_databaseSerial = ids.empty() ? 0 : ids.front().databaseSerial();
+    for (const AcDbObjectId& id : ids) {
+        assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
+        if (!m_runs.empty() && m_runs.back().firstIndex + m_runs.back().count == id.index())
+            ++m_runs.back().count;
+        else
+            m_runs.push_back(Run{id.index(), 1});
+    }
+    m_runs.shrink_to_fit();
+}
+
+std::vector<AcDbObjectId> IdRuns::ids(Adesk::UInt32 databaseSerial) const
+{
+    std::vector<AcDbObjectId> ids;
+    if (databaseSerial != m_databaseSerial)
+        return ids;
+    ids.reserve(m_count);
+    for (const Run& run : m_runs) {
+        for (Adesk::UInt32 i = 0; i < run.count; ++i)
+            ids.push_back(AcDbObjectId::fromParts(databaseSerial, run.firstIndex + i));
+    }
+    return ids;
+}
+
+IdRuns& previousSelection()
+{
+    static IdRuns s_previous;
     return s_previous;
 }
 
