@@ -73,6 +73,18 @@ TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
                           "CIRCLE\t0\t\n");
 }
 
+TEST_F(DxfInfo, CodepageGivenInEitherFormWins)
+{
+    write(encode(drawing("AC1015", {}), Form::Crlf));
+    for (const auto& args : {std::vector<std::string>{"--codepage", "ANSI_1251", path()},
+                             std::vector<std::string>{"--codepage=ANSI_1251", path()}}) {
+        SCOPED_TRACE(args[0]);
+        const testsupport::ProcessResult result = run(args);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.out.rfind("version AC1015\ncodepage ANSI_1251\n", 0), 0u) << result.out;
+    }
+}
+
 TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
 {
     write("  0\nSECTION\n  2\nENTITIES\n 1O\nx\n");

@@ -8,26 +8,30 @@
 #include <cstdio>
 #include <cstring>
 #include <dbents.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-void usage(std::FILE* out)
+constexpr const char* kSynopsis = "usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n";
+
+void help()
 {
-    std::fputs("usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n"
-               "Shows what the DXF reader takes from DRAWING: version, code page, units, layers,\n"
+    std::fputs(kSynopsis, stdout);
+    std::fputs("Shows what the DXF reader takes from DRAWING: version, code page, units, layers,\n"
                "and how many entities of each type each layer holds.\n"
                "\n"
                "  --entities       also one tab-separated line per model-space entity\n"
                "  --codepage NAME  read a drawing before AC1021 in this code page, whatever it\n"
                "                   declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
                "  -h, --help       this text\n"
+               "A value may also follow its option after \"=\" (--codepage=ANSI_1251).\n"
                "\n"
-               "Exit status: 0 read; 1 bad options; 2 the drawing cannot be read.\n"
+               "Exit status: 0 read; 2 bad options, or the drawing cannot be read.\n"
                "Reader warnings (tolerated oddities) go to standard error.\n"
                "Example: dxfinfo --codepage ANSI_1251 survey.dxf\n",
-               out);
+               stdout);
 }
 
 std::string number(double value)
@@ -110,49 +114,74 @@ void print(const dxf::Drawing& drawing, bool entities)
     });
 }
 
+struct Arguments
+{
+    bool entities = false;
+    bool help = false;
+    dxf::ReadOptions options;
+    std::string path;
+};
+
+// The command line, or why it cannot be used (a usage error, exit status 2). The value of
+// --codepage follows it as the next argument or after "=".
+constexpr std::string_view kCodepageEquals = "--codepage=";
+
+std::optional<std::string> parse(int argc, char** argv, Arguments& parsed)
+{
+    bool haveDrawing = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--entities") {
+            parsed.entities = true;
+        } else if (arg == "-h" || arg == "--help") {
+            parsed.help = true;
+        } else if (arg == "--codepage" || arg.starts_with(kCodepageEquals)) {
+            const bool attached = arg != "--codepage";
+            if (attached && arg.size() == kCodepageEquals.size())
+                return "option --codepage= needs a value after \"=\"";
+            if (!attached && i + 1 == argc)
+                return "option --codepage needs a value";
+            parsed.options.codepage =
+                attached ? std::string(arg.substr(kCodepageEquals.size())) : argv[++i];
+            if (!dxf::isKnownCodepage(parsed.options.codepage))
+                return "unknown code page \"" + parsed.options.codepage +
+                       "\"; known: " + dxf::knownCodepageList();
+        } else if (!arg.empty() && arg[0] == '-') {
+            return "unknown option " + std::string(arg);
+        } else if (haveDrawing) {
+            return "more than one drawing given (\"" + parsed.path + "\" and \"" +
+                   std::string(arg) + "\")";
+        } else {
+            parsed.path = arg;
+            haveDrawing = true;
+        }
+    }
+    if (!haveDrawing && !parsed.help)
+        return "no drawing given";
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool entities = false;
-    dxf::ReadOptions options;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--entities") {
-            entities = true;
-        } else if (arg == "--codepage" && i + 1 < argc) {
-            options.codepage = argv[++i];
-            if (!dxf::isKnownCodepage(options.codepage)) {
-                std::fprintf(stderr, "dxfinfo: unknown code page \"%s\"; known: %s\n",
-                             options.codepage.c_str(), dxf::knownCodepageList().c_str());
-                return 1;
-            }
-        } else if (arg == "-h" || arg == "--help") {
-            usage(stdout);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "dxfinfo: unknown option %s\n", argv[i]);
-            usage(stderr);
-            return 1;
-        } else if (!path) {
-            path = argv[i];
-        } else {
-            usage(stderr);
-            return 1;
-        }
+    Arguments arguments;
+    if (const auto error = parse(argc, argv, arguments)) {
+        std::fprintf(stderr, "dxfinfo: %s\n%s", error->c_str(), kSynopsis);
+        return 2;
     }
-    if (!path) {
-        usage(stderr);
-        return 1;
+    if (arguments.help) {
+        help();
+        return 0;
     }
-    const dxf::Drawing drawing = dxf::openDrawing(path, options);
+    const std::string& path = arguments.path;
+    const dxf::Drawing drawing = dxf::openDrawing(path, arguments.options);
     for (const std::string& line : drawing.warnings.summary())
-        std::fprintf(stderr, "%s: warning: %s\n", path, line.c_str());
+        std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), line.c_str());
     if (!drawing.ok()) {
         std::fprintf(stderr, "%s\n", drawing.error->message().c_str());
         return 2;
     }
-    print(drawing, entities);
+    print(drawing, arguments.entities);
     return 0;
 }
