@@ -35,6 +35,7 @@ const char* helpText()
            "                       declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
            "  --windows-version V  the version GetVersionExA reports, MAJOR.MINOR[,nt|windows]\n"
            "  -h, --help           this text\n"
+           "A value may also follow its option after \"=\" (--script=FILE).\n"
            "\n"
            "Exit status: 0 the script ended; 1 a script line could not be applied or a command\n"
            "failed; 2 bad options, a script or drawing that cannot be read, or (batch) a\n"
@@ -43,12 +44,47 @@ const char* helpText()
            "Example: cadhost --batch --script export.scr --report run.txt survey.dxf\n";
 }
 
+namespace {
+
+// A long option's value follows it as the next argument or after "=" (--script=FILE).
+struct Argument
+{
+    std::string name;
+    std::optional<std::string> attached; // the value after "=", if the argument has one
+};
+
+Argument split(const std::string& arg)
+{
+    const std::size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+bool takesValue(const std::string& name)
+{
+    return name == "--script" || name == "--load" || name == "--profile" ||
+           name == "--windows-version" || name == "--codepage" || name == "--report";
+}
+
+} // namespace
+
 Result<Options, OptionError> parseOptions(const std::vector<std::string>& args)
 {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        const Argument argument = split(args[i]);
+        const std::string& arg = argument.name;
+        const std::optional<std::string>& attached = argument.attached;
+        if (attached && (arg == "--batch" || arg == "--help"))
+            return failure(OptionError{"option " + arg + " takes no value"});
+        if (attached && !takesValue(arg))
+            return failure(OptionError{"unknown option \"" + args[i] + "\""});
+        if (attached && attached->empty())
+            return failure(OptionError{"option " + arg + "= needs a value after \"=\""});
         auto value = [&]() -> std::optional<std::string> {
+            if (attached)
+                return attached;
             if (i + 1 >= args.size())
                 return std::nullopt;
             return args[++i];
@@ -57,8 +93,7 @@ Result<Options, OptionError> parseOptions(const std::vector<std::string>& args)
             options.batch = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
-        } else if (arg == "--script" || arg == "--load" || arg == "--profile" ||
-                   arg == "--windows-version" || arg == "--codepage" || arg == "--report") {
+        } else if (takesValue(arg)) {
             const auto v = value();
             if (!v)
                 return failure(OptionError{"option " + arg + " needs a value"});

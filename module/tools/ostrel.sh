@@ -17,7 +17,7 @@ usage() {
 usage: ostrel COMMAND [ARGS]
 
   export    DRAWING... [-o OUT] [options]   export the surveyed points (ostrel export --help)
-  editor    [DRAWING]   open the cadhost window with the module loaded
+  editor    [--codepage NAME] [DRAWING]   open the cadhost window with the module loaded
 
 Exit status: 0 done; 1 an export failed; 2 bad options or input.
 Example: ostrel export survey.dxf -o punkte.txt
@@ -44,6 +44,7 @@ module's own command and dialogs: one line per location, number, value code, x, 
                         ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
   --jobs N              drawings exported at once (default: the number of cores)
   -h, --help            this text
+A value may also follow its option after = (--output=punkte.txt).
 
 Exit status: 0 every export written; 1 an export failed (its file is left as it was);
 2 bad options, a drawing that cannot be read, or a layer the drawing does not have;
@@ -528,6 +529,17 @@ export_many() {
     return $worst
 }
 
+# Whether the argument is a long option of the list with its value after "=" (--output=F); an
+# empty value there is refused, as "--output=" is more likely a slip than a wish for no name.
+attached_value() {
+    local command=$1 options=" $2 " arg=$3
+    [[ $arg == --?*=* && $options == *" ${arg%%=*} "* ]] || return 1
+    if [ -z "${arg#*=}" ]; then
+        echo "ostrel $command: ${arg%%=*}= needs a value after =" >&2
+        exit 2
+    fi
+}
+
 cmd_export() {
     local out="" value
     local -a inputs=()
@@ -536,6 +548,11 @@ cmd_export() {
     jobs=$(nproc 2>/dev/null || echo 1)
     declare -gA given=()
     while [ $# -gt 0 ]; do
+        # Here $1 is always an option or a drawing, never a value: --output=F is --output F.
+        if attached_value export "--output --point-layer --number-layer --height-layer \
+            --delimiter --codepage --jobs" "$1"; then
+            set -- "${1%%=*}" "${1#*=}" "${@:2}"
+        fi
         case "$1" in
             -o | --output | --point-layer | --number-layer | --height-layer | --delimiter | \
                 --codepage | --jobs)
@@ -606,28 +623,51 @@ cmd_export() {
 
 # The cadhost window with the module loaded; a drawing given is opened at start.
 cmd_editor() {
-    case "${1:-}" in
-        -h | --help)
-            cat <<'USAGE'
-usage: ostrel editor [DRAWING]
+    local args=(--load "$libdir/ostrel.arx")
+    local -a drawings=()
+    while [ $# -gt 0 ]; do
+        if attached_value editor --codepage "$1"; then
+            set -- "${1%%=*}" "${1#*=}" "${@:2}"
+        fi
+        case "$1" in
+            -h | --help)
+                cat <<'USAGE'
+usage: ostrel editor [--codepage NAME] [DRAWING]
 Opens the cadhost window with the module loaded, and DRAWING (a DXF file) in it.
+
+  --codepage NAME       read a drawing before AC1021 in this code page, whatever it declares
+                        ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
+  -h, --help            this text
+A value may also follow its option after = (--codepage=ANSI_1251).
 
 Exit status: 0 the window was closed; 2 bad arguments or no display.
 Example: ostrel editor survey.dxf
 USAGE
-            return 0 ;;
-    esac
-    if [ $# -gt 1 ]; then
-        echo "usage: ostrel editor [DRAWING]" >&2
+                return 0 ;;
+            --codepage)
+                if [ $# -lt 2 ]; then
+                    echo "ostrel editor: $1 needs a value" >&2
+                    exit 2
+                fi
+                args+=(--codepage "$2")
+                shift 2 ;;
+            --) shift; drawings+=("$@"); break ;;
+            -*)
+                echo "ostrel editor: unknown option $1 (ostrel editor --help lists them)" >&2
+                exit 2 ;;
+            *) drawings+=("$1"); shift ;;
+        esac
+    done
+    if [ ${#drawings[@]} -gt 1 ]; then
+        echo "usage: ostrel editor [--codepage NAME] [DRAWING]" >&2
         exit 2
     fi
     if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "ostrel editor: no display (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM)" >&2
         exit 2
     fi
-    local args=(--load "$libdir/ostrel.arx")
-    if [ $# -eq 1 ]; then
-        args+=(-- "$1")
+    if [ ${#drawings[@]} -eq 1 ]; then
+        args+=(-- "${drawings[0]}")
     fi
     exec "$cadhost" "${args[@]}"
 }

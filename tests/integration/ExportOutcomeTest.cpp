@@ -5,6 +5,7 @@
 
 #include <ProcessRun.h>
 #include <acui/DialogData.h>
+#include <dxf/Encoding.h>
 #include <gtest/gtest.h>
 
 using namespace ostreltest;
@@ -360,6 +361,54 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.out.rfind(std::string("usage: ./ostrel ") + command, 0), 0u) << run.out;
         EXPECT_NE(run.out.find("Example: ./ostrel " + std::string(command)), std::string::npos);
+    }
+}
+
+TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
+{
+    const std::string cadhost = OSTREL_BIN_DIR "/cadhost";
+    const std::string dxfinfo = OSTREL_BIN_DIR "/dxfinfo";
+    const std::string cadhostUsage = "usage: cadhost [--batch] [--script FILE] [--report FILE] "
+                                     "[--load MODULE]...\n"
+                                     "               [--profile DIR] [--codepage NAME]\n"
+                                     "               [--windows-version MAJOR.MINOR[,PLATFORM]] "
+                                     "[DRAWING]\n";
+    const std::string dxfinfoUsage = "usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n";
+    const struct
+    {
+        std::vector<std::string> command;
+        std::string err;
+    } cases[] = {
+        {{kUserCommand, "export", "a.dxf", "--bogus"},
+         "ostrel export: unknown option --bogus (ostrel export --help lists them)\n"},
+        {{kUserCommand, "export", "a.dxf", "--output="},
+         "ostrel export: --output= needs a value after =\n"},
+        {{kUserCommand, "export", "a.dxf", "--jobs=0"},
+         "ostrel export: --jobs needs a number of 1 or more, not '0'\n"},
+        {{kUserCommand, "editor", "--bogus"},
+         "ostrel editor: unknown option --bogus (ostrel editor --help lists them)\n"},
+        {{kUserCommand, "editor", "--codepage="},
+         "ostrel editor: --codepage= needs a value after =\n"},
+        {{kUserCommand, "editor", "--codepage"}, "ostrel editor: --codepage needs a value\n"},
+        // The value reaches cadhost, which refuses it before a window opens.
+        {{kUserCommand, "editor", "--codepage=KOI9", "a.dxf"},
+         "cadhost: --codepage \"KOI9\" is not a code page this system converts; known: " +
+             dxf::knownCodepageList() + "\ncadhost: see cadhost --help\n"},
+        {{cadhost, "--bogus"}, "cadhost: unknown option \"--bogus\"\n" + cadhostUsage},
+        {{cadhost, "--report="},
+         "cadhost: option --report= needs a value after \"=\"\n" + cadhostUsage},
+        {{dxfinfo, "--bogus", "a.dxf"}, "dxfinfo: unknown option --bogus\n" + dxfinfoUsage},
+        {{dxfinfo, "--codepage=", "a.dxf"},
+         "dxfinfo: option --codepage= needs a value after \"=\"\n" + dxfinfoUsage},
+        {{dxfinfo, "--codepage"}, "dxfinfo: option --codepage needs a value\n" + dxfinfoUsage},
+        {{dxfinfo}, "dxfinfo: no drawing given\n" + dxfinfoUsage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const RunResult run = m_ws.RunProgram(c.command);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
     }
 }
 

@@ -69,6 +69,17 @@ TEST_F(ExportScript, WritesTheFileAndLeavesTheUserSettingsAlone)
               (std::map<std::string, std::string>{{"Delimiter", "|"}, {"LayerPoint", "Alt"}}));
 }
 
+TEST_F(ExportScript, LongOptionsTakeTheirValueAfterEqualsToo)
+{
+    const std::string drawing = Survey();
+    const std::string out = m_ws.Path("a=b.txt").string();
+    const RunResult run =
+        Export({drawing, "--output=" + out, "--point-layer=Punkte", "--number-layer=Nummer",
+                "--height-layer", "Hoehe", "--delimiter==", "--codepage=ANSI_1252", "--jobs=1"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(Workspace::ReadFile(out), "1r=KR=1.00=2.00=9.5\r\n2====\r\n");
+}
+
 TEST_F(ExportScript, ValuesThatLookLikeScriptLinesAreOnlyValues)
 {
     const std::string drawing = Survey();
