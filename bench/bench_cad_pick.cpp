@@ -110,11 +110,13 @@ void BM_PickAll(benchmark::State& state)
     cad::setWorkingDatabase(nullptr);
 }
 
-// A click in the window: the entity nearest to a point, and a small window box about it.
+// A click in the window: the entity nearest to a point, and a small window box about it. The
+// first query after a change builds the spatial index; BM_PickIndexBuild times that one.
 void BM_PickAtPoint(benchmark::State& state)
 {
     const auto db = survey(int(state.range(0)));
     const AcGePoint2d at(4500000.0 + 1234 * 0.731, 5600000.0 + 234 * 1.37);
+    benchmark::DoNotOptimize(cad::entityAtPoint(*db, at, 0.5));
     for (auto _ : state) {
         benchmark::DoNotOptimize(cad::entityAtPoint(*db, at, 0.5));
         benchmark::DoNotOptimize(cad::entitiesInBox(*db, {at.x - 2, at.y - 2}, {at.x + 2, at.y + 2},
@@ -122,9 +124,35 @@ void BM_PickAtPoint(benchmark::State& state)
     }
 }
 
+void BM_PickIndexBuild(benchmark::State& state)
+{
+    const auto db = survey(int(state.range(0)));
+    const AcGePoint2d at(4500000.0 + 1234 * 0.731, 5600000.0 + 234 * 1.37);
+    const AcDbObjectId changed = cad::entityAtPoint(*db, at, 0.5);
+    for (auto _ : state) {
+        // Opening an object for write and closing it again stands for a change of the drawing.
+        AcDbEntity* entity = nullptr;
+        acdbOpenAcDbEntity(entity, changed, AcDb::kForWrite);
+        entity->close();
+        benchmark::DoNotOptimize(cad::entityAtPoint(*db, at, 0.5));
+    }
+}
+
+// A window drag over the whole drawing: every entity inside.
+void BM_PickWindowAll(benchmark::State& state)
+{
+    const auto db = survey(int(state.range(0)));
+    const AcGePoint2d min(4000000.0, 5000000.0), max(5000000.0, 6000000.0);
+    benchmark::DoNotOptimize(cad::entitiesInBox(*db, min, max, cad::BoxMode::Window));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cad::entitiesInBox(*db, min, max, cad::BoxMode::Crossing).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildDrawing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PickAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAtPoint)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickIndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickWindowAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

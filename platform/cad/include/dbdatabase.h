@@ -13,7 +13,10 @@
 
 namespace cad {
 class DatabaseBuilder;
+namespace detail {
+class SpatialIndex;
 }
+} // namespace cad
 
 // Every object has a slot in the database's object table; its id is (database serial, slot).
 // Entities of model and paper space sit in the table in drawing order (the order of appending),
@@ -69,6 +72,9 @@ private:
     AcDbObjectId m_layerZero;
     Adesk::UInt32 m_serial = 0;
     std::uint64_t m_blockChanges = 1; // counts changes to any block, for the blocks' extents
+    std::uint64_t m_changes = 0;      // counts appends and closings after a write, for the index
+    Adesk::UInt32 m_writersOpen = 0;  // objects open for write now
+    mutable std::unique_ptr<cad::detail::SpatialIndex> m_spatialIndex; // built by the first pick
     Adesk::Int16 m_lunits = 2;
     Adesk::Int16 m_luprec = 4;
     Adesk::Int16 m_dimzin = -1; // -1: not stored, follow $MEASUREMENT

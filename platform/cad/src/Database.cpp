@@ -1,6 +1,7 @@
 // The drawing database: object table, layer and block tables, header variables, the registry of
 // live databases, and the working database.
 #include "ObjectAccess.h"
+#include "SpatialIndex.h"
 #include "accmd.h"
 #include "acdocman.h"
 #include "aced.h"
@@ -51,6 +52,7 @@ AcDbObjectId AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Adesk::
     const auto index = Adesk::UInt32(m_objects.size());
     ObjectAccess::attach(*object, this, index, handle);
     m_objects.push_back(std::move(object));
+    ++m_changes;
     return AcDbObjectId::fromParts(m_serial, index);
 }
 

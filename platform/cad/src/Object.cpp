@@ -96,6 +96,11 @@ Acad::ErrorStatus AcDbObject::close()
 {
     if (m_writeOpen) {
         m_writeOpen = false;
+        // The object may have changed in any way: what was worked out from the drawing is stale.
+        if (m_database) {
+            --ObjectAccess::writersOpen(*m_database);
+            ++ObjectAccess::changes(*m_database);
+        }
         return Acad::eOk;
     }
     if (m_readers == 0)
@@ -217,6 +222,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
         if (readers > 0)
             return Acad::eWasOpenForRead;
         ObjectAccess::writeOpen(*object) = true;
+        ++ObjectAccess::writersOpen(*db);
     } else {
         if (readers == std::numeric_limits<Adesk::UInt16>::max())
             return Acad::eAtMaxReaders;

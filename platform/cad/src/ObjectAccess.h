@@ -34,6 +34,14 @@ struct ObjectAccess
     static Adesk::UInt32 serial(const AcDbDatabase& db) { return db.m_serial; }
     static std::uint64_t& blockChanges(AcDbDatabase& db) { return db.m_blockChanges; }
     static std::uint64_t blockChanges(const AcDbDatabase& db) { return db.m_blockChanges; }
+    static std::uint64_t& changes(AcDbDatabase& db) { return db.m_changes; }
+    static std::uint64_t changes(const AcDbDatabase& db) { return db.m_changes; }
+    static Adesk::UInt32& writersOpen(AcDbDatabase& db) { return db.m_writersOpen; }
+    static Adesk::UInt32 writersOpen(const AcDbDatabase& db) { return db.m_writersOpen; }
+    static std::unique_ptr<SpatialIndex>& spatialIndex(const AcDbDatabase& db)
+    {
+        return db.m_spatialIndex;
+    }
     static void setLayerSlot(AcDbEntity& entity, Adesk::UInt32 serial, Adesk::UInt32 slotPlusOne)
     {
         entity.m_layerSerial = serial;

@@ -1,7 +1,9 @@
 // Geometric queries on model space: entities in a window or crossing box, the entity at a point.
 #include "cad/Pick.h"
 
+#include "GeomUtil.h"
 #include "ObjectAccess.h"
+#include "SpatialIndex.h"
 #include "cad/DatabaseQueries.h"
 #include "dbcurves.h"
 #include "dbents.h"
@@ -81,32 +83,57 @@ double distanceTo(const AcDbEntity& entity, const AcGePoint2d& p)
     return std::hypot(dx, dy);
 }
 
+namespace {
+
+bool hits(const AcDbEntity& entity, const detail::Box& box, BoxMode mode)
+{
+    return mode == BoxMode::Window ? entity.cadIsInsideBox(box.min, box.max)
+                                   : entity.cadCrossesBox(box.min, box.max);
+}
+
+// Calls f(entity) in drawing order for each entity of model space on a visible layer that lies
+// inside (Window) or meets (Crossing) box: through the spatial index when the drawing can have
+// one, otherwise by looking at every entity.
+template <typename F>
+void forEachHit(const AcDbDatabase& db, const detail::Box& box, BoxMode mode, F&& f)
+{
+    const bool finite = std::isfinite(box.min.x + box.min.y + box.max.x + box.max.y);
+    const detail::SpatialIndex* index = finite ? detail::spatialIndex(db) : nullptr;
+    if (!index) {
+        cad::forEachEntity(db, Space::Model, [&](const AcDbEntity& entity) {
+            if (isOnVisibleLayer(entity) && hits(entity, box, mode))
+                f(entity);
+        });
+        return;
+    }
+    index->forEachCandidate(box, [&](std::uint32_t slot, bool sure) {
+        const auto& entity = static_cast<const AcDbEntity&>(*cad::objectAt(db, slot));
+        if (isOnVisibleLayer(entity) && (sure || hits(entity, box, mode)))
+            f(entity);
+    });
+}
+
+} // namespace
+
 std::vector<AcDbObjectId> entitiesInBox(const AcDbDatabase& db, const AcGePoint2d& a,
                                         const AcGePoint2d& b, BoxMode mode)
 {
-    const AcGePoint2d min(std::min(a.x, b.x), std::min(a.y, b.y));
-    const AcGePoint2d max(std::max(a.x, b.x), std::max(a.y, b.y));
+    const detail::Box box{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                          {std::max(a.x, b.x), std::max(a.y, b.y)}};
     std::vector<AcDbObjectId> ids;
-    cad::forEachEntity(db, Space::Model, [&](const AcDbEntity& entity) {
-        if (!isOnVisibleLayer(entity))
-            return;
-        const bool hit = mode == BoxMode::Window ? entity.cadIsInsideBox(min, max)
-                                                 : entity.cadCrossesBox(min, max);
-        if (hit)
-            ids.push_back(entity.objectId());
-    });
+    forEachHit(db, box, mode,
+               [&ids](const AcDbEntity& entity) { ids.push_back(entity.objectId()); });
     return ids;
 }
 
 std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoint2d& point,
                                           double halfSide)
 {
-    const AcGePoint2d min(point.x - halfSide, point.y - halfSide);
-    const AcGePoint2d max(point.x + halfSide, point.y + halfSide);
+    const detail::Box box{{point.x - halfSide, point.y - halfSide},
+                          {point.x + halfSide, point.y + halfSide}};
     std::vector<std::pair<double, AcDbObjectId>> hits;
-    cad::forEachEntity(db, Space::Model, [&](const AcDbEntity& entity) {
-        if (isOnVisibleLayer(entity) && entity.cadCrossesBox(min, max))
-            hits.emplace_back(distanceTo(entity, point), entity.objectId());
+    forEachHit(db, box, BoxMode::Crossing, [&](const AcDbEntity& entity) {
+        hits.emplace_back(distanceTo(entity, point), entity.objectId());
     });
     std::reverse(hits.begin(), hits.end());
     std::stable_sort(hits.begin(), hits.end(),
