@@ -186,7 +186,8 @@ bool MainWindow::openDrawing(const QString& path)
     cad::setWorkingDatabase(std::move(drawing.value().database));
     for (const std::string& line : drawing.value().warnings)
         print("\n" + line);
-    m_recent.add(path);
+    if (const std::string error = m_recent.add(path); !error.empty())
+        print("\nThe list of recent files was not stored: " + error + "\n");
     showWorkingDrawing();
     print("\nOpened " + path.toStdString() + ".\n");
     return true;

@@ -1,46 +1,48 @@
-// The recent-files list in an INI file beside the dialog data.
+// The recent-files list in an INI file beside the dialog data, one key per place in the list.
 #include "RecentFiles.h"
 
 #include <QFileInfo>
-#include <QSettings>
+#include <acui/DialogData.h>
 
 namespace cadhost {
 
 namespace {
-const QString kKey = QStringLiteral("window/recentFiles");
+
+constexpr std::string_view kGroup = "RecentFiles";
+
+std::string keyOf(int place)
+{
+    return "File" + std::to_string(place + 1);
 }
 
-RecentFiles::RecentFiles(QString iniPath) : m_iniPath(std::move(iniPath)) {}
+} // namespace
+
+RecentFiles::RecentFiles(const QString& iniPath) : m_iniPath(iniPath.toStdString()) {}
 
 QStringList RecentFiles::files() const
 {
-    QSettings settings(m_iniPath, QSettings::IniFormat);
-    QStringList files = settings.value(kKey).toStringList();
-    files.removeAll(QString());
-    return files.mid(0, kMaxFiles);
+    const acui::DialogDataRead read = acui::readIniFileGroup(m_iniPath, kGroup);
+    QStringList files;
+    for (int place = 0; place < kMaxFiles; ++place) {
+        const auto found = read.values.find(keyOf(place));
+        if (found != read.values.end() && !found->second.empty())
+            files.append(QString::fromStdString(found->second));
+    }
+    files.removeDuplicates();
+    return files;
 }
 
-void RecentFiles::add(const QString& path)
+std::string RecentFiles::add(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList list = files();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     list.removeAll(absolute);
     list.prepend(absolute);
-    store(list.mid(0, kMaxFiles));
-}
-
-void RecentFiles::remove(const QString& path)
-{
-    QStringList list = files();
-    list.removeAll(QFileInfo(path).absoluteFilePath());
-    store(list);
-}
-
-void RecentFiles::store(const QStringList& files)
-{
-    QSettings settings(m_iniPath, QSettings::IniFormat);
-    settings.setValue(kKey, files);
-    settings.sync();
+    // Every place is written, the ones past the list empty, so that no older entry stays.
+    acui::DialogValues values;
+    for (int place = 0; place < kMaxFiles; ++place)
+        values[keyOf(place)] = place < list.size() ? list[place].toStdString() : std::string();
+    return acui::storeIniFileGroup(m_iniPath, kGroup, values);
 }
 
 } // namespace cadhost

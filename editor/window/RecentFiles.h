@@ -1,8 +1,11 @@
-// The drawings opened lately, newest first, kept in the host's settings folder.
+// The drawings opened lately, newest first, kept in an INI file of the profile folder by the
+// host's own store (the one of the dialog data): a lock that another process holds costs a
+// bounded wait and a message, never a window that hangs.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace cadhost {
 
@@ -12,16 +15,15 @@ public:
     static constexpr int kMaxFiles = 8;
 
     // Keeps the list in iniPath (an INI file, made when first written).
-    explicit RecentFiles(QString iniPath);
+    explicit RecentFiles(const QString& iniPath);
 
     QStringList files() const;
-    // Moves path to the front (absolute, each path once).
-    void add(const QString& path);
-    void remove(const QString& path);
+    // Moves path to the front (absolute, each path once). Empty when stored, otherwise why
+    // not: "PATH: why".
+    std::string add(const QString& path);
 
 private:
-    void store(const QStringList& files);
-    QString m_iniPath;
+    std::string m_iniPath;
 };
 
 } // namespace cadhost

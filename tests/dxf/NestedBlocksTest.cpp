@@ -1,11 +1,11 @@
 // A small hostile drawing: 16 levels of blocks, each holding 4 references to the level below
 // (4^16 lines if every reference were walked again). Reading it, picking it with ALL and by
 // window and its extents must cost what its few kilobytes say.
-#include "Deadline.h"
 #include "DxfText.h"
 #include "ScriptedInput.h"
 #include "dxf/Reader.h"
 
+#include <Deadline.h>
 #include <arxHeaders.h>
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace dxftest;
+using testsupport::finishesWithin;
 
 namespace {
 

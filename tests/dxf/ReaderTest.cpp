@@ -2,10 +2,10 @@
 // text conversion, and damaged drawings with their exact messages.
 #include "dxf/Reader.h"
 
-#include "Deadline.h"
 #include "DxfText.h"
 #include "ModelSpace.h"
 
+#include <Deadline.h>
 #include <algorithm>
 #include <cad/DatabaseQueries.h>
 #include <cmath>
@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using namespace dxftest;
+using testsupport::finishesWithin;
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include "Scenario.h"
 
 #include <CommandLine.h>
+#include <Deadline.h>
 #include <DrawingView.h>
 #include <HostSession.h>
 #include <MainWindow.h>
 #include <PromptInput.h>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -22,9 +24,12 @@
 #include <cad/DatabaseBuilder.h>
 #include <cad/Host.h>
 #include <cmath>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mfc/Operator.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <windows.h>
 
 using namespace cadhost;
@@ -192,6 +197,30 @@ TEST_F(Window, OpensWithTheCommandLineFocusedAndTheDrawingInView)
     view->zoomExtents();
     EXPECT_TRUE(view->transform().visible().contains({5, 5, 80, 40}));
     EXPECT_EQ(window->windowTitle(), "Drawing1.dxf - cadhost");
+}
+
+// Another process holding the recent list's lock costs the window a bounded wait and a line on
+// the command line; the drawing opens all the same.
+TEST_F(Window, ARecentListThatIsLockedElsewhereDoesNotHoldTheWindow)
+{
+    const QString drawing = profile.filePath(QStringLiteral("plan.dxf"));
+    QFile file(drawing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+    file.close();
+    const std::string ini = profile.filePath(QStringLiteral("window.ini")).toStdString();
+    const int holder = ::open((ini + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    {
+        const testsupport::Watchdog bound(std::chrono::seconds(10));
+        EXPECT_TRUE(window->openDrawing(drawing));
+    }
+    ::close(holder);
+    EXPECT_THAT(history(), HasSubstr("The list of recent files was not stored: " + ini +
+                                     ".lock: another process holds the lock for longer than "
+                                     "2000 ms\n"));
+    EXPECT_EQ(window->windowTitle(), "plan.dxf - cadhost");
+    EXPECT_TRUE(RecentFiles(QString::fromStdString(ini)).files().isEmpty());
 }
 
 // Left to right: wholly inside (the point on the border counts, the text partly inside does

@@ -149,10 +149,9 @@ std::string dialogDataFile()
     return profileDir() + "/dialogdata.ini";
 }
 
-DialogDataRead readDialogValues(std::string_view dialog)
+DialogDataRead readIniFileGroup(const std::string& path, std::string_view group)
 {
     DialogDataRead read;
-    const std::string path = dialogDataFile();
     std::string error;
     const auto text = readWholeFile(path, error);
     if (!text) {
@@ -160,19 +159,21 @@ DialogDataRead readDialogValues(std::string_view dialog)
         return read;
     }
     std::vector<detail::IniProblem> problems;
-    read.values = detail::readIniGroup(*text, dialog, problems);
+    read.values = detail::readIniGroup(*text, group, problems);
     for (const detail::IniProblem& problem : problems)
         read.warnings.push_back(path + ":" + std::to_string(problem.line) + ": " + problem.why);
     return read;
 }
 
-std::string storeDialogValues(std::string_view dialog, const DialogValues& values)
+std::string storeIniFileGroup(const std::string& path, std::string_view group,
+                              const DialogValues& values)
 {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     std::error_code ec;
-    std::filesystem::create_directories(profileDir(), ec);
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
     if (ec)
-        return profileDir() + ": " + ec.message();
-    const std::string path = dialogDataFile();
+        return folder + ": " + ec.message();
     const detail::StoreLock lock(path + ".lock", kLockWait);
     if (!lock.held())
         return lock.error();
@@ -190,7 +191,17 @@ std::string storeDialogValues(std::string_view dialog, const DialogValues& value
             return systemError(path);
         keptMode = info.st_mode & 07777;
     }
-    return replaceFile(replacedFile(path), detail::withIniValues(*text, dialog, values), keptMode);
+    return replaceFile(replacedFile(path), detail::withIniValues(*text, group, values), keptMode);
+}
+
+DialogDataRead readDialogValues(std::string_view dialog)
+{
+    return readIniFileGroup(dialogDataFile(), dialog);
+}
+
+std::string storeDialogValues(std::string_view dialog, const DialogValues& values)
+{
+    return storeIniFileGroup(dialogDataFile(), dialog, values);
 }
 
 std::optional<std::string> readDialogData(std::string_view dialog, std::string_view key)

@@ -37,6 +37,12 @@ ACUI_API DialogDataRead readDialogValues(std::string_view dialog);
 // on success, otherwise what could not be done: "PATH: why".
 ACUI_API std::string storeDialogValues(std::string_view dialog, const DialogValues& values);
 
+// Another INI file kept the same way (the window's recent files in window.ini): the values of
+// one group, read without a lock, and stored under the file's own lock with the same bounded wait.
+ACUI_API DialogDataRead readIniFileGroup(const std::string& path, std::string_view group);
+ACUI_API std::string storeIniFileGroup(const std::string& path, std::string_view group,
+                                       const DialogValues& values);
+
 // One key; warnings are not reported.
 ACUI_API std::optional<std::string> readDialogData(std::string_view dialog, std::string_view key);
 // False when the value could not be stored.
