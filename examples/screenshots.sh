@@ -21,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 # The module's settings for the example drawing, in a profile of our own.
 "$bin/ostrel_settings" "$work" LayerPoint Punkte LayerNumber PunktNr LayerHeight Hoehen Delimiter ';' >/dev/null
 
-"$bin/cadhost_shots" "$bin/ostrel.arx" "$drawing" "$work" "$out"
+# From the drawing's folder, so that the window's "Opened survey.dxf." names no folder of ours.
+(cd "$(dirname "$drawing")" && "$bin/cadhost_shots" "$bin/ostrel.arx" survey.dxf "$work" "$out")
 
 cat >"$work/dialogs" <<SCRIPT
 OSTREL

@@ -8,6 +8,7 @@
 #include <HostSession.h>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <acui/DialogData.h>
@@ -39,7 +40,10 @@ int main(int argc, char** argv)
     }
     if (!window.openDrawing(QString::fromLocal8Bit(argv[2])))
         return 1;
-    QCoreApplication::processEvents();
+    // As a person sees it: once the event loop has waited, the busy sign of the opening is gone.
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
     window.grab().save(outDir + "/window.png");
 
     DrawingView* view = window.view();
@@ -56,6 +60,8 @@ int main(int argc, char** argv)
         if (step == 1) {
             QTest::mousePress(view, Qt::LeftButton, {}, from);
             QTest::mouseMove(view, to);
+            // The status bar lays out the new cursor position before a person could see it.
+            QCoreApplication::processEvents();
             window.grab().save(outDir + "/window-crossing.png");
             QTest::mouseRelease(view, Qt::LeftButton, {}, to);
         } else {
