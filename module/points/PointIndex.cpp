@@ -133,7 +133,7 @@ CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location) const
                     const Node& node = NodeAt(n);
                     if (pFirst && node.sequence > firstSequence)
                         continue;
-                    if (node.position.isEqualTo(location, AcGeContext::gTol)) {
+                    if (node.pPoint->m_position.isEqualTo(location, AcGeContext::gTol)) {
                         pFirst = node.pPoint;
                         firstSequence = node.sequence;
                     }
@@ -275,7 +275,8 @@ std::size_t CPointIndex::FindSlot(const Cell& cell) const
         const Slot& slot = m_slots[i];
         if (slot.head == kEmptySlot)
             return m_slots.size();
-        if (slot.head != kNoNode && slot.tag == tag && CellOf(NodeAt(slot.head).position) == cell)
+        if (slot.head != kNoNode && slot.tag == tag &&
+            CellOf(NodeAt(slot.head).pPoint->m_position) == cell)
             return i;
     }
 }
@@ -299,7 +300,7 @@ std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
         if (slot.head == kNoNode) {
             if (reusable == m_slots.size())
                 reusable = i;
-        } else if (slot.tag == tag && CellOf(NodeAt(slot.head).position) == cell) {
+        } else if (slot.tag == tag && CellOf(NodeAt(slot.head).pPoint->m_position) == cell) {
             return i;
         }
     }
@@ -310,12 +311,12 @@ std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint32_t sequence)
     if (m_freeNodes != kNoNode) {
         const std::uint32_t node = m_freeNodes;
         m_freeNodes = NodeAt(node).next;
-        NodeAt(node) = Node{pPoint->m_position, pPoint, sequence, kNoNode};
+        NodeAt(node) = Node{pPoint, sequence, kNoNode};
         return node;
     }
     if ((m_nodeCount & kChunkMask) == 0)
         m_chunks.push_back(std::make_unique<Node[]>(kChunkSize));
     const std::uint32_t node = m_nodeCount++;
-    NodeAt(node) = Node{pPoint->m_position, pPoint, sequence, kNoNode};
+    NodeAt(node) = Node{pPoint, sequence, kNoNode};
     return node;
 }

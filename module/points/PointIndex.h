@@ -35,8 +35,9 @@ private:
     };
     // A slot of the open-addressing table holds the head of its cell's chain and the low bits
     // of the cell's hash, which also choose its place (far fewer than 2^32 slots); the cell
-    // itself is that of the chain's first record. A node keeps a copy of
-    // its record's location, so a lookup reads neither the records nor anything else far away.
+    // itself is that of the chain's first record. A node reads the location from its record
+    // rather than keeping a copy: 16 bytes a record instead of 40, and a lookup that the tag
+    // lets through reads one record.
     struct Slot
     {
         std::uint32_t head;
@@ -44,7 +45,6 @@ private:
     };
     struct Node
     {
-        AcGePoint3d position;
         CPointEx* pPoint;
         std::uint32_t sequence;
         std::uint32_t next;
