@@ -129,8 +129,10 @@ private:
     void Reserve(std::size_t capacity);
     // Makes the count bytes at first become text, which may point into this string.
     void Splice(std::size_t first, std::size_t count, std::string_view text);
-    void Assign(std::string_view text) { Splice(0, Size(), text); }
-    void Append(std::string_view text) { Splice(Size(), 0, text); }
+    void Assign(std::string_view text);
+    void Append(std::string_view text);
+    // A block of exactly capacity bytes, holding text; the old block is freed.
+    void AssignNewBlock(std::string_view text, std::size_t capacity);
     void Release();
 
     alignas(8) char m_bytes[16];

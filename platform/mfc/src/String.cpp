@@ -78,8 +78,12 @@ CString::CString(CString&& other) noexcept
 
 CString::CString(std::string_view text)
 {
+    if (text.size() <= kInlineCapacity) {
+        SetInline(text);
+        return;
+    }
     SetInline({});
-    Assign(text);
+    AssignNewBlock(text, text.size());
 }
 
 CString& CString::operator=(const CString& other)
@@ -137,18 +141,47 @@ void CString::SetSize(std::size_t size)
 
 void CString::Reserve(std::size_t capacity)
 {
-    if (capacity <= Capacity())
-        return;
+    if (capacity > Capacity())
+        AssignNewBlock(view(), capacity);
+}
+
+void CString::AssignNewBlock(std::string_view text, std::size_t capacity)
+{
+    assert(text.size() <= capacity && "text larger than the block");
     if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("CString longer than 2 GB");
-    const std::size_t size = Size();
     char* block = new char[kHeader + capacity + 1];
     std::memcpy(block, &capacity, sizeof capacity);
-    std::memcpy(block + kHeader, Data(), size);
+    std::memcpy(block + kHeader, text.data(), text.size());
     Release();
     std::memcpy(m_bytes, &block, sizeof block);
     m_bytes[kLast] = static_cast<char>(kHeapTag);
-    SetSize(size);
+    SetSize(text.size());
+}
+
+void CString::Assign(std::string_view text)
+{
+    if (text.size() > Capacity()) {
+        AssignNewBlock(text, text.size());
+        return;
+    }
+    // memmove: text may be a piece of this string.
+    if (!text.empty())
+        std::memmove(Data(), text.data(), text.size());
+    SetSize(text.size());
+}
+
+void CString::Append(std::string_view text)
+{
+    const std::size_t size = Size();
+    if (text.size() > Capacity() - size) {
+        Splice(size, 0, text);
+        return;
+    }
+    // Text from this string lies before the end, where the bytes go.
+    if (!text.empty())
+        std::memcpy(Data() + size, text.data(), text.size());
+    SetSize(size + text.size());
 }
 
 void CString::Splice(std::size_t first, std::size_t count, std::string_view text)
@@ -379,7 +412,8 @@ CString& CString::TrimLeft(TCHAR target)
 CString& CString::TrimLeft(LPCTSTR targets)
 {
     const size_t n = view().find_first_not_of(targets ? targets : "");
-    Splice(0, n == std::string_view::npos ? Size() : n, {});
+    if (n != 0)
+        Splice(0, n == std::string_view::npos ? Size() : n, {});
     return *this;
 }
 
