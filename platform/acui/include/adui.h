@@ -24,8 +24,6 @@ public:
     virtual void BeginEditorCommand();
     // Brings the dialog back where it was when restoreDialogs is TRUE.
     virtual void CompleteEditorCommand(BOOL restoreDialogs = TRUE);
-    virtual void CancelEditorCommand();
-    BOOL IsEditorCommandActive() const { return m_editorCommand; }
 
 protected:
     BOOL m_editorCommand = FALSE;
@@ -42,7 +40,6 @@ public:
     ~CAdUiDialog() override;
 
     void SetDialogName(LPCTSTR name);
-    CString GetDialogName() const { return m_dialogName; }
     // TRUE and the value when the store holds the key under this dialog's name (or the dialog
     // set it); FALSE otherwise (the value is left as it is). Damaged stored values are named on
     // the command line when the dialog first reads.

@@ -75,12 +75,6 @@ void CAdUiBaseDialog::CompleteEditorCommand(BOOL restoreDialogs)
     }
 }
 
-void CAdUiBaseDialog::CancelEditorCommand()
-{
-    CompleteEditorCommand(TRUE);
-    EndDialog(IDCANCEL);
-}
-
 IMPLEMENT_DYNAMIC(CAdUiDialog, CAdUiBaseDialog)
 
 BEGIN_MESSAGE_MAP(CAdUiDialog, CAdUiBaseDialog)

@@ -15,7 +15,6 @@ public:
     }
 
     int length() const { return static_cast<int>(m_items.size()); }
-    int logicalLength() const { return length(); }
     int physicalLength() const { return static_cast<int>(m_items.capacity()); }
     bool isEmpty() const { return m_items.empty(); }
 
@@ -53,31 +52,15 @@ public:
         return true;
     }
     bool removeFirst(const T& value) { return remove(value, 0); }
-    AcArray& removeLast()
-    {
-        assert(!m_items.empty() && "AcArray::removeLast: empty array");
-        m_items.pop_back();
-        return *this;
-    }
     AcArray& removeAll()
     {
         m_items.clear();
-        return *this;
-    }
-    AcArray& setLogicalLength(int n)
-    {
-        m_items.resize(n > 0 ? n : 0);
         return *this;
     }
     AcArray& setPhysicalLength(int n)
     {
         if (n > physicalLength())
             m_items.reserve(n);
-        return *this;
-    }
-    AcArray& setAt(int index, const T& value)
-    {
-        at(index) = value;
         return *this;
     }
 
@@ -111,12 +94,6 @@ public:
         }
         return false;
     }
-    // The index of value from start on, or -1.
-    int findFrom(const T& value, int start) const
-    {
-        int index = -1;
-        return find(value, index, start) ? index : -1;
-    }
     bool contains(const T& value, int start = 0) const { return findFrom(value, start) >= 0; }
     AcArray& reverse()
     {
@@ -124,8 +101,6 @@ public:
         return *this;
     }
 
-    T* asArrayPtr() { return m_items.data(); }
-    const T* asArrayPtr() const { return m_items.data(); }
     bool operator==(const AcArray& other) const = default;
 
     // Range access for modern callers.
@@ -135,5 +110,12 @@ public:
     auto end() const { return m_items.end(); }
 
 private:
+    // The index of value from start on, or -1.
+    int findFrom(const T& value, int start) const
+    {
+        int index = -1;
+        return find(value, index, start) ? index : -1;
+    }
+
     std::vector<T> m_items;
 };

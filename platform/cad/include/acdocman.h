@@ -24,7 +24,6 @@ public:
     ~AcApDocManager() override;
 
     AcApDocument* curDocument() const;
-    AcApDocument* mdiActiveDocument() const { return curDocument(); }
     // Queues the string to run as typed input once the host takes input again (see
     // cad::takePendingInput): eOk; eInvalidInput for a null document or string.
     Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* string,

@@ -30,23 +30,3 @@ CAD_API int acutWcMatch(const ACHAR* string, const ACHAR* pattern);
 // than cad::kRToSMaxLength (48) bytes. RTNORM, or RTERROR with str set to "" for a unit or
 // precision out of range, or with "nan"/"inf"/"-inf" for a non-finite value.
 CAD_API int acdbRToS(ads_real value, int unit, int prec, ACHAR* str);
-
-// Result-buffer pairs for entity names, as the host's macros have them.
-inline void ads_name_set(const ads_name from, ads_name to)
-{
-    to[0] = from[0];
-    to[1] = from[1];
-}
-inline void ads_name_clear(ads_name name)
-{
-    name[0] = 0;
-    name[1] = 0;
-}
-inline bool ads_name_nil(const ads_name name)
-{
-    return name[0] == 0 && name[1] == 0;
-}
-inline bool ads_name_equal(const ads_name a, const ads_name b)
-{
-    return a[0] == b[0] && a[1] == b[1];
-}

@@ -139,10 +139,8 @@ public:
     void cadAppendVertex(const AcGePoint3d& point, double bulge = 0.0);
     unsigned int cadVertexCount() const { return static_cast<unsigned int>(m_vertices.size()); }
     AcGePoint3d cadVertexAt(unsigned int index) const { return m_vertices.at(index).point; }
-    double cadBulgeAt(unsigned int index) const { return m_vertices.at(index).bulge; }
     bool isClosed() const { return m_closed; }
     void makeClosed() { m_closed = true; }
-    void makeOpen() { m_closed = false; }
 
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
 
@@ -169,7 +167,6 @@ public:
     AcGePoint3d cadVertexAt(unsigned int index) const { return m_vertices.at(index); }
     bool isClosed() const { return m_closed; }
     void makeClosed() { m_closed = true; }
-    void makeOpen() { m_closed = false; }
 
     void cadSegments(std::vector<AcGePoint2d>& points) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;

@@ -49,9 +49,7 @@ public:
     Acad::ErrorStatus setDimzin(Adesk::UInt8 value); // 0..15, else eInvalidInput
     Adesk::Int16 unitmode() const { return m_unitmode; }
     Acad::ErrorStatus setUnitmode(Adesk::Int16 value); // 0 or 1, else eInvalidInput
-    AcDb::UnitsValue insunits() const { return m_insunits; }
     Acad::ErrorStatus setInsunits(AcDb::UnitsValue value);
-    AcDb::MeasurementValue measurement() const { return m_measurement; }
     Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
 
 private:

@@ -42,8 +42,6 @@ public:
     // not 0), the position for baseline-left text.
     AcGePoint3d alignmentPoint() const;
     Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
-    // True for baseline-left text, where the alignment point is the position.
-    bool isDefaultAlignment() const { return m_horizontalMode == 0 && m_verticalMode == 0; }
 
     // A new[]'d copy of the string, freed by the caller with acutDelString.
     ACHAR* textString() const;
@@ -59,7 +57,6 @@ public:
     // Radians.
     double rotation() const { return m_rotation; }
     Acad::ErrorStatus setRotation(double rotation);
-    double widthFactor() const { return m_widthFactor; }
     Acad::ErrorStatus setWidthFactor(double factor);
     AcDb::TextHorzMode horizontalMode() const { return AcDb::TextHorzMode(m_horizontalMode); }
     Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
@@ -76,6 +73,9 @@ public:
     bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
 
 private:
+    // True for baseline-left text, where the alignment point is the position.
+    bool isDefaultAlignment() const { return m_horizontalMode == 0 && m_verticalMode == 0; }
+
     // The small members first, so that they fill the entity's tail padding, and the string in 16
     // bytes: a text takes 128 bytes, not 152 (a drawing holds millions).
     Adesk::UInt8 m_horizontalMode : 4 = 0; // 0..5, as setHorizontalMode checks
@@ -98,7 +98,6 @@ public:
 
     // A new[]'d copy of the tag, freed with acutDelString.
     ACHAR* tag() const;
-    const ACHAR* tagConst() const { return m_tag.c_str(); }
     Acad::ErrorStatus setTag(const ACHAR* tag);
 
 private:
@@ -114,10 +113,8 @@ public:
     ~AcDbAttributeDefinition() override;
 
     ACHAR* tag() const;
-    const ACHAR* tagConst() const { return m_tag.c_str(); }
     Acad::ErrorStatus setTag(const ACHAR* tag);
     ACHAR* prompt() const;
-    const ACHAR* promptConst() const { return m_prompt.c_str(); }
     Acad::ErrorStatus setPrompt(const ACHAR* prompt);
 
 private:
@@ -191,7 +188,6 @@ public:
     Acad::ErrorStatus setPosition(const AcGePoint3d& position);
     AcDbObjectId blockTableRecord() const { return m_block; }
     Acad::ErrorStatus setBlockTableRecord(AcDbObjectId block);
-    AcGeScale3d scaleFactors() const { return m_scale; }
     Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
     double rotation() const { return m_rotation; }
     Acad::ErrorStatus setRotation(double rotation);

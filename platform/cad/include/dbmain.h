@@ -97,7 +97,6 @@ public:
     AcDbObjectId objectId() const;
     AcDbDatabase* database() const { return m_database; }
     AcDbHandle handle() const;
-    void getAcDbHandle(AcDbHandle& handle) const { handle = this->handle(); }
 
     // Ends one opening: eOk, or eNotOpenForRead when the object is not open.
     Acad::ErrorStatus close();
@@ -106,8 +105,6 @@ public:
     // "0".
     Acad::ErrorStatus erase(bool erasing = true);
     bool isErased() const { return m_erased; }
-    bool isReadEnabled() const { return m_readers > 0 || m_writeOpen; }
-    bool isWriteEnabled() const { return m_writeOpen; }
     int readerCount() const { return m_readers; }
 
 protected:

@@ -47,11 +47,7 @@ public:
     bool isOff() const { return m_off; }
     void setIsOff(bool off) { m_off = off; }
     bool isFrozen() const { return (m_flags & 1) != 0; }
-    void setIsFrozen(bool frozen) { m_flags = frozen ? (m_flags | 1) : (m_flags & ~1); }
     bool isLocked() const { return (m_flags & 4) != 0; }
-    void setIsLocked(bool locked) { m_flags = locked ? (m_flags | 4) : (m_flags & ~4); }
-    // DXF group 70 as read: 1 frozen, 2 frozen in new viewports, 4 locked, 16/32 xref, 64 used.
-    Adesk::UInt16 cadFlags() const { return m_flags; }
     void cadSetFlags(Adesk::UInt16 flags) { m_flags = flags; }
 
 protected:

@@ -13,7 +13,6 @@ public:
     constexpr double equalPoint() const { return m_equalPoint; }
     constexpr double equalVector() const { return m_equalVector; }
     constexpr void setEqualPoint(double value) { m_equalPoint = value; }
-    constexpr void setEqualVector(double value) { m_equalVector = value; }
 
 private:
     double m_equalPoint = 1e-10;
@@ -33,12 +32,6 @@ public:
     constexpr AcGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
 
     double length() const { return std::sqrt(x * x + y * y + z * z); }
-    constexpr double lengthSqrd() const { return x * x + y * y + z * z; }
-    constexpr double dotProduct(const AcGeVector3d& v) const { return x * v.x + y * v.y + z * v.z; }
-    constexpr AcGeVector3d crossProduct(const AcGeVector3d& v) const
-    {
-        return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
-    }
     // The unit vector; the zero vector stays zero.
     AcGeVector3d normal() const
     {

@@ -39,12 +39,6 @@ void Warnings::addUnknownEntity(std::string_view type, PositionKind where, std::
     ++it->second.n;
 }
 
-std::uint64_t Warnings::unknownEntities(std::string_view type) const
-{
-    const auto it = m_unknown.find(type);
-    return it == m_unknown.end() ? 0 : it->second.n;
-}
-
 bool Warnings::empty() const
 {
     for (const Tally& tally : m_counts) {

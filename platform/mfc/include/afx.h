@@ -74,7 +74,6 @@ public:
     virtual ~CObject();
     virtual const CRuntimeClass* GetRuntimeClass() const;
     BOOL IsKindOf(const CRuntimeClass* cls) const;
-    virtual void AssertValid() const {}
 
     static const CRuntimeClass classCObject;
 
@@ -194,7 +193,6 @@ public:
     virtual void Close();
     // Closes without throwing.
     virtual void Abort();
-    CString GetFilePath() const { return m_strFileName; }
     CString GetFileName() const;
 
     int m_hFile = hFileNull;

@@ -14,7 +14,6 @@ public:
 
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_data.size()); }
     INT_PTR GetCount() const { return GetSize(); }
-    INT_PTR GetUpperBound() const { return GetSize() - 1; }
     BOOL IsEmpty() const { return m_data.empty(); }
 
     CObject* GetAt(INT_PTR index) const;
@@ -22,8 +21,6 @@ public:
     CObject*& ElementAt(INT_PTR index);
     CObject* operator[](INT_PTR index) const { return GetAt(index); }
     CObject*& operator[](INT_PTR index) { return ElementAt(index); }
-    const CObject** GetData() const { return const_cast<const CObject**>(m_data.data()); }
-    CObject** GetData() { return m_data.data(); }
 
     // Grows the array (new slots are null) when the index is past the end.
     void SetAtGrow(INT_PTR index, CObject* element);
@@ -31,7 +28,6 @@ public:
     // Closes the gap; the elements after it keep their order.
     void RemoveAt(INT_PTR index, INT_PTR count = 1);
     void RemoveAll();
-    void FreeExtra() { m_data.shrink_to_fit(); }
 
 private:
     std::vector<CObject*> m_data;

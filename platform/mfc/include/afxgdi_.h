@@ -42,35 +42,6 @@ public:
     int Height() const { return bottom - top; }
     CSize Size() const { return CSize(Width(), Height()); }
     CPoint TopLeft() const { return CPoint(left, top); }
-    CPoint BottomRight() const { return CPoint(right, bottom); }
-    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
-    BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
-    BOOL PtInRect(POINT p) const
-    {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
-    void SetRect(int l, int t, int r, int b)
-    {
-        left = l;
-        top = t;
-        right = r;
-        bottom = b;
-    }
-    void OffsetRect(int dx, int dy)
-    {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
-    }
-    void DeflateRect(int dx, int dy)
-    {
-        left += dx;
-        right -= dx;
-        top += dy;
-        bottom -= dy;
-    }
-    void InflateRect(int dx, int dy) { DeflateRect(-dx, -dy); }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
     bool operator==(const RECT& o) const

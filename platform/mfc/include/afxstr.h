@@ -54,7 +54,6 @@ public:
     // Compare is byte-wise; CompareNoCase folds letters (non-ASCII letters by Unicode rules).
     int Compare(LPCTSTR other) const;
     int CompareNoCase(LPCTSTR other) const;
-    int Collate(LPCTSTR other) const { return Compare(other); }
 
     CString Mid(int first) const;
     CString Mid(int first, int count) const;

@@ -514,27 +514,6 @@ int ImageList_GetImageCount(HIMAGELIST list)
     return isImageList(list) ? static_cast<int>(list->images.size()) : 0;
 }
 
-HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
-{
-    QImage image = imageListImage(list, index);
-    if (image.isNull())
-        return nullptr;
-    auto* icon = new HICON__;
-    icon->small = image;
-    icon->large = image.scaled(32, 32);
-    return icon;
-}
-
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT)
-{
-    QImage image = imageListImage(list, index);
-    QImage* to = targetOf(dc);
-    if (image.isNull() || !to)
-        return FALSE;
-    QPainter(to).drawImage(x, y, image);
-    return TRUE;
-}
-
 BOOL ImageList_Remove(HIMAGELIST list, int index)
 {
     if (!isImageList(list))

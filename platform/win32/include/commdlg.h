@@ -117,11 +117,3 @@ extern "C++" {
 WIN32_API BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 WIN32_API BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 }
-inline BOOL GetSaveFileName(LPOPENFILENAMEA ofn)
-{
-    return GetSaveFileNameA(ofn);
-}
-inline BOOL GetOpenFileName(LPOPENFILENAMEA ofn)
-{
-    return GetOpenFileNameA(ofn);
-}

@@ -629,21 +629,9 @@ inline BOOL SetWindowText(HWND h, LPCSTR t)
 {
     return SetWindowTextA(h, t);
 }
-inline LONG GetWindowLong(HWND h, int i)
-{
-    return GetWindowLongA(h, i);
-}
 inline int MessageBox(HWND h, LPCSTR t, LPCSTR c, UINT type)
 {
     return MessageBoxA(h, t, c, type);
-}
-inline BOOL GetVersionEx(LPOSVERSIONINFOA info)
-{
-    return GetVersionExA(info);
-}
-inline HINSTANCE ShellExecute(HWND h, LPCSTR op, LPCSTR f, LPCSTR p, LPCSTR d, INT s)
-{
-    return ShellExecuteA(h, op, f, p, d, s);
 }
 inline HICON LoadIcon(HINSTANCE i, LPCSTR n)
 {

@@ -40,7 +40,6 @@ public:
     std::string_view decode(std::string_view raw, Warnings& warnings, PositionKind where,
                             std::uint64_t position);
 
-    bool unicode() const { return m_unicode; }
     const std::string& codepage() const { return m_codepage; }
 
 private:

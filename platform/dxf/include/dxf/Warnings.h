@@ -52,7 +52,6 @@ public:
     void addUnknownEntity(std::string_view type, PositionKind where, std::uint64_t position);
 
     std::uint64_t count(Warning kind) const { return m_counts[index(kind)].n; }
-    std::uint64_t unknownEntities(std::string_view type) const;
     bool empty() const;
 
     // One line per kind that occurred, e.g. "3 justified TEXT without group 11, alignment point

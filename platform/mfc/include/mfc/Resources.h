@@ -91,11 +91,6 @@ constexpr DialogControl ltext(const char* text, int id, short x, short y, short 
 {
     return {id, ControlClass::Static, SS_LEFT | WS_GROUP | style, text, x, y, cx, cy};
 }
-constexpr DialogControl ctext(const char* text, int id, short x, short y, short cx, short cy,
-                              DWORD style = 0)
-{
-    return {id, ControlClass::Static, SS_CENTER | WS_GROUP | style, text, x, y, cx, cy};
-}
 constexpr DialogControl editText(int id, short x, short y, short cx, short cy, DWORD style = 0)
 {
     return {id, ControlClass::Edit, ES_LEFT | WS_BORDER | WS_TABSTOP | style, "", x, y, cx, cy};
