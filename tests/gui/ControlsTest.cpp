@@ -211,6 +211,49 @@ TEST(Controls, ListCellsSurviveEditsAndColumnChanges)
     EXPECT_TRUE(driver.errors.empty());
 }
 
+// Rows share their storage: rewriting earlier rows, longer and shorter, and removing rows moves
+// cells about and now and then packs them afresh; each row must still read as a plain table of
+// the same edits does.
+TEST(Controls, ListCellsSurviveRewritesOfManyRows)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CListCtrl& l = d.m_list;
+        l.DeleteAllItems();
+        std::vector<std::vector<std::string>> expected;
+        const int columns = l.GetHeaderCtrl()->GetItemCount();
+        for (int r = 0; r < 3000; ++r) {
+            l.InsertItem(r, ("P" + std::to_string(r)).c_str());
+            expected.push_back(std::vector<std::string>(static_cast<size_t>(columns)));
+            expected.back()[0] = "P" + std::to_string(r);
+        }
+        for (int round = 1; round <= 4; ++round) {
+            for (int r = 0; r < 3000; ++r) {
+                const std::string text(static_cast<size_t>((r * round) % 500), 'a' + round);
+                const int column = 1 + (r + round) % (columns - 1);
+                ASSERT_TRUE(l.SetItemText(r, column, text.c_str()));
+                expected[static_cast<size_t>(r)][static_cast<size_t>(column)] = text;
+            }
+        }
+        for (int r = 2999; r >= 0; r -= 2) {
+            l.DeleteItem(r);
+            expected.erase(expected.begin() + r);
+        }
+        ASSERT_EQ(l.GetItemCount(), static_cast<int>(expected.size()));
+        for (size_t r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < columns; ++c)
+                ASSERT_EQ(std::string(l.GetItemText(static_cast<int>(r), c).GetString()),
+                          expected[r][static_cast<size_t>(c)])
+                    << "row " << r << " column " << c;
+        }
+    };
+    driver.add({"@close"});
+    dlg.DoModal();
+    EXPECT_TRUE(driver.errors.empty());
+}
+
 TEST(Controls, HeadingClickPutsTheCursorInTheHeadingsMiddle)
 {
     testModule();

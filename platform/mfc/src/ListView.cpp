@@ -2,6 +2,7 @@
 // widgets, so a million rows fill quickly), its header control, and their framework classes.
 #include "ControlOperator.h"
 #include "Gdi.h"
+#include "ListCells.h"
 #include "Window.h"
 
 #include <QAbstractTableModel>
@@ -14,12 +15,8 @@
 #include <afxcmn.h>
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <limits>
 #include <memory>
-#include <new>
 #include <string_view>
 
 using namespace mfc::detail;
@@ -35,133 +32,13 @@ struct Column
     int subItem = 0;
 };
 
-// A row's cells packed in one buffer, each cell ended by a NUL (cell texts come from C strings,
-// so they hold none): one allocation and 12 bytes a row, where a string object per cell cost
-// five times that at a million rows.
-class RowCells
-{
-public:
-    std::size_t size() const
-    {
-        return static_cast<std::size_t>(std::count(packed().begin(), packed().end(), '\0'));
-    }
-    // The cell's text; empty past the last cell.
-    std::string_view cell(std::size_t index) const
-    {
-        const auto [begin, end] = bounds(index);
-        return packed().substr(begin, end - begin);
-    }
-    // Adds empty cells behind the last one until there are count.
-    void extend(std::size_t count)
-    {
-        const std::size_t have = size();
-        if (count > have)
-            rebuild(m_size, {}, m_size, count - have);
-    }
-    // Replaces the text of an existing cell; false when the row would outgrow its 4 GB.
-    bool set(std::size_t index, std::string_view text)
-    {
-        const auto [begin, end] = bounds(index);
-        if (text.size() > kMaxSize - (m_size - (end - begin)))
-            return false;
-        rebuild(begin, text, std::min<std::size_t>(end + 1, m_size), 1);
-        return true;
-    }
-    // Inserts an empty cell before index (at the end when index is the count).
-    void insert(std::size_t index)
-    {
-        const std::size_t begin = bounds(index).first;
-        rebuild(begin, {}, begin, 1);
-    }
-    void erase(std::size_t index)
-    {
-        const auto [begin, end] = bounds(index);
-        if (begin < m_size)
-            rebuild(begin, {}, end + 1, 0);
-    }
-    // One character a column into pattern, sized to the columns: 'x' where the cell holds text,
-    // '-' where it is empty or past the last cell; one pass over the buffer.
-    void markFilled(std::string& pattern) const
-    {
-        std::fill(pattern.begin(), pattern.end(), '-');
-        const std::string_view all = packed();
-        std::size_t begin = 0;
-        for (std::size_t column = 0; column < pattern.size() && begin < all.size(); ++column) {
-            const std::size_t end = all.find('\0', begin);
-            if (end > begin)
-                pattern[column] = 'x';
-            begin = end + 1;
-        }
-    }
-
-private:
-    static constexpr std::size_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
-
-    std::string_view packed() const { return {m_data.get(), m_size}; }
-    // The offsets of a cell's first byte and of its NUL; both the length for a cell past the end.
-    // The buffer is empty or ends with a NUL, so each search below finds one.
-    std::pair<std::size_t, std::size_t> bounds(std::size_t index) const
-    {
-        const std::string_view all = packed();
-        std::size_t begin = 0;
-        for (; index > 0 && begin < all.size(); --index)
-            begin = all.find('\0', begin) + 1;
-        if (begin >= all.size())
-            return {all.size(), all.size()};
-        return {begin, all.find('\0', begin)};
-    }
-    // Makes the buffer hold the bytes before keep, then text followed by nuls NULs, then the
-    // bytes from resume on, at its exact size. The buffer is resized in place where it can be:
-    // a row filled cell after cell grows at the heap's end, without a copy each time.
-    void rebuild(std::size_t keep, std::string_view text, std::size_t resume, std::size_t nuls)
-    {
-        const std::size_t tail = m_size - resume;
-        const std::size_t size = keep + text.size() + nuls + tail;
-        if (size > m_size)
-            resize(size);
-        char* data = m_data.get();
-        std::memmove(data + keep + text.size() + nuls, data + resume, tail);
-        std::copy(text.begin(), text.end(), data + keep);
-        std::fill_n(data + keep + text.size(), nuls, '\0');
-        if (size < m_size)
-            resize(size);
-        m_size = static_cast<std::uint32_t>(size);
-    }
-    void resize(std::size_t size)
-    {
-        if (size == 0) {
-            m_data.reset();
-            return;
-        }
-        char* data = static_cast<char*>(std::realloc(m_data.get(), size));
-        if (!data)
-            throw std::bad_alloc();
-        static_cast<void>(m_data.release());
-        m_data.reset(data);
-    }
-
-    struct Free
-    {
-        void operator()(char* data) const { std::free(data); }
-    };
-    std::unique_ptr<char, Free> m_data;
-    std::uint32_t m_size = 0;
-};
-
-struct Row
-{
-    RowCells cells;
-    LPARAM data = 0;
-};
-
 // The rows live here; the view sees them once they are published (publish), which happens
 // lazily so that a burst of inserts costs one notification.
 class ListModel : public QAbstractTableModel
 {
 public:
     std::vector<Column> columns;
-    // A deque: a million rows grow in blocks, without the copy and the doubled peak of a vector.
-    std::deque<Row> rows;
+    ListRows table;
     int published = 0;
     HIMAGELIST headerImages = nullptr;
     using QAbstractTableModel::beginInsertColumns;
@@ -185,9 +62,9 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+        if (!index.isValid() || index.row() >= static_cast<int>(table.rows.size()))
             return {};
-        const Row& r = rows[static_cast<size_t>(index.row())];
+        const Row& r = table.rows[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole) {
             size_t c = static_cast<size_t>(index.column());
             const std::string_view text = r.cells.cell(c);
@@ -212,7 +89,7 @@ public:
     }
     void publish()
     {
-        int total = static_cast<int>(rows.size());
+        int total = static_cast<int>(table.rows.size());
         if (total > published) {
             beginInsertRows({}, published, total - 1);
             published = total;
@@ -322,7 +199,7 @@ public:
     HWND m_header = nullptr;
     DWORD m_exStyle2 = 0;
 
-    int count() const { return static_cast<int>(m_model->rows.size()); }
+    int count() const { return static_cast<int>(m_model->table.rows.size()); }
     int rowCount() const override { return count(); }
     int columnCount() const override { return static_cast<int>(m_model->columns.size()); }
     ColumnState column(int index) const override
@@ -332,7 +209,8 @@ public:
     }
     std::string_view cell(int row, int column) const override
     {
-        return m_model->rows[static_cast<size_t>(row)].cells.cell(static_cast<size_t>(column));
+        return m_model->table.rows[static_cast<size_t>(row)].cells.cell(
+            static_cast<size_t>(column));
     }
     void publish() override { m_model->publish(); }
     int selectedRow() const override
@@ -371,18 +249,19 @@ public:
     {
         int index = std::clamp(item.iItem, 0, count());
         Row row;
-        row.cells.extend(std::max<size_t>(m_model->columns.size(), 1));
+        CellArena& arena = m_model->table.arena;
+        row.cells.extend(arena, std::max<size_t>(m_model->columns.size(), 1));
         if ((item.mask & LVIF_TEXT) && item.pszText)
-            row.cells.set(0, item.pszText);
+            row.cells.set(arena, 0, item.pszText);
         if (item.mask & LVIF_PARAM)
             row.data = item.lParam;
         if (index == count()) {
-            m_model->rows.push_back(std::move(row));
+            m_model->table.rows.push_back(row);
             schedulePublish();
         } else {
             publish();
             m_model->beginInsertRows({}, index, index);
-            m_model->rows.insert(m_model->rows.begin() + index, std::move(row));
+            m_model->table.rows.insert(m_model->table.rows.begin() + index, row);
             m_model->published = count();
             m_model->endInsertRows();
         }
@@ -393,10 +272,12 @@ public:
         if (item < 0 || item >= count() || sub < 0 ||
             sub >= static_cast<int>(m_model->columns.size()))
             return FALSE;
-        Row& r = m_model->rows[static_cast<size_t>(item)];
-        r.cells.extend(static_cast<size_t>(sub) + 1);
-        if (!r.cells.set(static_cast<size_t>(sub), text ? text : ""))
+        ListRows& table = m_model->table;
+        Row& r = table.rows[static_cast<size_t>(item)];
+        r.cells.extend(table.arena, static_cast<size_t>(sub) + 1);
+        if (!r.cells.set(table.arena, static_cast<size_t>(sub), text ? text : ""))
             return FALSE;
+        table.compactIfWasteful();
         if (item < m_model->published) {
             QModelIndex i = m_model->index(item, sub);
             emit m_model->dataChanged(i, i);
@@ -411,7 +292,10 @@ public:
         // The selection goes with a deleted row; no other row becomes selected.
         bool wasSelected = selectedRow() == item;
         m_model->beginRemoveRows({}, item, item);
-        m_model->rows.erase(m_model->rows.begin() + item);
+        ListRows& table = m_model->table;
+        table.discard(table.rows[static_cast<size_t>(item)]);
+        table.rows.erase(table.rows.begin() + item);
+        table.compactIfWasteful();
         m_model->published = count();
         m_model->endRemoveRows();
         if (wasSelected)
@@ -431,8 +315,10 @@ public:
         column.subItem = (c.mask & LVCF_SUBITEM) ? c.iSubItem : col;
         m_model->beginInsertColumns({}, col, col);
         m_model->columns.insert(m_model->columns.begin() + col, column);
-        for (Row& r : m_model->rows)
-            r.cells.insert(std::min(static_cast<size_t>(col), r.cells.size()));
+        ListRows& table = m_model->table;
+        for (Row& r : table.rows)
+            r.cells.insert(table.arena, std::min(static_cast<size_t>(col), r.cells.size()));
+        table.compactIfWasteful();
         m_model->endInsertColumns();
         if (c.mask & LVCF_WIDTH)
             m_view->header()->resizeSection(col, std::max(c.cx, 0));
@@ -501,7 +387,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!item || item->iItem < 0 || item->iItem >= count())
             return FALSE;
         if (item->mask & LVIF_PARAM)
-            m_model->rows[static_cast<size_t>(item->iItem)].data = item->lParam;
+            m_model->table.rows[static_cast<size_t>(item->iItem)].data = item->lParam;
         if ((item->mask & LVIF_STATE) && (item->stateMask & LVIS_SELECTED))
             selectRow((item->state & LVIS_SELECTED) ? item->iItem : -1);
         if (item->mask & LVIF_TEXT)
@@ -512,7 +398,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* item = reinterpret_cast<LVITEMA*>(lParam);
         if (!item || item->iItem < 0 || item->iItem >= count())
             return FALSE;
-        const Row& r = m_model->rows[static_cast<size_t>(item->iItem)];
+        const Row& r = m_model->table.rows[static_cast<size_t>(item->iItem)];
         if (item->mask & LVIF_PARAM)
             item->lParam = r.data;
         if (item->mask & LVIF_STATE)
@@ -545,7 +431,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         return deleteItem(static_cast<int>(wParam));
     case LVM_DELETEALLITEMS:
         m_model->beginResetModel();
-        m_model->rows.clear();
+        m_model->table.clear();
         m_model->published = 0;
         m_model->endResetModel();
         return TRUE;
@@ -587,9 +473,10 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         publish();
         m_model->beginRemoveColumns({}, col, col);
         m_model->columns.erase(m_model->columns.begin() + col);
-        for (Row& r : m_model->rows) {
-            r.cells.erase(static_cast<size_t>(col));
-        }
+        ListRows& table = m_model->table;
+        for (Row& r : table.rows)
+            r.cells.erase(table.arena, static_cast<size_t>(col));
+        table.compactIfWasteful();
         m_model->endRemoveColumns();
         return TRUE;
     }
@@ -744,7 +631,7 @@ bool visitCellPatterns(HWND list, const std::function<bool(std::string_view)>& v
     if (!window)
         return false;
     std::string pattern(window->m_model->columns.size(), '-');
-    for (const Row& row : window->m_model->rows) {
+    for (const Row& row : window->m_model->table.rows) {
         row.cells.markFilled(pattern);
         if (!visit(pattern))
             break;

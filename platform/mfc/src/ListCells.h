@@ -1,0 +1,100 @@
+// The rows of a list-view control: each row's cells packed in one stretch of a block that all
+// rows share, so that a million rows cost neither an allocation each nor the allocator's
+// rounding, and a row filled cell after cell grows in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <windows.h>
+
+namespace mfc::detail {
+
+// Stretches of bytes carved from large blocks, end to end. A stretch that is rewritten moves to
+// the end and leaves its old bytes behind as waste, which the rows' compaction gives back.
+class CellArena
+{
+public:
+    // A new stretch of size bytes (none for 0).
+    char* allocate(std::size_t size);
+    // Makes the stretch at data hold size bytes instead of oldSize, keeping its place; false
+    // when it does not end the current block or the block has no room for it.
+    bool resizeInPlace(const char* data, std::size_t oldSize, std::size_t size);
+    // Counts the bytes of a stretch no longer used.
+    void discard(std::size_t size) { m_waste += size; }
+    // Bytes handed out, and of those the ones no longer used.
+    std::size_t used() const { return m_used; }
+    std::size_t waste() const { return m_waste; }
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 16;
+    // Larger stretches get a block of their own, so that a long cell wastes no block's room.
+    static constexpr std::size_t kOwnBlock = kBlockSize / 4;
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_waste = 0;
+};
+
+// A row's cells in order, each ended by a NUL (cell texts come from C strings, so they hold
+// none), in a stretch of the list's arena.
+class RowCells
+{
+public:
+    std::size_t size() const { return m_count; }
+    std::size_t bytes() const { return m_size; }
+    // The cell's text; empty past the last cell.
+    std::string_view cell(std::size_t index) const;
+    // Adds empty cells behind the last one until there are count.
+    void extend(CellArena& arena, std::size_t count);
+    // Replaces the text of an existing cell; false when the row would outgrow its 4 GB.
+    bool set(CellArena& arena, std::size_t index, std::string_view text);
+    // Inserts an empty cell before index (at the end when index is the count).
+    void insert(CellArena& arena, std::size_t index);
+    void erase(CellArena& arena, std::size_t index);
+    // Copies the row into a fresh stretch of arena (compaction).
+    void moveTo(CellArena& arena);
+    // One character a column into pattern, sized to the columns: 'x' where the cell holds text,
+    // '-' where it is empty or past the last cell; one pass over the row.
+    void markFilled(std::string& pattern) const;
+
+private:
+    std::string_view packed() const { return {m_data, m_size}; }
+    std::pair<std::size_t, std::size_t> bounds(std::size_t index) const;
+    void rebuild(CellArena& arena, std::size_t keep, std::string_view text, std::size_t resume,
+                 std::size_t nuls, std::size_t cells);
+
+    char* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_count = 0;
+};
+
+struct Row
+{
+    RowCells cells;
+    LPARAM data = 0;
+};
+
+// The rows and the arena that holds their cells.
+class ListRows
+{
+public:
+    // A deque: a million rows grow in blocks, without the copy and the doubled peak of a vector.
+    std::deque<Row> rows;
+    CellArena arena;
+
+    // Counts a removed row's bytes as waste; the row itself is erased by the caller.
+    void discard(const Row& row) { arena.discard(row.cells.bytes()); }
+    void clear();
+    // Copies the rows into a fresh arena once waste outweighs the bytes in use, so that
+    // rewritten and removed rows hold at most as much again as the rows themselves.
+    void compactIfWasteful();
+};
+
+} // namespace mfc::detail
