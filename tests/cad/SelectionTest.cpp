@@ -266,26 +266,30 @@ TEST_F(Selection, BadFiltersAreRejectedWithAMessage)
     {
         const char* name;
         std::vector<std::pair<short, const char*>> items;
-        const char* message;
+        std::string message; // after "selection filter"
     };
     const std::vector<Case> cases = {
-        {"unclosed", {{-4, "<or"}, {0, "POINT"}}, "selection filter: a group is not closed"},
+        {"unclosed", {{-4, "<or"}, {0, "POINT"}}, ": a group is not closed"},
         {"close without open",
          {{0, "POINT"}, {-4, "or>"}},
-         "item 2 (-4 \"or>\"): closes a group that is not open"},
+         " item 2 (-4 \"or>\"): closes a group that is not open"},
         {"mismatched",
          {{-4, "<or"}, {0, "POINT"}, {-4, "and>"}},
-         "item 3 (-4 \"and>\"): closes a group"},
+         " item 3 (-4 \"and>\"): closes a group that is not open"},
         {"unknown operator",
          {{-4, "<nand"}, {0, "POINT"}},
-         "item 1 (-4 \"<nand\"): unknown operator"},
+         " item 1 (-4 \"<nand\"): unknown operator"},
         {"xor with one operand",
          {{-4, "<xor"}, {0, "POINT"}, {-4, "xor>"}},
-         "XOR needs exactly two operands"},
-        {"empty or", {{-4, "<or"}, {-4, "or>"}}, "group without operands"},
-        {"dangling operator", {{0, "POINT"}, {-4, ">"}}, "an operator must be followed by a value"},
-        {"ordering on a string", {{-4, "<"}, {8, "A"}}, "only =, != and * compare strings"},
-        {"null string", {{8, nullptr}}, "string value missing"},
+         " item 3 (-4 \"xor>\"): XOR needs exactly two operands"},
+        {"empty or", {{-4, "<or"}, {-4, "or>"}}, " item 2 (-4 \"or>\"): group without operands"},
+        {"dangling operator",
+         {{0, "POINT"}, {-4, ">"}},
+         " item 2 (-4 \">\"): an operator must be followed by a value"},
+        {"ordering on a string",
+         {{-4, "<"}, {8, "A"}},
+         " item 2 (8 \"A\"): only =, != and * compare strings"},
+        {"null string", {{8, nullptr}}, " item 1 (8 null): string value missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,7 +299,7 @@ TEST_F(Selection, BadFiltersAreRejectedWithAMessage)
         printed.clear();
         std::vector<int> picked;
         EXPECT_EQ(pick({"ALL", ""}, picked, filter.head), RTREJ);
-        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_EQ(printed, "\nselection filter" + c.message + "\n");
     }
 }
 
@@ -313,7 +317,7 @@ TEST_F(Selection, ModesWithoutPrompt)
     EXPECT_EQ(n, 2);
     acedSSFree(ss);
     EXPECT_EQ(acedSSGet("_Q", nullptr, nullptr, nullptr, ss), RTREJ);
-    EXPECT_NE(printed.find("unknown selection mode \"_Q\""), std::string::npos);
+    EXPECT_EQ(printed, "\nacedSSGet: unknown selection mode \"_Q\"\n");
 }
 
 TEST_F(Selection, AtMost128SetsAreOpen)
@@ -325,7 +329,7 @@ TEST_F(Selection, AtMost128SetsAreOpen)
         open.push_back({ss[0], ss[1]});
     }
     EXPECT_EQ(acedSSGet("_X", nullptr, nullptr, nullptr, ss), RTERROR);
-    EXPECT_NE(printed.find("Too many selection sets"), std::string::npos);
+    EXPECT_EQ(printed, "\n*Too many selection sets*: free the sets no longer used\n");
     const ads_name first = {open[0][0], open[0][1]};
     ASSERT_EQ(acedSSFree(first), RTNORM);
     ASSERT_EQ(acedSSGet("_X", nullptr, nullptr, nullptr, ss), RTNORM);

@@ -153,7 +153,7 @@ TEST(CadhostBatch, CrashInsideACommandNamesTheCommand)
                                "memory access); cadhost stops.\n";
     EXPECT_CONTAINS(
         run.out, "Command: TESTHELLO\n\nHello from the test module.\nCommand: absturz\n" + report);
-    EXPECT_CONTAINS(run.err, report);
+    EXPECT_EQ(run.err, report);
 }
 
 TEST(CadhostBatch, OtherFatalSignalsAreNamedAndSigxfszIsIgnored)

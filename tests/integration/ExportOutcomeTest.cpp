@@ -5,8 +5,10 @@
 
 #include <ProcessRun.h>
 #include <acui/DialogData.h>
+#include <algorithm>
 #include <dxf/Encoding.h>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace ostreltest;
 namespace fs = std::filesystem;
@@ -15,6 +17,21 @@ namespace {
 
 const std::string kBuildDir = fs::path(OSTREL_BIN_DIR).parent_path().string();
 const std::string kUserCommand = OSTREL_BIN_DIR "/ostrel";
+
+// The messages of an output, each a line with the indented lines under it, sorted: for the
+// outputs of several drawings, whose messages come in the order the drawings end.
+std::vector<std::string> SortedMessages(const std::string& text)
+{
+    std::vector<std::string> messages;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(' ', 0) != 0 || messages.empty())
+            messages.emplace_back();
+        messages.back() += line + "\n";
+    }
+    std::sort(messages.begin(), messages.end());
+    return messages;
+}
 
 class ExportOutcome : public testing::Test
 {
@@ -182,12 +199,17 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
     Drawing empty;
     empty.Layer("Punkte").Layer("Nr").Layer("Hoehe").Layer("Andere");
     empty.Point("Andere", 1, 1).Text("Hoehe", 1, 1, 0, "3.5");
-    const RunResult second = ExportWithLayers(m_ws.WriteFile("e.dxf", empty.Dxf()), out);
+    const std::string emptyLayers = m_ws.WriteFile("e.dxf", empty.Dxf());
+    const RunResult second = ExportWithLayers(emptyLayers, out);
     EXPECT_EQ(second.exitStatus, 1) << second.out << second.err;
-    EXPECT_NE(second.err.find("ostrel export: the point layer 'Punkte' holds no point objects\n"
-                              "ostrel export: the number layer 'Nr' holds no texts\n"),
-              std::string::npos)
-        << second.err;
+    EXPECT_EQ(second.err, "ostrel export: " + emptyLayers +
+                              ": no row has both a number and coordinates; nothing written, " +
+                              out +
+                              " is left as it was\n"
+                              "ostrel export: 1 row: 0 complete points, 1 row from texts without "
+                              "a point object, 0 points without a number\n"
+                              "ostrel export: the point layer 'Punkte' holds no point objects\n"
+                              "ostrel export: the number layer 'Nr' holds no texts\n");
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
 
     // A drawing without point or text objects opens no list at all.
@@ -204,15 +226,17 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
 TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
 {
     const std::string out = m_ws.Path("punkte.txt").string();
-    const RunResult run = ExportWithLayers(HeightsAsZ(1, 2), out);
+    const std::string drawing = HeightsAsZ(1, 2);
+    const RunResult run = ExportWithLayers(drawing, out);
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "ostrel: wrote 4 lines to " + out +
                            ": 2 complete points, 1 row from texts without a point object, 1 point "
                            "without a number\n");
-    EXPECT_NE(run.err.find("ostrel export: hint: 1 text on 'Nr' stand on points of 'Punkte' in x "
-                           "and y but not in z (e.g. at 10,20: point z 45.5, text z 0)"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "ostrel export: " + drawing +
+                           ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                           "ostrel export: hint: 1 text on 'Nr' stand on points of 'Punkte' in x "
+                           "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
+                           "texts pair only where x, y and z all agree\n");
 }
 
 TEST_F(ExportOutcome, ReaderWarningsReachTheUserOnSuccessOneLineEach)
@@ -226,11 +250,11 @@ TEST_F(ExportOutcome, ReaderWarningsReachTheUserOnSuccessOneLineEach)
     const std::string drawing = m_ws.WriteFile("w.dxf", dxf);
     const RunResult run = ExportWithLayers(drawing, m_ws.Path("p.txt").string());
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("ostrel export: " + drawing + ": warning: 1 entities of type WIPEOUT"),
-              std::string::npos)
-        << run.err;
     const std::string prefix = "ostrel export: " + drawing + ": warning: ";
-    EXPECT_EQ(Count("\n" + run.err, "\n" + prefix), Count(run.err, "\n")) << run.err;
+    EXPECT_EQ(run.err, prefix + "1 no $DWGCODEPAGE, text read as the default code page\n" + prefix +
+                           "1 layers used by entities but missing from the LAYER table, added "
+                           "(first at line 65)\n" +
+                           prefix + "1 entities of type WIPEOUT not read (first at line 65)\n");
 }
 
 TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
@@ -248,15 +272,15 @@ TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
 
     const RunResult unknown = ExportWithLayers(drawing, out, {"--codepage", "KOI9"});
     EXPECT_EQ(unknown.exitStatus, 2) << unknown.out << unknown.err;
-    EXPECT_EQ(unknown.err.rfind("ostrel export: --codepage \"KOI9\" is not a code page this "
-                                "system converts; known: ANSI_874, ANSI_932",
-                                0),
-              0u)
-        << unknown.err;
     // The list and a hint, not the whole usage after it.
-    EXPECT_EQ(Count(unknown.err, "\n"), 2) << unknown.err;
-    EXPECT_NE(unknown.err.find("\nostrel export: see cadhost --help\n"), std::string::npos)
-        << unknown.err;
+    EXPECT_EQ(unknown.err,
+              "ostrel export: --codepage \"KOI9\" is not a code page this system converts; known: "
+              "ANSI_874, ANSI_932, ANSI_936, ANSI_949, ANSI_950, ANSI_1250, ANSI_1251, ANSI_1252, "
+              "ANSI_1253, ANSI_1254, ANSI_1255, ANSI_1256, ANSI_1257, ANSI_1258, ANSI_1361, "
+              "DOS437, DOS850, DOS852, DOS855, DOS857, DOS860, DOS861, DOS863, DOS864, DOS865, "
+              "DOS866, DOS869, DOS932, MACINTOSH, BIG5, GB2312, KSC5601, JOHAB, ISO8859-1, "
+              "ISO8859-2, ISO8859-5, ISO8859-7, ISO8859-9, ISO8859-15, UTF-8\n"
+              "ostrel export: see cadhost --help\n");
 }
 
 TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
@@ -275,25 +299,27 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
     const std::string summary =
         ".txt: 2 complete points, 1 row from texts without a point object, 1 point without a "
         "number\n";
-    // One line per drawing, in the order they end, and what explains it indented under it; no
-    // progress line off a terminal.
-    EXPECT_EQ(Count("\n" + run.out, "\nostrel"), 4) << run.out;
-    EXPECT_NE(run.out.find("ostrel export: --number-layer: no layer 'Nr' in " + lowerNr +
-                           "; did you mean 'nr'?\n"
-                           "    layers of " +
-                           lowerNr +
-                           ":\n"
-                           "      0: 0 points, 0 texts\n"
-                           "      Punkte: 1 point, 0 texts\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "a" + summary), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("ostrel: wrote 4 lines to " + folder + "b" + summary), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("ostrel export: " + broken + ":5: group code \"1O\" is not a number\n"),
-              std::string::npos)
-        << run.out;
+    // One message per drawing, in the order they end, and what explains it indented under it;
+    // no progress line off a terminal.
+    const std::vector<std::string> expected =
+        SortedMessages("ostrel export: --number-layer: no layer 'Nr' in " + lowerNr +
+                       "; did you mean 'nr'?\n"
+                       "    layers of " +
+                       lowerNr +
+                       ":\n"
+                       "      0: 0 points, 0 texts\n"
+                       "      Punkte: 1 point, 0 texts\n"
+                       "      nr: 0 points, 0 texts\n"
+                       "      Hoehe: 0 points, 0 texts\n"
+                       "ostrel: wrote 4 lines to " +
+                       folder + "a" + summary + "  " + a +
+                       ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                       "ostrel: wrote 4 lines to " +
+                       folder + "b" + summary + "  " + b +
+                       ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                       "ostrel export: " +
+                       broken + ":5: group code \"1O\" is not a number\n");
+    EXPECT_EQ(SortedMessages(run.out), expected) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Count(Workspace::ReadFile(folder + "a.txt"), "\r\n"), 4);
     EXPECT_EQ(Count(Workspace::ReadFile(folder + "b.txt"), "\r\n"), 4);
@@ -304,8 +330,8 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
     fs::copy_file(a, m_ws.Path("more/a.dxf"));
     const RunResult twice = ExportWithLayers(a, folder, {m_ws.Path("more").string()});
     EXPECT_EQ(twice.exitStatus, 2) << twice.out << twice.err;
-    EXPECT_NE(twice.err.find("would both write " + folder + "a.txt"), std::string::npos)
-        << twice.err;
+    EXPECT_EQ(twice.err, "ostrel export: " + m_ws.Path("more/a.dxf").string() + " and " + a +
+                             " would both write " + folder + "a.txt\n");
 }
 
 TEST_F(ExportOutcome, OnATerminalAProgressLineCountsDrawingsAndFailures)
@@ -448,8 +474,10 @@ TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
             continue;
         }
         EXPECT_EQ(run.exitStatus, 4);
-        EXPECT_NE(run.err.find(":4: \"" + c.line + "\" does not hold: " + c.why + "\n"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_EQ(run.err, "cadhost: " + drawing +
+                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                               "cadhost: " +
+                               m_ws.Path("script.txt").string() + ":4: \"" + c.line +
+                               "\" does not hold: " + c.why + "\n");
     }
 }

@@ -172,7 +172,8 @@ TEST(ExportRun, FileThatCannotBeOpenedIsReportedWithItsCause)
         GTEST_SKIP() << "this user may write a read-only file";
     const RunResult run = ws.Run(drawing, ExportScript(readOnly, {"@answer yes", "@answer ok"}));
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find(readOnly + "\nkann nicht geöffnet werden,\nFehler: 5"),
+    EXPECT_NE(run.out.find("\n@answer yes\n" + readOnly +
+                           "\nkann nicht geöffnet werden,\nFehler: 5\n@answer ok\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(Workspace::ReadFile(readOnly), "kept");
@@ -186,7 +187,10 @@ TEST(ExportRun, MissingFolderIsReportedAndNothingIsWritten)
     const std::string out = ws.Path("no-such-folder/punkte.txt").string();
     const RunResult run = ws.Run(drawing, ExportScript(out, {"@answer ok"}));
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find(out + "\nkann nicht geöffnet werden,\nFehler: "), std::string::npos)
+    // The whole message box text, between the chosen file and the answer.
+    EXPECT_NE(run.out.find("\n@file " + out + "\n" + out +
+                           "\nkann nicht geöffnet werden,\nFehler: 3\n@answer ok\n"),
+              std::string::npos)
         << run.out;
     EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -215,8 +215,10 @@ TEST_F(ExportTarget, WhatCannotBeReplacedIsRefusedAndStaysAsItWas)
                                    "; it is left as it was\n");
         const RunResult dialog = Dialog(c.path, {"@answer yes", "@answer ok"});
         EXPECT_EQ(dialog.exitStatus, 0) << dialog.out << dialog.err;
-        EXPECT_NE(dialog.out.find(
-                      c.path + "\nkann nicht geöffnet werden,\nFehler: " + std::to_string(c.cause)),
+        // The whole message box text, between the answer to the question and its own answer.
+        EXPECT_NE(dialog.out.find("\n@answer yes\n" + c.path +
+                                  "\nkann nicht geöffnet werden,\nFehler: " +
+                                  std::to_string(c.cause) + "\n@answer ok\n"),
                   std::string::npos)
             << dialog.out;
     }
@@ -345,7 +347,11 @@ TEST_F(ExportTarget, AFolderTypedAtTheFileChooserIsRefusedAsAFolder)
         SCOPED_TRACE(typed);
         const RunResult run = Dialog(typed, {});
         EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-        EXPECT_NE(run.err.find(folder.string() + " is a folder"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "cadhost: " + m_ws.Path("survey.dxf").string() +
+                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                               "cadhost: " +
+                               m_ws.Path("script.txt").string() + ":5: cannot apply \"@file " +
+                               typed + "\": " + folder.string() + " is a folder\n");
         EXPECT_FALSE(fs::exists(folder.string() + ".txt"));
     }
 }

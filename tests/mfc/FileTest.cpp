@@ -205,7 +205,8 @@ TEST(CStdioFile, AFailingWriteThrowsWithCauseAndNameAndTheFileIsClosed)
     EXPECT_EQ(thrown->m_strFileName, path.c_str());
     char text[512];
     ASSERT_TRUE(thrown->GetErrorMessage(text, sizeof text));
-    EXPECT_NE(std::string(text).find(path), std::string::npos);
+    EXPECT_STREQ(text,
+                 ("Disk full while accessing " + path + ".\n(No space left on device)").c_str());
     thrown->Delete();
 }
 

@@ -120,7 +120,7 @@ TEST_F(SettingsDlg, ErasedLayersAndUnopenableRecordsAreLeftOut)
     EXPECT_EQ(driver.m_point, expected);
     EXPECT_EQ(driver.m_number, expected);
     EXPECT_EQ(driver.m_height, expected);
-    EXPECT_NE(m_printed.find("\nARX FEHLER: "), std::string::npos) << m_printed;
+    EXPECT_EQ(m_printed, "\nARX FEHLER: eWasOpenForWrite");
     EXPECT_STREQ(dialog.m_layerPoint, "Punkte");
 }
 
