@@ -1,8 +1,8 @@
 // libFuzzer entry for the points path end to end: any bytes that read as a drawing are picked
 // with ALL through the module's own pick, collected into the point table and formatted as export
 // lines, without a crash, a leak or a hang.
+#include "DrawingCollection.h"
 #include "dxf/Reader.h"
-#include "points/PointCollection.h"
 #include "points/PointEx.h"
 #include "points/PointFile.h"
 #include "selection/PointPick.h"
@@ -17,34 +17,6 @@
 #include <string_view>
 
 namespace {
-
-// The layers come from the drawing itself, so that the fuzzer can reach the pairing: the first
-// point's layer holds the points, the first text's the numbers and the last text's the heights.
-class FuzzCollection : public CPointCollection
-{
-public:
-    explicit FuzzCollection(const AcDbDatabase& database)
-    {
-        cad::forEachEntity(database, cad::Space::Model, [this](const AcDbEntity& entity) {
-            const CString layer = LayerOf(entity);
-            if (AcDbPoint::cast(&entity) && m_layerPoint.IsEmpty()) {
-                m_layerPoint = layer;
-            } else if (AcDbText::cast(&entity)) {
-                if (m_layerNumber.IsEmpty())
-                    m_layerNumber = layer;
-                m_layerHeight = layer;
-            }
-        });
-    }
-
-private:
-    static CString LayerOf(const AcDbEntity& entity)
-    {
-        const auto* record = AcDbSymbolTableRecord::cast(
-            entity.database() ? cad::object(*entity.database(), entity.layerId()) : nullptr);
-        return record ? CString(std::string(record->cadName()).c_str()) : CString();
-    }
-};
 
 // Answers the pick's prompt with ALL and ends it with an empty line.
 class PickAll final : public cad::InputSource
@@ -74,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cad::setWorkingDatabase(std::move(drawing.database));
     {
         AcDbObjectIdArray ids;
-        FuzzCollection collection(database);
+        DrawingCollection collection(database);
         if (PickPointsAndTexts(ids))
             collection.CollectPoints(ids);
         std::size_t written = 0;
