@@ -27,6 +27,22 @@ AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings)
     }
 }
 
+AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings, Stretch)
+    : m_input(input), m_warnings(warnings), m_pos(input.begin())
+{
+}
+
+AsciiTokenizer::Place AsciiTokenizer::nextPlace() const
+{
+    return hasUnread() ? m_pairStart : Place{m_input.offsetOf(m_pos), m_line};
+}
+
+void AsciiTokenizer::restartAt(const char* pos, std::uint64_t line)
+{
+    m_pos = pos;
+    m_line = line;
+}
+
 // The length of the line from begin to its line feed at eol, a CR before the line feed not
 // counted: the limit is the same for every line end.
 static std::size_t lineLength(const char* begin, const char* eol)
@@ -133,6 +149,7 @@ static const char* findNewline(const char* p, const char* end)
 
 bool AsciiTokenizer::readPair(Group& group)
 {
+    m_pairStart = {m_input.offsetOf(m_pos), m_line};
     // Fast path: a plain code line ("  10") and its value line both inside the window.
     if (m_eol == '\n') {
         const char* end = m_input.end();

@@ -194,6 +194,11 @@ bool DrawingBuilder::keepsGroupsOf(std::string_view type)
     return m_types.value(typeOf(type)) != nullptr;
 }
 
+StructureSink::GroupsFilter DrawingBuilder::concurrentGroupsFilter() const
+{
+    return [](std::string_view type) { return findBuilder(type) != nullptr; };
+}
+
 std::uint32_t DrawingBuilder::typeOf(std::string_view type)
 {
     return m_types.number(type, [type] { return findBuilder(type); });

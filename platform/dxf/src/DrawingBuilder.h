@@ -41,6 +41,7 @@ public:
     void blockEnd() override;
     void entity(const Record& entity) override;
     bool keepsGroupsOf(std::string_view type) override;
+    GroupsFilter concurrentGroupsFilter() const override;
 
     // Completes what the last records left open and counts the drawing-wide warnings.
     void finish();

@@ -59,4 +59,49 @@ bool InputBuffer::fill(const char*& keep)
     return true;
 }
 
+std::size_t InputBuffer::take(const char*& pos, char* out, std::size_t size)
+{
+    std::size_t done = std::min(size, static_cast<std::size_t>(m_end - pos));
+    std::memcpy(out, pos, done);
+    pos += done;
+    if (!m_source) {
+        const char* limit = m_memory.data() + m_memory.size();
+        const std::size_t more = std::min(size - done, static_cast<std::size_t>(limit - pos));
+        std::memcpy(out + done, pos, more);
+        pos += more;
+        m_end = std::max(m_end, pos);
+        report();
+        return done + more;
+    }
+    if (done == size)
+        return done;
+    // The window is used up: the rest goes from the source into out without a detour.
+    m_base += static_cast<std::uint64_t>(m_end - m_begin);
+    m_begin = m_end = pos = m_storage.data();
+    while (done < size && !m_exhausted) {
+        const std::size_t got = m_source->read(out + done, size - done);
+        m_exhausted = got == 0;
+        done += got;
+        m_base += got;
+        report();
+    }
+    return done;
+}
+
+void InputBuffer::giveBack(const char*& pos, std::string_view bytes)
+{
+    if (!m_source) {
+        pos -= bytes.size();
+        return;
+    }
+    const auto rest = static_cast<std::size_t>(m_end - pos);
+    std::vector<char> storage(bytes.size() + rest + kChunk + kMaxLineLength + 16);
+    std::memcpy(storage.data(), bytes.data(), bytes.size());
+    std::memcpy(storage.data() + bytes.size(), pos, rest);
+    m_base = offsetOf(pos) - bytes.size();
+    m_storage.swap(storage);
+    m_begin = pos = m_storage.data();
+    m_end = m_begin + bytes.size() + rest;
+}
+
 } // namespace dxf

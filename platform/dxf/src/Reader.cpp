@@ -4,12 +4,15 @@
 
 #include "DrawingBuilder.h"
 
+#include <algorithm>
 #include <cad/DatabaseBuilder.h>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dxf {
@@ -54,7 +57,8 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         // the copies (and the peak memory) of growing the object table.
         cad::DatabaseBuilder(*database).reserve(static_cast<std::size_t>(size / 128));
         detail::DrawingBuilder builder(*database, drawing.warnings, options);
-        drawing.error = readStructure(path, input, builder, drawing.warnings);
+        drawing.error = readStructure(path, input, builder, drawing.warnings,
+                                      ReadThreads{options.threads, options.chunkBytes});
         if (drawing.error)
             return drawing;
         builder.finish();
@@ -72,6 +76,21 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
 }
 
 } // namespace
+
+unsigned defaultReadThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+std::optional<unsigned> parseReadThreads(std::string_view text)
+{
+    unsigned threads = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    if (ec != std::errc() || end != text.data() + text.size() || threads < 1 ||
+        threads > kMaxReadThreads)
+        return std::nullopt;
+    return threads;
+}
 
 Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOptions& options)
 {

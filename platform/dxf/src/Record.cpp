@@ -117,7 +117,54 @@ void Record::reset(std::string_view type, std::uint64_t position, PositionKind k
     }
     m_count = 0;
     m_textSize = 0;
+    m_textBase = m_text.get();
     m_ownEnded = false;
+}
+
+void Record::assign(std::string_view type, std::uint64_t position,
+                    std::span<const RecordGroup> groups, const char* text, std::uint64_t lines)
+{
+    reset(type, position + lines, PositionKind::Line);
+    while (m_groups.size() < groups.size())
+        growGroups();
+    for (const RecordGroup& group : groups) {
+        RecordGroup& copy = m_groups[m_count++];
+        copy = group;
+        copy.position += lines;
+        if (group.code >= 0 && group.code < kIndexed &&
+            m_first[static_cast<std::size_t>(group.code)] == 0 && m_count <= 0xffff)
+            m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_count);
+    }
+    m_textBase = text;
+}
+
+void RecordBatch::append(const Record& record)
+{
+    const std::string_view text(record.m_textBase, record.m_textSize);
+    m_entries.push_back({record.position(), m_groups.size(), record.ownCount(), m_text.size(),
+                         record.type().size()});
+    for (RecordGroup group : record.groups()) {
+        // The reading thread parses the coordinates and other reals, which builders take
+        // from most records; a value that is not a number stays for real() to refuse.
+        const bool real =
+            (group.code >= 10 && group.code < 60) || (group.code >= 210 && group.code < 240);
+        if (real && group.kind == ValueKind::Text) {
+            const std::string_view value = record.text(group);
+            group.parsed = parseSimpleDecimal(value, group.real) || parseReal(value, group.real);
+        }
+        m_groups.push_back(group);
+    }
+    m_text.insert(m_text.end(), record.type().begin(), record.type().end());
+    m_text.insert(m_text.end(), text.begin(), text.end());
+}
+
+void RecordBatch::load(std::size_t index, Record& record, std::uint64_t lines) const
+{
+    const Entry& entry = m_entries[index];
+    const char* text = m_text.data() + entry.text;
+    record.assign(std::string_view(text, entry.typeSize), entry.position,
+                  std::span(m_groups).subspan(entry.firstGroup, entry.groupCount),
+                  text + entry.typeSize, lines);
 }
 
 void Record::add(const Group& group)
@@ -136,6 +183,7 @@ void Record::add(const Group& group)
     RecordGroup& added = m_groups[m_count++];
     added.code = group.code;
     added.kind = group.kind;
+    added.parsed = false;
     if (group.kind == ValueKind::Real)
         added.real = group.real;
     else
@@ -164,6 +212,7 @@ void Record::growText(std::size_t needed)
     if (m_textSize != 0)
         std::memcpy(grown.get(), m_text.get(), m_textSize);
     m_text = std::move(grown);
+    m_textBase = m_text.get();
     m_textCapacity = capacity;
 }
 
@@ -209,6 +258,8 @@ double Record::real(const RecordGroup& group) const
         return static_cast<double>(group.integer);
     case ValueKind::Text: {
         double value = 0;
+        if (group.parsed)
+            return group.real;
         if (parseSimpleDecimal(text(group), value) || parseReal(text(group), value))
             return value;
         break;

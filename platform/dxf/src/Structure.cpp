@@ -1,66 +1,15 @@
 // Groups the tokenizer's pairs into sections, header variables, table records, blocks and
 // entities, and checks that sections, tables and blocks are closed.
-#include "dxf/Structure.h"
-
 #include "AsciiText.h"
+#include "ParallelEntities.h"
+#include "StructureReader.h"
+#include "Tokenizers.h"
 
 #include <memory>
 #include <new>
 #include <string>
 
-namespace dxf {
-namespace {
-
-class StructureReader
-{
-public:
-    StructureReader(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings)
-        : m_tokenizer(tokenizer), m_sink(sink), m_warnings(warnings), m_record(&warnings)
-    {
-    }
-
-    void run();
-
-private:
-    bool next(Group& group) { return m_tokenizer.next(group); }
-    // The next pair inside a section; the end of the input there means the file was cut.
-    void nextIn(Group& group, std::string_view section);
-    // The "0 NAME" pair that starts the next record of a section; "ENDSEC" (the pair left
-    // unread) when a section starts or the file ends there instead.
-    std::string_view recordStart(Group& group, std::string_view section);
-    // The marker at is read again as the end of what it closes, which lacked its own end.
-    void unclosed(const Group& at);
-    // Reads the groups of the record that "0 type" at group began, up to the next group 0.
-    // keepAll false: only the layer (group 8) is kept, for an entity type the sink only counts.
-    void readRecord(const Group& start, std::string_view type, std::string_view section,
-                    bool keepAll = true);
-    [[noreturn]] void failAt(const Group& group, const std::string& cause) const
-    {
-        throw ReadFailure(m_tokenizer.positionKind(), group.position, cause);
-    }
-
-    void readSection(const Group& at);
-    // Reads the section that at began, named by the group name.
-    void openSection(const Group& at, const Group& name);
-    // After "0 ENDSEC" in HEADER: whether a header variable follows (a stray ENDSEC).
-    bool headerGoesOn();
-    void readHeader();
-    void readTables();
-    void readTable(const Group& at);
-    void readBlocks();
-    void readEntities();
-    void skipSection(std::string_view name);
-
-    Tokenizer& m_tokenizer;
-    StructureSink& m_sink;
-    Warnings& m_warnings;
-    Record m_record;
-    std::string m_section;
-    bool m_sawSection = false;
-    bool m_sawHeader = false;
-    bool m_sawEntities = false;
-    std::uint64_t m_unclosedAt = ~std::uint64_t(0);
-};
+namespace dxf::detail {
 
 void StructureReader::nextIn(Group& group, std::string_view section)
 {
@@ -307,16 +256,24 @@ void StructureReader::readBlocks()
     }
 }
 
-void StructureReader::readEntities()
+const Record* StructureReader::nextEntity()
 {
     Group group;
-    for (;;) {
-        const std::string_view name = recordStart(group, "ENTITIES");
-        if (name == "ENDSEC")
-            return;
-        readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
-        m_sink.entity(m_record);
+    const std::string_view name = recordStart(group, "ENTITIES");
+    if (name == "ENDSEC")
+        return nullptr;
+    readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
+    return &m_record;
+}
+
+void StructureReader::readEntities()
+{
+    if (m_parallel) {
+        m_parallel->read(m_sink, m_record, m_warnings);
+        return;
     }
+    while (const Record* entity = nextEntity())
+        m_sink.entity(*entity);
 }
 
 void StructureReader::skipSection(std::string_view name)
@@ -347,19 +304,30 @@ void StructureReader::skipSection(std::string_view name)
     }
 }
 
-} // namespace
+} // namespace dxf::detail
+
+namespace dxf {
 
 void readStructure(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings)
 {
-    StructureReader(tokenizer, sink, warnings).run();
+    detail::StructureReader(tokenizer, sink, warnings).run();
 }
 
 std::optional<DxfError> readStructure(std::string_view path, InputBuffer& input,
-                                      StructureSink& sink, Warnings& warnings)
+                                      StructureSink& sink, Warnings& warnings,
+                                      const ReadThreads& threads)
 {
     try {
         const std::unique_ptr<Tokenizer> tokenizer = makeTokenizer(input, warnings);
-        readStructure(*tokenizer, sink, warnings);
+        auto* ascii = dynamic_cast<detail::AsciiTokenizer*>(tokenizer.get());
+        const StructureSink::GroupsFilter keeps = sink.concurrentGroupsFilter();
+        if (threads.threads <= 1 || !ascii || !ascii->endsLinesWithLineFeed() || !keeps ||
+            input.total() <= threads.chunkBytes) {
+            readStructure(*tokenizer, sink, warnings);
+            return std::nullopt;
+        }
+        detail::ParallelEntities parallel(input, *ascii, keeps, threads);
+        detail::StructureReader(*tokenizer, sink, warnings, &parallel).run();
         return std::nullopt;
     } catch (const ReadFailure& failure) {
         DxfError error = failure.error();

@@ -9,10 +9,29 @@ class AsciiTokenizer final : public Tokenizer
 {
 public:
     AsciiTokenizer(InputBuffer& input, Warnings& warnings);
+    // Reads a stretch cut out of a drawing whose lines end in LF or CRLF, from its first byte
+    // on; lines are counted from 1 within it.
+    struct Stretch
+    {
+    };
+    AsciiTokenizer(InputBuffer& input, Warnings& warnings, Stretch);
 
     PositionKind positionKind() const override { return PositionKind::Line; }
     std::uint64_t endPosition() const override { return m_line == 0 ? 1 : m_line; }
     bool hasMoreData() override;
+
+    // Whether lines end in LF or CRLF, as against CR alone.
+    bool endsLinesWithLineFeed() const { return m_eol == '\n'; }
+    // Where reading goes on: the offset in the input of the next pair (the unread one
+    // included) and the number of lines before it.
+    struct Place
+    {
+        std::uint64_t offset = 0;
+        std::uint64_t line = 0;
+    };
+    Place nextPlace() const;
+    // Goes on at pos, lines after line being counted from line + 1; nothing is unread.
+    void restartAt(const char* pos, std::uint64_t line);
 
 protected:
     bool readPair(Group& group) override;
@@ -27,6 +46,7 @@ private:
     const char* m_pos;
     std::uint64_t m_line = 0;
     char m_eol = '\n';
+    Place m_pairStart; // of the pair last read
 };
 
 class BinaryTokenizer final : public Tokenizer

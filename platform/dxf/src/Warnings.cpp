@@ -39,6 +39,25 @@ void Warnings::addUnknownEntity(std::string_view type, PositionKind where, std::
     ++it->second.n;
 }
 
+void Warnings::merge(Tally& into, const Tally& later, std::uint64_t lines)
+{
+    if (later.n == 0)
+        return;
+    if (into.n == 0) {
+        into.where = later.where;
+        into.first = later.where == PositionKind::Line ? later.first + lines : later.first;
+    }
+    into.n += later.n;
+}
+
+void Warnings::merge(const Warnings& later, std::uint64_t lines)
+{
+    for (std::size_t i = 0; i < m_counts.size(); ++i)
+        merge(m_counts[i], later.m_counts[i], lines);
+    for (const auto& [type, tally] : later.m_unknown)
+        merge(m_unknown[type], tally, lines);
+}
+
 bool Warnings::empty() const
 {
     for (const Tally& tally : m_counts) {

@@ -42,6 +42,12 @@ public:
     // Makes more input visible after end(), keeping the bytes from keep on (keep is moved to
     // where they now are). Returns false at the end of the input.
     bool fill(const char*& keep);
+    // Copies up to size bytes from pos on to out, reading past the window straight from the
+    // source; pos moves past them. Fewer bytes only at the end of the input.
+    std::size_t take(const char*& pos, char* out, std::size_t size);
+    // Undoes the last bytes that take handed out, which were not needed: the window then
+    // starts with them at pos.
+    void giveBack(const char*& pos, std::string_view bytes);
 
     std::uint64_t offsetOf(const char* p) const
     {

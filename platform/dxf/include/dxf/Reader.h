@@ -3,8 +3,10 @@
 
 #include "dxf/Error.h"
 #include "dxf/Input.h"
+#include "dxf/Structure.h"
 #include "dxf/Warnings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <dbdatabase.h>
 #include <memory>
@@ -14,6 +16,12 @@
 #include <vector>
 
 namespace dxf {
+
+// The threads a read uses when not told: one per core, at most 8.
+unsigned defaultReadThreads();
+inline constexpr unsigned kMaxReadThreads = 64;
+// A thread count as an option gives it: a whole number from 1 to kMaxReadThreads.
+std::optional<unsigned> parseReadThreads(std::string_view text);
 
 struct ReadOptions
 {
@@ -25,6 +33,11 @@ struct ReadOptions
     std::string codepage;
     // Called after each chunk of about 1 MiB; returning false cancels ("reading cancelled").
     Progress progress;
+    // Threads that read the ENTITIES section of an ASCII drawing; 1 reads it on the calling
+    // thread. The drawing read is the same for any number.
+    unsigned threads = defaultReadThreads();
+    // The bytes a thread takes at a time (tests make it small so that chunks end everywhere).
+    std::size_t chunkBytes = ReadThreads().chunkBytes;
 };
 
 // How many records of one type on one layer the ENTITIES section held, model and paper space,

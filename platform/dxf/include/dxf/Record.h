@@ -18,10 +18,11 @@ struct RecordGroup
 {
     int code = 0;
     ValueKind kind = ValueKind::Text;
+    bool parsed = false;      // kind Text: real holds the text's number, read ahead
     std::uint32_t offset = 0; // of the text in the record's text store
     std::uint32_t size = 0;
     union {
-        double real;          // kind Real
+        double real;          // kind Real, or parsed
         std::int64_t integer; // kind Integer
     };
     std::uint64_t position = 0;
@@ -29,6 +30,8 @@ struct RecordGroup
 
 class Record
 {
+    friend class RecordBatch;
+
 public:
     // Tolerated oddities in the values (an integer written as "0.0") are counted in warnings.
     explicit Record(Warnings* warnings = nullptr) : m_warnings(warnings) {}
@@ -38,6 +41,10 @@ public:
     // Keeps the group, unless it is extended data (1000 and up) or belongs to an embedded object
     // (after group 101): nothing reads those, so a record holds only its own groups.
     void add(const Group& group);
+    // Takes the groups of a record read elsewhere, their lines moved on by lines; the text
+    // stays where it is and must outlive the use of this record.
+    void assign(std::string_view type, std::uint64_t position, std::span<const RecordGroup> groups,
+                const char* text, std::uint64_t lines);
 
     const std::string& type() const { return m_type; }
     std::uint64_t position() const { return m_position; }
@@ -46,7 +53,7 @@ public:
     std::span<const RecordGroup> groups() const { return {m_groups.data(), m_count}; }
     std::string_view text(const RecordGroup& group) const
     {
-        return std::string_view(m_text.get() + group.offset, group.size);
+        return std::string_view(m_textBase + group.offset, group.size);
     }
 
     // The first group with this code.
@@ -79,6 +86,7 @@ private:
     std::size_t m_count = 0;
     // The values' bytes, one after the other (a plain buffer: appending is the hot path).
     std::unique_ptr<char[]> m_text;
+    const char* m_textBase = nullptr; // m_text, or the text of an assigned record
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
     bool m_ownEnded = false; // extended data or an embedded object has begun
@@ -87,6 +95,30 @@ private:
     // builders look most groups up by code several times.
     static constexpr int kIndexed = 300;
     std::array<std::uint16_t, kIndexed> m_first{};
+};
+
+// Records stored one after the other, for a thread that reads them ahead of their use.
+class RecordBatch
+{
+public:
+    void append(const Record& record);
+    std::size_t size() const { return m_entries.size(); }
+    // Fills record with the one at index, its lines moved on by lines. The record's text stays
+    // in the batch.
+    void load(std::size_t index, Record& record, std::uint64_t lines) const;
+
+private:
+    struct Entry
+    {
+        std::uint64_t position = 0;
+        std::size_t firstGroup = 0;
+        std::size_t groupCount = 0;
+        std::size_t text = 0; // the type, then the groups' text
+        std::size_t typeSize = 0;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<RecordGroup> m_groups;
+    std::vector<char> m_text;
 };
 
 // Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.

@@ -13,7 +13,7 @@
 namespace dxf {
 
 // What a value holds. ASCII values are always Text; binary files also carry numbers and chunks.
-enum class ValueKind
+enum class ValueKind : std::uint8_t
 {
     Text,
     Real,
@@ -61,6 +61,8 @@ public:
     const Group& current() const { return m_last; }
     // Hands the pair last returned by next() out once more.
     void unread() { m_unread = true; }
+    // Whether the next pair is the one unread() handed back.
+    bool hasUnread() const { return m_unread; }
 
     virtual PositionKind positionKind() const = 0;
     // Position just past the last pair read, for errors at the end of the input.

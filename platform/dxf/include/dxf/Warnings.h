@@ -51,6 +51,9 @@ public:
              std::uint64_t n = 1);
     void addUnknownEntity(std::string_view type, PositionKind where, std::uint64_t position);
 
+    // Adds those of a later stretch of the drawing whose lines were counted from lines + 1.
+    void merge(const Warnings& later, std::uint64_t lines);
+
     std::uint64_t count(Warning kind) const { return m_counts[index(kind)].n; }
     bool empty() const;
 
@@ -66,6 +69,7 @@ private:
         std::uint64_t first = 0;
     };
     static std::size_t index(Warning kind) { return static_cast<std::size_t>(kind); }
+    static void merge(Tally& into, const Tally& later, std::uint64_t lines);
 
     std::array<Tally, static_cast<std::size_t>(Warning::Count_)> m_counts{};
     std::map<std::string, Tally, std::less<>> m_unknown;

@@ -1,0 +1,320 @@
+// Reading the ENTITIES section on several threads, with the outcome of one.
+#include "ParallelEntities.h"
+
+#include "StructureReader.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace dxf::detail {
+namespace {
+
+// The sink of a thread's reader: it only tells which groups a record keeps.
+class FilterSink final : public StructureSink
+{
+public:
+    explicit FilterSink(GroupsFilter keeps) : m_keeps(keeps) {}
+    bool keepsGroupsOf(std::string_view type) override { return m_keeps(type); }
+
+private:
+    GroupsFilter m_keeps;
+};
+
+// The last line feed in [begin, end), or null.
+const char* lastNewline(const char* begin, const char* end)
+{
+    while (end != begin) {
+        if (*--end == '\n')
+            return end;
+    }
+    return nullptr;
+}
+
+// A code line of group 0 in the plain form, which the tokenizer takes without a warning.
+bool isBareZero(const char* line, const char* end)
+{
+    while (line != end && *line == ' ')
+        ++line;
+    if (line == end || *line++ != '0')
+        return false;
+    return line == end || (*line == '\r' && line + 1 == end);
+}
+
+// Whether a line could be read as a group code: digits, blanks and tabs only.
+bool mayBeCode(const char* line, const char* end)
+{
+    if (line != end && end[-1] == '\r')
+        --end;
+    bool digits = false;
+    for (; line != end; ++line) {
+        if (*line >= '0' && *line <= '9')
+            digits = true;
+        else if (*line != ' ' && *line != '\t')
+            return false;
+    }
+    return digits;
+}
+
+struct Cut
+{
+    std::size_t at;  // where the "0" line begins
+    std::size_t end; // past the line after it
+};
+
+// The last place at or after from where a record surely begins: a "0" line followed by a whole
+// line that cannot be a group code. Were the "0" a value, that line would be a group code, and
+// reading it fails the same way in the chunks as in one pass, so no cut can hide an error.
+std::optional<Cut> findCut(const char* bytes, std::size_t size, std::size_t from)
+{
+    const char* valueEnd = lastNewline(bytes, bytes + size);
+    while (valueEnd) {
+        const char* codeEnd = lastNewline(bytes, valueEnd);
+        const char* before = codeEnd ? lastNewline(bytes, codeEnd) : nullptr;
+        if (!before || static_cast<std::size_t>(before + 1 - bytes) < from)
+            return std::nullopt;
+        if (isBareZero(before + 1, codeEnd) && !mayBeCode(codeEnd + 1, valueEnd))
+            return Cut{static_cast<std::size_t>(before + 1 - bytes),
+                       static_cast<std::size_t>(valueEnd + 1 - bytes)};
+        valueEnd = codeEnd;
+    }
+    return std::nullopt;
+}
+
+// How far back from a chunk's end a cut is looked for again once more bytes have come.
+constexpr std::size_t kSearchedAgain = 4096;
+
+} // namespace
+
+struct ParallelEntities::Chunk
+{
+    // [0, cut) holds the chunk's records; [cut, size) the two lines that begin the next chunk,
+    // which show that a record begins at the cut.
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t cut = 0;
+    bool last = false;               // ends where the input ends
+    std::exception_ptr inputFailure; // reading the input failed after the chunks before
+
+    // What a thread made of it; lines are counted from the chunk's start.
+    RecordBatch records;
+    // Warnings that arose before the record of that index was complete.
+    std::vector<std::pair<std::size_t, Warnings>> warnings;
+    std::optional<DxfError> error;
+    std::exception_ptr failure;
+    std::optional<AsciiTokenizer::Place> end; // where the section ended
+    std::uint64_t lines = 0;                  // before the cut
+    bool parsed = false;
+};
+
+ParallelEntities::ParallelEntities(InputBuffer& input, AsciiTokenizer& tokenizer,
+                                   StructureSink::GroupsFilter keeps, const ReadThreads& threads)
+    : m_input(input), m_tokenizer(tokenizer), m_keeps(keeps), m_threads(threads)
+{
+    for (unsigned i = 0; i < m_threads.threads; ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+ParallelEntities::~ParallelEntities()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void ParallelEntities::work()
+{
+    for (;;) {
+        Chunk* chunk = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_work.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+            if (m_stop)
+                return;
+            chunk = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        parse(*chunk);
+        {
+            const std::lock_guard lock(m_mutex);
+            chunk->parsed = true;
+        }
+        m_parsed.notify_all();
+    }
+}
+
+void ParallelEntities::parse(Chunk& chunk) const
+{
+    InputBuffer input(std::string_view(chunk.bytes.get(), chunk.size));
+    Warnings warnings;
+    AsciiTokenizer tokenizer(input, warnings, AsciiTokenizer::Stretch{});
+    FilterSink sink(m_keeps);
+    StructureReader reader(tokenizer, sink, warnings);
+    const auto keepWarnings = [&] {
+        if (warnings.empty())
+            return;
+        chunk.warnings.emplace_back(chunk.records.size(), std::move(warnings));
+        warnings = Warnings();
+    };
+    try {
+        for (;;) {
+            const AsciiTokenizer::Place place = tokenizer.nextPlace();
+            if (!chunk.last && place.offset == chunk.cut) {
+                chunk.lines = place.line;
+                return;
+            }
+            const Record* record = reader.nextEntity();
+            keepWarnings();
+            if (!record) {
+                chunk.end = tokenizer.nextPlace();
+                return;
+            }
+            chunk.records.append(*record);
+        }
+    } catch (const ReadFailure& failure) {
+        keepWarnings();
+        chunk.error = failure.error();
+    } catch (...) {
+        keepWarnings();
+        chunk.failure = std::current_exception();
+    }
+}
+
+std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
+{
+    auto chunk = std::make_unique<Chunk>();
+    std::size_t capacity = m_carry.size() + m_threads.chunkBytes;
+    std::size_t from = 1; // a chunk holds at least its first line
+    try {
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(buffer.get(), m_carry.data(), m_carry.size());
+        std::size_t size = m_carry.size();
+        for (;;) {
+            size += m_input.take(m_pos, buffer.get() + size, capacity - size);
+            m_inputEnded = size < capacity;
+            if (const std::optional<Cut> found = findCut(buffer.get(), size, from)) {
+                m_carry.assign(buffer.get() + found->at, buffer.get() + size);
+                chunk->cut = found->at;
+                chunk->size = found->end;
+                break;
+            }
+            if (m_inputEnded) {
+                m_carry.clear();
+                chunk->cut = chunk->size = size;
+                chunk->last = true;
+                m_allCut = true;
+                break;
+            }
+            from = std::max(from, size > kSearchedAgain ? size - kSearchedAgain : 1);
+            capacity *= 2;
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(grown.get(), buffer.get(), size);
+            buffer = std::move(grown);
+        }
+        chunk->bytes = std::move(buffer);
+    } catch (...) {
+        chunk->inputFailure = std::current_exception();
+        chunk->parsed = true;
+        m_allCut = true;
+    }
+    return chunk;
+}
+
+void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warnings)
+{
+    const AsciiTokenizer::Place start = m_tokenizer.nextPlace();
+    m_pos = m_input.begin() + (start.offset - m_input.offsetOf(m_input.begin()));
+    m_lines = start.line;
+    m_carry.clear();
+    m_inputEnded = false;
+    m_allCut = false;
+    // However the section ends, no thread may still read a chunk when it goes.
+    struct Drain
+    {
+        ParallelEntities& reader;
+        ~Drain()
+        {
+            std::unique_lock lock(reader.m_mutex);
+            for (Chunk* chunk : reader.m_waiting)
+                chunk->parsed = true;
+            reader.m_waiting.clear();
+            for (const auto& chunk : reader.m_inFlight)
+                reader.m_parsed.wait(lock, [&chunk] { return chunk->parsed; });
+            reader.m_inFlight.clear();
+        }
+    } drain{*this};
+
+    const std::size_t depth = m_threads.threads + 2;
+    for (;;) {
+        while (m_inFlight.size() < depth && !m_allCut) {
+            m_inFlight.push_back(cut());
+            Chunk& added = *m_inFlight.back();
+            if (added.parsed)
+                continue;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_waiting.push_back(&added);
+            }
+            m_work.notify_one();
+        }
+        Chunk& front = *m_inFlight.front();
+        {
+            std::unique_lock lock(m_mutex);
+            m_parsed.wait(lock, [&front] { return front.parsed; });
+        }
+        if (front.inputFailure)
+            std::rethrow_exception(front.inputFailure);
+        hand(front, sink, record, warnings);
+        if (front.end) {
+            giveBack(front);
+            return;
+        }
+        m_lines += front.lines;
+        m_inFlight.pop_front();
+    }
+}
+
+void ParallelEntities::hand(Chunk& chunk, StructureSink& sink, Record& record,
+                            Warnings& warnings) const
+{
+    std::size_t merged = 0;
+    const auto mergeUpTo = [&](std::size_t index) {
+        for (; merged < chunk.warnings.size() && chunk.warnings[merged].first <= index; ++merged)
+            warnings.merge(chunk.warnings[merged].second, m_lines);
+    };
+    for (std::size_t i = 0; i < chunk.records.size(); ++i) {
+        mergeUpTo(i);
+        chunk.records.load(i, record, m_lines);
+        sink.entity(record);
+    }
+    mergeUpTo(chunk.records.size());
+    if (const std::optional<DxfError>& error = chunk.error) {
+        throw ReadFailure(error->kind,
+                          error->kind == PositionKind::Line ? error->position + m_lines
+                                                            : error->position,
+                          error->cause);
+    }
+    if (chunk.failure)
+        std::rethrow_exception(chunk.failure);
+}
+
+void ParallelEntities::giveBack(const Chunk& ended)
+{
+    std::string rest(ended.bytes.get() + ended.end->offset, ended.bytes.get() + ended.cut);
+    for (std::size_t i = 1; i < m_inFlight.size(); ++i) {
+        const Chunk& later = *m_inFlight[i];
+        if (later.inputFailure)
+            std::rethrow_exception(later.inputFailure);
+        rest.append(later.bytes.get(), later.cut);
+    }
+    rest.append(m_carry.data(), m_carry.size());
+    m_carry.clear();
+    m_input.giveBack(m_pos, rest);
+    m_tokenizer.restartAt(m_pos, m_lines + ended.end->line);
+}
+
+} // namespace dxf::detail
