@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kSynopsis = "usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n";
+constexpr const char* kSynopsis =
+    "usage: dxfinfo [--entities] [--codepage NAME] [--threads N] DRAWING\n";
 
 void help()
 {
@@ -25,6 +26,9 @@ void help()
                "  --entities       also one tab-separated line per model-space entity\n"
                "  --codepage NAME  read a drawing before AC1021 in this code page, whatever it\n"
                "                   declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
+               "  --threads N      threads that read the ENTITIES section of an ASCII drawing\n"
+               "                   (1 to 64; default: the cores, at most 8); the result is the\n"
+               "                   same for any number, binary drawings are read on one\n"
                "  -h, --help       this text\n"
                "A value may also follow its option after \"=\" (--codepage=ANSI_1251).\n"
                "\n"
@@ -122,30 +126,53 @@ struct Arguments
     std::string path;
 };
 
-// The command line, or why it cannot be used (a usage error, exit status 2). The value of
-// --codepage follows it as the next argument or after "=".
-constexpr std::string_view kCodepageEquals = "--codepage=";
+// Whether argv[i] is the option name; its value follows as the next argument (i moves on to
+// it) or after "=". A missing value is a usage error, in error.
+bool isOption(std::string_view name, int argc, char** argv, int& i, std::string& value,
+              std::optional<std::string>& error)
+{
+    const std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 == argc)
+            error = "option " + std::string(name) + " needs a value";
+        else
+            value = argv[++i];
+        return true;
+    }
+    if (!arg.starts_with(name) || arg.size() == name.size() || arg[name.size()] != '=')
+        return false;
+    value = arg.substr(name.size() + 1);
+    if (value.empty())
+        error = "option " + std::string(name) + "= needs a value after \"=\"";
+    return true;
+}
 
+// The command line, or why it cannot be used (a usage error, exit status 2).
 std::optional<std::string> parse(int argc, char** argv, Arguments& parsed)
 {
     bool haveDrawing = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        std::string value;
+        std::optional<std::string> error;
         if (arg == "--entities") {
             parsed.entities = true;
         } else if (arg == "-h" || arg == "--help") {
             parsed.help = true;
-        } else if (arg == "--codepage" || arg.starts_with(kCodepageEquals)) {
-            const bool attached = arg != "--codepage";
-            if (attached && arg.size() == kCodepageEquals.size())
-                return "option --codepage= needs a value after \"=\"";
-            if (!attached && i + 1 == argc)
-                return "option --codepage needs a value";
-            parsed.options.codepage =
-                attached ? std::string(arg.substr(kCodepageEquals.size())) : argv[++i];
-            if (!dxf::isKnownCodepage(parsed.options.codepage))
-                return "unknown code page \"" + parsed.options.codepage +
-                       "\"; known: " + dxf::knownCodepageList();
+        } else if (isOption("--codepage", argc, argv, i, value, error)) {
+            if (error)
+                return error;
+            parsed.options.codepage = value;
+            if (!dxf::isKnownCodepage(value))
+                return "unknown code page \"" + value + "\"; known: " + dxf::knownCodepageList();
+        } else if (isOption("--threads", argc, argv, i, value, error)) {
+            if (error)
+                return error;
+            const std::optional<unsigned> threads = dxf::parseReadThreads(value);
+            if (!threads)
+                return "--threads \"" + value + "\" is not a number from 1 to " +
+                       std::to_string(dxf::kMaxReadThreads);
+            parsed.options.threads = *threads;
         } else if (!arg.empty() && arg[0] == '-') {
             return "unknown option " + std::string(arg);
         } else if (haveDrawing) {
