@@ -83,10 +83,11 @@ void HostSession::startNewDrawing()
 }
 
 Result<void, dxf::DxfError> HostSession::openDrawing(const std::string& path,
-                                                     const std::string& codepage)
+                                                     const std::string& codepage, unsigned threads)
 {
     dxf::ReadOptions options;
     options.codepage = codepage;
+    options.threads = threads;
     auto drawing = readDrawing(path, options);
     if (!drawing)
         return failure(drawing.error());

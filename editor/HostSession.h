@@ -7,6 +7,7 @@
 #include "Result.h"
 
 #include <dxf/Error.h>
+#include <dxf/Reader.h>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@ public:
 
     // Makes a new drawing holding only layer "0" the working database.
     void startNewDrawing();
-    // Makes the drawing the working database; a code page given replaces the drawing's own.
-    // Fails with the reader's error (file, line or offset, cause).
+    // Makes the drawing the working database; a code page given replaces the drawing's own,
+    // threads read its ENTITIES section. Fails with the reader's error (file, line or offset,
+    // cause).
     Result<void, dxf::DxfError> openDrawing(const std::string& path,
-                                            const std::string& codepage = {});
+                                            const std::string& codepage = {},
+                                            unsigned threads = dxf::defaultReadThreads());
     // Loads the modules given, or ostrel.arx from the module folder when none are given
     // (if it is there). A module that fails does not stop the others; each failure is handed
     // back for the caller to report as its mode does.

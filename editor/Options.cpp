@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include <dxf/Encoding.h>
+#include <dxf/Reader.h>
 #include <win32/System.h>
 
 namespace cadhost {
@@ -9,14 +10,14 @@ namespace cadhost {
 const char* usageText()
 {
     return "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
-           "               [--profile DIR] [--codepage NAME]\n"
+           "               [--profile DIR] [--codepage NAME] [--threads N]\n"
            "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n";
 }
 
 const char* helpText()
 {
     return "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
-           "               [--profile DIR] [--codepage NAME]\n"
+           "               [--profile DIR] [--codepage NAME] [--threads N]\n"
            "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n"
            "Opens a DXF drawing, loads modules and runs their commands, in a window or from a\n"
            "batch script.\n"
@@ -33,6 +34,9 @@ const char* helpText()
            "                       (default $XDG_CONFIG_HOME/cadhost)\n"
            "  --codepage NAME      read a drawing before AC1021 in this code page, whatever it\n"
            "                       declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)\n"
+           "  --threads N          threads that read the ENTITIES section of an ASCII drawing\n"
+           "                       (1 to 64; default: the cores, at most 8); the drawing is the\n"
+           "                       same for any number, binary drawings are read on one\n"
            "  --windows-version V  the version GetVersionExA reports, MAJOR.MINOR[,nt|windows]\n"
            "  -h, --help           this text\n"
            "A value may also follow its option after \"=\" (--script=FILE).\n"
@@ -64,7 +68,8 @@ Argument split(const std::string& arg)
 bool takesValue(const std::string& name)
 {
     return name == "--script" || name == "--load" || name == "--profile" ||
-           name == "--windows-version" || name == "--codepage" || name == "--report";
+           name == "--windows-version" || name == "--codepage" || name == "--report" ||
+           name == "--threads";
 }
 
 } // namespace
@@ -112,6 +117,13 @@ Result<Options, OptionError> parseOptions(const std::vector<std::string>& args)
                                                    "converts; known: " + dxf::knownCodepageList(),
                                                false});
                 options.codepage = *v;
+            } else if (arg == "--threads") {
+                options.threads = dxf::parseReadThreads(*v);
+                if (!options.threads)
+                    return failure(OptionError{"--threads \"" + *v +
+                                                   "\" is not a number from 1 to " +
+                                                   std::to_string(dxf::kMaxReadThreads),
+                                               false});
             } else {
                 if (!win32::parseWindowsVersion(*v))
                     return failure(

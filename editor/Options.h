@@ -17,6 +17,7 @@ struct Options
     std::optional<std::string> profileDir;
     std::optional<std::string> windowsVersion; // "MAJOR.MINOR", optionally ",nt" / ",windows"
     std::optional<std::string> codepage;       // the drawing's code page, whatever it declares
+    std::optional<unsigned> threads;           // that read the drawing's ENTITIES section
     std::optional<std::string> report;         // batch: the file of the run report
     std::optional<std::string> drawing;
     bool help = false;

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         if (!options.drawing) {
             session.startNewDrawing();
         } else if (const auto opened =
-                       session.openDrawing(*options.drawing, options.codepage.value_or(""));
+                       session.openDrawing(*options.drawing, options.codepage.value_or(""),
+                                           options.threads.value_or(dxf::defaultReadThreads()));
                    !opened) {
             return fail(opened.error().message(), 2);
         }

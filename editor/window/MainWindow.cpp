@@ -164,6 +164,7 @@ bool MainWindow::openDrawing(const QString& path)
         dxf::ReadOptions options;
         options.progress = progress.callback();
         options.codepage = m_codepage;
+        options.threads = m_readThreads;
         auto read = readDrawing(path.toStdString(), options);
         cancelled = progress.cancelled();
         return read;

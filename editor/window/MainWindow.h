@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <dxf/Reader.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ public:
     bool openDrawing(const QString& path);
     // The code page drawings are read in, whatever they declare (empty: their own).
     void setCodepage(std::string codepage) { m_codepage = std::move(codepage); }
+    void setReadThreads(unsigned threads) { m_readThreads = threads; }
     // Shows the working database (after it was set from outside).
     void showWorkingDrawing();
 
@@ -71,6 +73,7 @@ private:
 
     HostSession& m_session;
     std::string m_codepage;
+    unsigned m_readThreads = dxf::defaultReadThreads();
     DrawingView* m_view;
     CommandLine* m_commandLine;
     QLabel* m_position;

@@ -27,7 +27,7 @@ USAGE
 export_usage() {
     cat <<'USAGE'
 usage: ostrel export DRAWING... [-o OUT] [--point-layer L] [--number-layer L] [--height-layer L]
-                     [--delimiter D] [--codepage NAME] [--jobs N]
+                     [--delimiter D] [--codepage NAME] [--jobs N] [--threads N]
 Exports the surveyed points of each drawing (a DXF file, or a folder of them) through the
 module's own command and dialogs: one line per location, number, value code, x, y and height.
 
@@ -43,6 +43,9 @@ module's own command and dialogs: one line per location, number, value code, x, 
   --codepage NAME       read drawings before AC1021 in this code page, whatever they declare
                         ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
   --jobs N              drawings exported at once (default: the number of cores)
+  --threads N           threads that read each drawing's ENTITIES section, ASCII drawings
+                        only (1 to 64; default: the cores, at most 8); the export is the
+                        same for any number
   -h, --help            this text
 A value may also follow its option after = (--output=punkte.txt).
 
@@ -334,6 +337,7 @@ export_one() {
 
     local args=(--batch --profile "$work/profile" --script "$work/script" --report "$work/report")
     [ -z "$codepage" ] || args+=(--codepage "$codepage")
+    [ -z "$threads" ] || args+=(--threads "$threads")
     status=0
     "$cadhost" "${args[@]}" -- "$drawing" >"$work/transcript" 2>"$work/errors" &
     cadhost_pid=$!
@@ -545,17 +549,18 @@ cmd_export() {
     local -a inputs=()
     settings=()
     codepage=""
+    threads=""
     jobs=$(nproc 2>/dev/null || echo 1)
     declare -gA given=()
     while [ $# -gt 0 ]; do
         # Here $1 is always an option or a drawing, never a value: --output=F is --output F.
         if attached_value export "--output --point-layer --number-layer --height-layer \
-            --delimiter --codepage --jobs" "$1"; then
+            --delimiter --codepage --jobs --threads" "$1"; then
             set -- "${1%%=*}" "${1#*=}" "${@:2}"
         fi
         case "$1" in
             -o | --output | --point-layer | --number-layer | --height-layer | --delimiter | \
-                --codepage | --jobs)
+                --codepage | --jobs | --threads)
                 if [ $# -lt 2 ]; then
                     echo "ostrel export: $1 needs a value" >&2
                     exit 2
@@ -574,6 +579,12 @@ cmd_export() {
                             exit 2
                         fi
                         jobs=$value ;;
+                    --threads)
+                        if ! [[ $value =~ ^[1-9][0-9]?$ ]] || ((value > 64)); then
+                            echo "ostrel export: --threads needs a number from 1 to 64, not '$value'" >&2
+                            exit 2
+                        fi
+                        threads=$value ;;
                 esac
                 case "$1" in
                     --*-layer)

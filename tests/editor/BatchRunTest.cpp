@@ -216,7 +216,7 @@ TEST(CadhostBatch, BadOptionsAndScriptsExitWithStatusTwo)
     EXPECT_EQ(run.err,
               "cadhost: unknown option \"--frobnicate\"\n"
               "usage: cadhost [--batch] [--script FILE] [--report FILE] [--load MODULE]...\n"
-              "               [--profile DIR] [--codepage NAME]\n"
+              "               [--profile DIR] [--codepage NAME] [--threads N]\n"
               "               [--windows-version MAJOR.MINOR[,PLATFORM]] [DRAWING]\n");
     run = runCadhost(dir, "", {"--script", dir + "/none.scr"});
     EXPECT_EQ(run.exitStatus, 2);

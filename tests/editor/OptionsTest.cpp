@@ -10,11 +10,12 @@ TEST(Options, EveryOptionTogetherInBothForms)
 {
     const std::vector<std::string> forms[] = {
         {"--batch", "--script", "s.scr", "--load", "a.arx", "--load", "b", "--profile", "/tmp/p",
-         "--windows-version", "4.10", "--codepage", "ANSI_1251", "--report", "run.txt",
-         "drawing.dxf"},
+         "--windows-version", "4.10", "--codepage", "ANSI_1251", "--report", "run.txt", "--threads",
+         "3", "drawing.dxf"},
         // The value after "=", which may hold "=" itself.
         {"--batch", "--script=s.scr", "--load=a.arx", "--load=b", "--profile=/tmp/p",
-         "--windows-version=4.10", "--codepage=ANSI_1251", "--report=run.txt", "drawing.dxf"},
+         "--windows-version=4.10", "--codepage=ANSI_1251", "--report=run.txt", "--threads=3",
+         "drawing.dxf"},
     };
     for (const auto& args : forms) {
         SCOPED_TRACE(args[2]);
@@ -28,6 +29,7 @@ TEST(Options, EveryOptionTogetherInBothForms)
         EXPECT_EQ(o.windowsVersion, "4.10");
         EXPECT_EQ(o.codepage, "ANSI_1251");
         EXPECT_EQ(o.report, "run.txt");
+        EXPECT_EQ(o.threads, 3u);
         EXPECT_EQ(o.drawing, "drawing.dxf");
     }
     const auto withEquals = parseOptions({"--script=a=b.scr", "x=y.dxf"});
@@ -64,6 +66,9 @@ TEST(Options, RefusalsNameTheArgument)
          "--codepage \"KOI9\" is not a code page this system converts; known: " +
              dxf::knownCodepageList(),
          false},
+        {{"--threads", "0"}, "--threads \"0\" is not a number from 1 to 64", false},
+        {{"--threads=65"}, "--threads \"65\" is not a number from 1 to 64", false},
+        {{"--threads", "2x"}, "--threads \"2x\" is not a number from 1 to 64", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -394,12 +394,14 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
 {
     const std::string cadhost = OSTREL_BIN_DIR "/cadhost";
     const std::string dxfinfo = OSTREL_BIN_DIR "/dxfinfo";
-    const std::string cadhostUsage = "usage: cadhost [--batch] [--script FILE] [--report FILE] "
-                                     "[--load MODULE]...\n"
-                                     "               [--profile DIR] [--codepage NAME]\n"
-                                     "               [--windows-version MAJOR.MINOR[,PLATFORM]] "
-                                     "[DRAWING]\n";
-    const std::string dxfinfoUsage = "usage: dxfinfo [--entities] [--codepage NAME] DRAWING\n";
+    const std::string cadhostUsage =
+        "usage: cadhost [--batch] [--script FILE] [--report FILE] "
+        "[--load MODULE]...\n"
+        "               [--profile DIR] [--codepage NAME] [--threads N]\n"
+        "               [--windows-version MAJOR.MINOR[,PLATFORM]] "
+        "[DRAWING]\n";
+    const std::string dxfinfoUsage =
+        "usage: dxfinfo [--entities] [--codepage NAME] [--threads N] DRAWING\n";
     const struct
     {
         std::vector<std::string> command;
