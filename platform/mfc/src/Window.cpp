@@ -21,6 +21,14 @@ std::unordered_map<HWND, std::unique_ptr<HWND__>>& registry()
     return windows;
 }
 
+// The window isWindow found last: a burst of messages to one control (a million rows filled
+// cell by cell) checks it two or three times a message. Cleared when that window goes.
+HWND& lastFoundWindow()
+{
+    static HWND last = nullptr;
+    return last;
+}
+
 struct Posted
 {
     HWND hWnd;
@@ -224,7 +232,12 @@ HWND registerWindow(std::unique_ptr<HWND__> window)
 
 bool isWindow(HWND hWnd)
 {
-    return hWnd && registry().count(hWnd) != 0;
+    if (hWnd && hWnd == lastFoundWindow())
+        return true;
+    if (!hWnd || registry().count(hWnd) == 0)
+        return false;
+    lastFoundWindow() = hWnd;
+    return true;
 }
 
 HWND windowFromWidget(const QWidget* widget)
@@ -263,6 +276,8 @@ void destroyWindow(HWND hWnd)
     if (focusSlot() == hWnd)
         focusSlot() = nullptr;
     forgetPosted(hWnd);
+    if (lastFoundWindow() == hWnd)
+        lastFoundWindow() = nullptr;
     auto node = registry().extract(hWnd);
     if (QWidget* w = hWnd->widget())
         w->setProperty("mfc.hwnd", QVariant());
