@@ -102,16 +102,22 @@ void RowCells::markFilled(std::string& pattern) const
 }
 
 // The offsets of a cell's first byte and of its NUL; both the length for a cell past the end.
-// The stretch is empty or ends with a NUL, so each search below finds one.
+// The stretch is empty or ends with a NUL, so each scan below stops inside it. Cells are short:
+// a plain loop beats a library search call per cell.
 std::pair<std::size_t, std::size_t> RowCells::bounds(std::size_t index) const
 {
-    const std::string_view all = packed();
     std::size_t begin = 0;
-    for (; index > 0 && begin < all.size(); --index)
-        begin = all.find('\0', begin) + 1;
-    if (begin >= all.size())
-        return {all.size(), all.size()};
-    return {begin, all.find('\0', begin)};
+    for (; index > 0 && begin < m_size; --index) {
+        while (m_data[begin] != '\0')
+            ++begin;
+        ++begin;
+    }
+    if (begin >= m_size)
+        return {m_size, m_size};
+    std::size_t end = begin;
+    while (m_data[end] != '\0')
+        ++end;
+    return {begin, end};
 }
 
 // Makes the row hold the bytes before keep, then text followed by nuls NULs, then the bytes from
