@@ -228,11 +228,12 @@ write_failure() {
 }
 
 # A helper's messages as the user's: under this command's name, with a temporary path replaced
-# by what it stands for.
+# by what it stands for, and the user's own help named instead of the helper's.
 show_messages() {
     local errors=$1 program=$2 path=$3 named=$4 line
     while IFS= read -r line; do
         line=${line//"$path"/$named}
+        line=${line/"see $program --help"/see ostrel export --help}
         printf '%s\n' "${line/#"$program: "/ostrel export: }"
     done <"$errors" >&2
 }

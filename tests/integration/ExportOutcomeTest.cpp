@@ -280,7 +280,7 @@ TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
               "DOS437, DOS850, DOS852, DOS855, DOS857, DOS860, DOS861, DOS863, DOS864, DOS865, "
               "DOS866, DOS869, DOS932, MACINTOSH, BIG5, GB2312, KSC5601, JOHAB, ISO8859-1, "
               "ISO8859-2, ISO8859-5, ISO8859-7, ISO8859-9, ISO8859-15, UTF-8\n"
-              "ostrel export: see cadhost --help\n");
+              "ostrel export: see ostrel export --help\n");
 }
 
 TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
