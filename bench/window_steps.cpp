@@ -38,6 +38,16 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     acui::setProfileDir(argv[3]);
+    // Without the module's layers its first step is a message box that nobody here answers.
+    for (const char* key : {"LayerPoint", "LayerNumber", "LayerHeight"}) {
+        if (!acui::readDialogData("ostrel", key)) {
+            std::fprintf(stderr,
+                         "window_steps: %s holds no %s setting of the module; store the layers "
+                         "with ostrel_settings %s LayerPoint L LayerNumber L LayerHeight L\n",
+                         argv[3], key, argv[3]);
+            return 2;
+        }
+    }
 
     HostSession session(QCoreApplication::applicationDirPath().toStdString());
     session.startNewDrawing();
