@@ -175,15 +175,26 @@ std::string Workspace::RunAsNobody()
 
 void Workspace::StoreSettings(const std::map<std::string, std::string>& values) const
 {
-    acui::setProfileDir(ProfileDir().string());
+    StoreSettingsIn(ProfileDir(), values);
+}
+
+std::map<std::string, std::string> Workspace::StoredSettings() const
+{
+    return StoredSettingsIn(ProfileDir());
+}
+
+void StoreSettingsIn(const std::filesystem::path& profile,
+                     const std::map<std::string, std::string>& values)
+{
+    acui::setProfileDir(profile.string());
     for (const auto& [key, value] : values)
         acui::writeDialogData("ostrel", key, value);
     acui::setProfileDir("");
 }
 
-std::map<std::string, std::string> Workspace::StoredSettings() const
+std::map<std::string, std::string> StoredSettingsIn(const std::filesystem::path& profile)
 {
-    acui::setProfileDir(ProfileDir().string());
+    acui::setProfileDir(profile.string());
     std::map<std::string, std::string> values;
     for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
         if (auto value = acui::readDialogData("ostrel", key))

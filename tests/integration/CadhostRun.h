@@ -49,9 +49,8 @@ public:
     std::string WriteFile(const std::string& name, const std::string& bytes) const;
     static std::string ReadFile(const std::filesystem::path& path);
 
-    // Stores the module's settings (dialog name "ostrel") in the profile.
+    // The module's settings in the workspace's profile (see StoreSettingsIn).
     void StoreSettings(const std::map<std::string, std::string>& values) const;
-    // The stored settings; a key that is not held is absent from the map.
     std::map<std::string, std::string> StoredSettings() const;
 
     // cadhost --batch --profile P --script S [extra...] DRAWING, with env added to the environment.
@@ -78,5 +77,11 @@ private:
 
 // Counts how often needle occurs in text.
 int Count(const std::string& text, const std::string& needle);
+
+// Stores the module's settings (dialog name "ostrel") in the profile folder.
+void StoreSettingsIn(const std::filesystem::path& profile,
+                     const std::map<std::string, std::string>& values);
+// The settings stored in the profile folder; a key that is not held is absent from the map.
+std::map<std::string, std::string> StoredSettingsIn(const std::filesystem::path& profile);
 
 } // namespace ostreltest

@@ -1,7 +1,6 @@
 // `./ostrel export`: options, messages and exit statuses, and that the user's settings stay.
 #include "CadhostRun.h"
 
-#include <acui/DialogData.h>
 #include <gtest/gtest.h>
 
 using namespace ostreltest;
@@ -22,21 +21,11 @@ protected:
     // The user's own profile, where cadhost keeps the settings between sessions.
     std::map<std::string, std::string> UserSettings() const
     {
-        acui::setProfileDir(Xdg() + "/cadhost");
-        std::map<std::string, std::string> values;
-        for (const char* key : {"Delimiter", "LayerPoint", "LayerHeight", "LayerNumber"}) {
-            if (auto value = acui::readDialogData("ostrel", key))
-                values[key] = *value;
-        }
-        acui::setProfileDir("");
-        return values;
+        return StoredSettingsIn(Xdg() + "/cadhost");
     }
     void StoreUserSettings(const std::map<std::string, std::string>& values) const
     {
-        acui::setProfileDir(Xdg() + "/cadhost");
-        for (const auto& [key, value] : values)
-            acui::writeDialogData("ostrel", key, value);
-        acui::setProfileDir("");
+        StoreSettingsIn(Xdg() + "/cadhost", values);
     }
     std::string Survey() const
     {
