@@ -51,14 +51,21 @@ static bool underflows(std::string_view number)
            number[exponent + 1] == '-';
 }
 
+// A number's digits as from_chars takes them: without the blanks around it (" 0.00",
+// "-103.125 " come from Inkscape's R12 writer and ezdxf-recover01) and a leading '+'.
+static std::string_view numberText(std::string_view text)
+{
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    return text;
+}
+
 bool parseReal(std::string_view text, double& value)
 {
     if (parseSimpleDecimal(text, value))
         return true;
-    // Padded values (" 0.00", "-103.125 ") come from Inkscape's R12 writer and ezdxf-recover01.
-    text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    text = numberText(text);
     if (text.empty())
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -97,9 +104,7 @@ static bool integerWrittenAsReal(std::string_view text, std::int64_t& value)
 
 bool parseInteger(std::string_view text, std::int64_t& value)
 {
-    text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    text = numberText(text);
     if (text.empty())
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
