@@ -95,52 +95,48 @@ Adesk::UInt8 AcDbDatabase::dimzin() const
     return m_measurement == AcDb::kMetric ? 8 : 0;
 }
 
+namespace {
+
+// Stores value when it lies in [low, high], as each header variable's setter checks it.
+template <typename Field, typename Value>
+Acad::ErrorStatus setInRange(Field& field, Value value, Value low, Value high)
+{
+    if (value < low || value > high)
+        return Acad::eInvalidInput;
+    field = value;
+    return Acad::eOk;
+}
+
+} // namespace
+
 Acad::ErrorStatus AcDbDatabase::setLunits(Adesk::Int16 value)
 {
-    if (value < 1 || value > 5)
-        return Acad::eInvalidInput;
-    m_lunits = value;
-    return Acad::eOk;
+    return setInRange(m_lunits, value, Adesk::Int16(1), Adesk::Int16(5));
 }
 
 Acad::ErrorStatus AcDbDatabase::setLuprec(Adesk::Int16 value)
 {
-    if (value < 0 || value > 8)
-        return Acad::eInvalidInput;
-    m_luprec = value;
-    return Acad::eOk;
+    return setInRange(m_luprec, value, Adesk::Int16(0), Adesk::Int16(8));
 }
 
 Acad::ErrorStatus AcDbDatabase::setDimzin(Adesk::UInt8 value)
 {
-    if (value > 15)
-        return Acad::eInvalidInput;
-    m_dimzin = value;
-    return Acad::eOk;
+    return setInRange(m_dimzin, value, Adesk::UInt8(0), Adesk::UInt8(15));
 }
 
 Acad::ErrorStatus AcDbDatabase::setUnitmode(Adesk::Int16 value)
 {
-    if (value != 0 && value != 1)
-        return Acad::eInvalidInput;
-    m_unitmode = value;
-    return Acad::eOk;
+    return setInRange(m_unitmode, value, Adesk::Int16(0), Adesk::Int16(1));
 }
 
 Acad::ErrorStatus AcDbDatabase::setInsunits(AcDb::UnitsValue value)
 {
-    if (value < 0 || value > 24)
-        return Acad::eInvalidInput;
-    m_insunits = value;
-    return Acad::eOk;
+    return setInRange(m_insunits, value, AcDb::kUnitsUndefined, AcDb::UnitsValue(24));
 }
 
 Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value)
 {
-    if (value != AcDb::kEnglish && value != AcDb::kMetric)
-        return Acad::eInvalidInput;
-    m_measurement = value;
-    return Acad::eOk;
+    return setInRange(m_measurement, value, AcDb::kEnglish, AcDb::kMetric);
 }
 
 // --- Symbol table records, for the builder ----------------------------------------------------
