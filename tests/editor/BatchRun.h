@@ -17,3 +17,11 @@ testsupport::ProcessResult runCadhost(const std::string& folder, const std::stri
 
 // Where the test modules were built.
 std::string testModule(const std::string& file);
+
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Checks that a transcript holds the lines of part; shows the whole transcript when it does not.
+#define EXPECT_CONTAINS(text, part) EXPECT_TRUE(contains(text, part)) << "in:\n" << (text)

@@ -5,17 +5,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-namespace {
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-#define EXPECT_CONTAINS(text, part) EXPECT_TRUE(contains(text, part)) << "in:\n" << (text)
-
-} // namespace
-
 TEST(CadhostBatch, CommandsByGlobalAndLocalNameAndUnknownOnes)
 {
     const auto dir = testFolder("commands");

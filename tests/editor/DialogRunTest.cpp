@@ -7,13 +7,6 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-#define EXPECT_CONTAINS(text, part) EXPECT_TRUE(contains(text, part)) << "in:\n" << (text)
-
 // Both test modules, with a profile folder of the test's own.
 std::vector<std::string> withModules(const std::string& dir)
 {
