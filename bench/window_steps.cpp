@@ -1,6 +1,6 @@
 // window_steps: times the window's steps on a drawing, as a user meets them on the offscreen
-// platform: opening it, OSTREL with ALL at full view (picked and drawn), a zoom with everything
-// highlighted, and Enter to the filled point list.
+// platform: opening it, OSTREL with a click on an entity, ALL at full view (picked and drawn), a
+// zoom with everything highlighted, and Enter to the filled point list.
 //
 //   window_steps MODULE DRAWING PROFILE_DIR      (the profile holds the module's layer settings)
 #include "DrawingView.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 #include <acui/DialogData.h>
 #include <cstdio>
@@ -25,6 +26,20 @@ void report(const char* step, const QElapsedTimer& timer)
 {
     std::printf("%-40s %8.3f s\n", step, double(timer.nsecsElapsed()) / 1e9);
     std::fflush(stdout);
+}
+
+// A left click on the first item the view draws, as a person clicks it.
+void click(DrawingView& view)
+{
+    const WorldRect& box = view.index().items().front().box;
+    const QPointF at = view.transform().toScreen(box.minX, box.minY);
+    const QPointF global = view.mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    }
 }
 
 } // namespace
@@ -71,10 +86,10 @@ int main(int argc, char** argv)
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (step == 3) {
+        if (step == 4) {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 report("Enter to the filled point list", timer);
-                step = 4;
+                step = 5;
                 static_cast<void>(dialog);
                 mfc::cancelInnermostModal();
             }
@@ -85,8 +100,12 @@ int main(int argc, char** argv)
         ++step;
         if (step == 1) {
             timer.restart();
-            prompts->deliver("ALL");
+            click(*view);
         } else if (step == 2) {
+            report("a click on an entity at the prompt", timer);
+            timer.restart();
+            prompts->deliver("ALL");
+        } else if (step == 3) {
             view->repaint();
             report("ALL at full view, picked and drawn", timer);
             timer.restart();
@@ -102,5 +121,5 @@ int main(int argc, char** argv)
     });
     poll.start();
     window.runCommand(QStringLiteral("OSTREL"));
-    return step == 4 ? 0 : 1;
+    return step == 5 ? 0 : 1;
 }

@@ -84,10 +84,13 @@ void DrawingView::setDatabase(const AcDbDatabase* db)
 {
     m_db = db;
     m_highlighted.clear();
-    if (db)
+    if (db) {
         m_index.build(*db);
-    else
+        // The first click then finds what lies under it at once.
+        cad::preparePicks(*db);
+    } else {
         m_index.clear();
+    }
     zoomExtents();
 }
 

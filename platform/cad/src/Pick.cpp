@@ -144,6 +144,11 @@ std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoin
     return ids;
 }
 
+void preparePicks(const AcDbDatabase& db)
+{
+    detail::spatialIndex(db);
+}
+
 AcDbObjectId entityAtPoint(const AcDbDatabase& db, const AcGePoint2d& point, double halfSide)
 {
     const std::vector<AcDbObjectId> ids = entitiesAtPoint(db, point, halfSide);

@@ -25,6 +25,9 @@ CAD_API AcDbObjectId entityAtPoint(const AcDbDatabase& db, const AcGePoint2d& po
 // Every entity of model space that crosses that square, nearest first (ties: topmost first).
 CAD_API std::vector<AcDbObjectId> entitiesAtPoint(const AcDbDatabase& db, const AcGePoint2d& point,
                                                   double halfSide);
+// Builds the index that the picks above look entities up in, unless it is up to date, so that
+// the next pick does not wait for it (picks build it themselves when needed).
+CAD_API void preparePicks(const AcDbDatabase& db);
 // Distance in XY from point to the entity's geometry (0 inside a text's box).
 CAD_API double distanceTo(const AcDbEntity& entity, const AcGePoint2d& point);
 // True when the entity's layer is on and thawed.
