@@ -3,6 +3,7 @@
 // the same, damage costs one value, and a lock or file that cannot be had never holds the caller.
 #include <ProcessRun.h>
 #include <acui/DialogData.h>
+#include <adui.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>

@@ -2,12 +2,11 @@
 // CAdUiDialog (named string data per dialog, kept between sessions).
 #pragma once
 
+#include <acui/Export.h>
 #include <afxwin.h>
 #include <map>
 #include <optional>
 #include <string>
-
-#define ACUI_API __attribute__((visibility("default")))
 
 class ACUI_API CAdUiBaseDialog : public CDialog
 {

@@ -5,7 +5,7 @@
 // process's set, never a mix.
 #pragma once
 
-#include <adui.h>
+#include <acui/Export.h>
 #include <map>
 #include <optional>
 #include <string>
