@@ -184,6 +184,21 @@ make_work_folder() {
     echo "$error"
 }
 
+# The folder for the export's copy of the user's settings: in memory where the system has such a
+# folder, as the saves into the copy are thrown away with it and syncing them to a disk took a
+# third of a small export; otherwise in the working folder. Sets export_profile.
+make_profile_folder() {
+    local work=$1 memory
+    for memory in "${XDG_RUNTIME_DIR:-}" /dev/shm; do
+        if [ -n "$memory" ] && [ -d "$memory" ] && [ -w "$memory" ] &&
+            export_profile=$(mktemp -d "$memory/ostrel-profile.XXXXXX" 2>/dev/null); then
+            return
+        fi
+    done
+    export_profile=$work/profile
+    mkdir -p "$export_profile"
+}
+
 # The folder of many exports, made when missing (exit 2 when it cannot be).
 make_output_folder() {
     local folder=$1 error
@@ -290,6 +305,7 @@ export_one() {
     # Global, so that the clean-up at exit still knows them after this function has returned;
     # it also stops cadhost when the export itself is stopped.
     export_work=$(make_work_folder export)
+    export_profile=""
     cadhost_pid=""
     local work=$export_work
     stop_export() {
@@ -297,20 +313,21 @@ export_one() {
             kill -TERM "$cadhost_pid" 2>/dev/null || true
             wait "$cadhost_pid" 2>/dev/null || true
         fi
-        rm -rf "$export_work"
+        rm -rf "$export_work" ${export_profile:+"$export_profile"}
     }
     trap_stops stop_export "$out is left as it was"
 
     local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
-    mkdir -p "$work/profile"
+    make_profile_folder "$work"
+    local profile=$export_profile
     if [ -d "$userprofile" ]; then
-        cp -a "$userprofile/." "$work/profile/"
+        cp -a "$userprofile/." "$profile/"
     fi
     local layers status=0
-    layers=$("$libdir/ostrel_settings" "$work/profile" "${settings[@]}" 2>"$work/errors") ||
+    layers=$("$libdir/ostrel_settings" "$profile" "${settings[@]}" 2>"$work/errors") ||
         status=$?
     # Its messages name the copy of the user's settings: they are the user's own file's.
-    show_messages "$work/errors" ostrel_settings "$work/profile" "$userprofile"
+    show_messages "$work/errors" ostrel_settings "$profile" "$userprofile"
     if [ $status -eq 3 ]; then
         echo "ostrel export: no layer settings for $layers; give them with" \
             "--point-layer L --number-layer L --height-layer L" >&2
@@ -336,7 +353,7 @@ export_one() {
     lines+=("@expect dialog $kPointListDialog" "@click $kCloseButton")
     printf '%s\n' "${lines[@]}" >"$work/script"
 
-    local args=(--batch --profile "$work/profile" --script "$work/script" --report "$work/report")
+    local args=(--batch --profile "$profile" --script "$work/script" --report "$work/report")
     [ -z "$codepage" ] || args+=(--codepage "$codepage")
     [ -z "$threads" ] || args+=(--threads "$threads")
     status=0
