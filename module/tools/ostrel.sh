@@ -4,7 +4,12 @@
 # it lies: beside it in a build folder, or under ../lib/ostrel when installed.
 set -euo pipefail
 
-here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+# Where it lies, without a program to ask unless it is reached through a symbolic link.
+self=${BASH_SOURCE[0]}
+[ ! -L "$self" ] || self=$(readlink -f "$self")
+here=.
+[[ $self != */* ]] || here=${self%/*}
+[[ $here == /* ]] || here=$PWD/$here
 cadhost="$here/cadhost"
 libdir="$here"
 [ -f "$libdir/ostrel.arx" ] || libdir="$here/../lib/ostrel"
@@ -58,10 +63,15 @@ Examples: ostrel export survey.dxf -o punkte.txt --point-layer Punkte --number-l
 USAGE
 }
 
-# "1 line", "2 lines": a count with its noun.
+# "1 line", "2 lines": a count with its noun, into the variable named first.
+count_into() {
+    if [ "$2" -eq 1 ]; then printf -v "$1" '1 %s' "$3"; else printf -v "$1" '%s %s' "$2" "$4"; fi
+}
+
 counted() {
-    local n=$1 one=$2 many=$3
-    if [ "$n" -eq 1 ]; then echo "1 $one"; else echo "$n $many"; fi
+    local text
+    count_into text "$@"
+    echo "$text"
 }
 
 # A double-quoted string of the run report (\\, \", \n, \t, \r escaped) as it is.
@@ -134,34 +144,43 @@ plan_only_hint() {
     done <"$report"
 }
 
-# The summary of the list's rows from the report's tally: "ROWS COMPLETE TEXTONLY NONUMBER".
-# The columns are number, value code, x, y and height.
-tally_counts() {
-    local rows=0 complete=0 text_only=0 no_number=0 line cells n
+# What the run report says, read in one pass and bytewise (a line may quote a name that is not
+# valid in the user's locale): the rows of the list by kind (the columns are number, value code,
+# x, y and height), the script line of an unmet expectation (empty when all were met), and
+# whether the file was written.
+read_report() {
+    local LC_ALL=C line cells n
+    report_rows=0 report_complete=0 report_text_only=0 report_no_number=0
+    report_unmet="" report_written=false
     while IFS= read -r line; do
         if [[ $line =~ ^tally\ [0-9]+\ rows=([0-9]+) ]]; then
-            rows=${BASH_REMATCH[1]}
+            report_rows=${BASH_REMATCH[1]}
         elif [[ $line =~ ^cells\ ([-x]{5})\ ([0-9]+)$ ]]; then
             cells=${BASH_REMATCH[1]}
             n=${BASH_REMATCH[2]}
             if [ "${cells:2:2}" != xx ]; then
-                text_only=$((text_only + n))
+                report_text_only=$((report_text_only + n))
             elif [ "${cells:0:1}" = x ]; then
-                complete=$((complete + n))
+                report_complete=$((report_complete + n))
             else
-                no_number=$((no_number + n))
+                report_no_number=$((report_no_number + n))
             fi
+        elif [[ -z $report_unmet && $line =~ ^unmet\ line=([0-9]*)\  ]]; then
+            report_unmet=${BASH_REMATCH[1]}
+        elif [[ $line == "file written "* ]]; then
+            report_written=true
         fi
     done <"$1"
-    echo "$rows $complete $text_only $no_number"
 }
 
-summary_text() {
-    local complete=$1 text_only=$2 no_number=$3
-    echo "$(counted "$complete" "complete point" "complete points")," \
-        "$(counted "$text_only" "row from texts without a point object" \
-            "rows from texts without a point object")," \
-        "$(counted "$no_number" "point without a number" "points without a number")"
+# The rows by kind in words, into the variable named first.
+summary_into() {
+    local complete text_only no_number
+    count_into complete "$2" "complete point" "complete points"
+    count_into text_only "$3" "row from texts without a point object" \
+        "rows from texts without a point object"
+    count_into no_number "$4" "point without a number" "points without a number"
+    printf -v "$1" '%s, %s, %s' "$complete" "$text_only" "$no_number"
 }
 
 # Why a file could not be created where nothing is missing but the file itself: its folder may
@@ -258,20 +277,16 @@ show_errors() {
     show_messages "$1" cadhost "$2" "the export's script"
 }
 
-# The unmet expectation's script line from the report; bytewise, as the line may quote a name
-# that is not valid in the user's locale.
-unmet_line() {
-    LC_ALL=C sed -n 's/^unmet line=\([0-9]*\) .*/\1/p' "$1"
-}
-
-# Why the export's script cannot carry an output name, if it cannot: the script holds it on a
-# line of its own, in the host's code page (UTF-8).
+# Why the export's script cannot carry an output name, if it cannot, into the variable named
+# first: the script holds the name on a line of its own, in the host's code page (UTF-8).
 name_problem() {
-    local name=$1
+    local name=$2 LC_ALL=C
+    printf -v "$1" '%s' ""
     if [[ $name == *$'\n'* || $name == *$'\r'* ]]; then
-        echo "its name holds a line break"
-    elif ! printf '%s' "$name" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
-        echo "its name is not valid UTF-8, the host's code page"
+        printf -v "$1" '%s' "its name holds a line break"
+    elif [[ $name == *[![:ascii:]]* ]] &&
+        ! printf '%s' "$name" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+        printf -v "$1" '%s' "its name is not valid UTF-8, the host's code page"
     fi
 }
 
@@ -296,7 +311,7 @@ stopped() {
 # folder, and takes the drawing after --, so that one named like an option stays a drawing).
 export_one() {
     local drawing=$1 out=$2 why
-    why=$(name_problem "$out")
+    name_problem why "$out"
     if [ -n "$why" ]; then
         # Quoted, so that the message stays one line and shows the bytes.
         echo "ostrel export: cannot write $(printf '%q' "$out"): $why; nothing written" >&2
@@ -366,10 +381,10 @@ export_one() {
         show_errors "$work/errors" "$work/script"
         return 2
     fi
-    local rows complete text_only no_number
-    read -r rows complete text_only no_number < <(tally_counts "$work/report")
-    local unmet
-    unmet=$(unmet_line "$work/report")
+    read_report "$work/report"
+    local rows=$report_rows complete=$report_complete text_only=$report_text_only
+    local no_number=$report_no_number unmet=$report_unmet summary
+    summary_into summary "$complete" "$text_only" "$no_number"
     if [ $status -eq 4 ] && [ "$unmet" -le ${#layer_list[@]} ]; then
         layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$drawing"
         return 2
@@ -382,12 +397,11 @@ export_one() {
     if [ $status -eq 4 ] && [ "$unmet" -eq "$complete_line" ]; then
         echo "ostrel export: $drawing: no row has both a number and coordinates;" \
             "nothing written, $out is left as it was" >&2
-        echo "ostrel export: $(counted "$rows" row rows): $(summary_text "$complete" \
-            "$text_only" "$no_number")" >&2
+        echo "ostrel export: $(counted "$rows" row rows): $summary" >&2
         likely_cause "$work/report" "${layer_list[@]}" >&2
         return 1
     fi
-    if [ $status -ne 0 ] || ! grep -q '^file written ' "$work/report"; then
+    if [ $status -ne 0 ] || ! $report_written; then
         if ! write_failure "$work/report" "$out"; then
             echo "ostrel export: the export of $drawing did not finish (cadhost status" \
                 "$status); $out is left as it was:" >&2
@@ -395,8 +409,9 @@ export_one() {
         fi
         return 1
     fi
-    echo "ostrel: wrote $(counted "$rows" line lines) to $out: $(summary_text \
-        "$complete" "$text_only" "$no_number")"
+    local written
+    count_into written "$rows" line lines
+    echo "ostrel: wrote $written to $out: $summary"
     # Reader warnings, one line per kind.
     show_errors "$work/errors" "$work/script"
     if [ "$text_only" -gt 0 ] || [ "$no_number" -gt 0 ]; then
@@ -513,6 +528,7 @@ export_many() {
         refuse_output_among_drawings "$target" "${drawings[@]}"
     done
 
+    [ -n "$jobs" ] || jobs=$(nproc 2>/dev/null || echo 1)
     # Global, for the clean-up at exit.
     many_work=$(make_work_folder many)
     local work=$many_work
@@ -568,7 +584,7 @@ cmd_export() {
     settings=()
     codepage=""
     threads=""
-    jobs=$(nproc 2>/dev/null || echo 1)
+    jobs="" # the number of cores, asked for only when several drawings are exported
     declare -gA given=()
     while [ $# -gt 0 ]; do
         # Here $1 is always an option or a drawing, never a value: --output=F is --output F.
