@@ -205,6 +205,21 @@ TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
     foreign->setLayer(layer);
     EXPECT_TRUE(cad::DatabaseBuilder(other).appendEntity(std::move(foreign)).isNull());
     EXPECT_TRUE(cad::DatabaseBuilder(db).appendEntity(nullptr).isNull());
+
+    // An entity in a drawing takes its layers from that drawing only; before it joins one, the
+    // layer's own drawing is kept.
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, second, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(ent->setLayer(other.layerZero()), Acad::eWrongDatabase);
+    EXPECT_EQ(ent->layerId(), layer);
+    EXPECT_EQ(ent->setLayer(db.layerZero()), Acad::eOk);
+    EXPECT_EQ(ent->layerId(), db.layerZero());
+    EXPECT_EQ(ent->database(), &db);
+    ent->close();
+    AcDbPoint loose;
+    EXPECT_EQ(loose.setLayer(other.layerZero()), Acad::eOk);
+    EXPECT_EQ(loose.layerId(), other.layerZero());
+    EXPECT_EQ(loose.database(), nullptr);
+    EXPECT_TRUE(loose.objectId().isNull());
 }
 
 TEST(Database, TextAlignmentPointFollowsTheJustification)

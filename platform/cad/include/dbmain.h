@@ -95,7 +95,7 @@ public:
     static void operator delete(void* object, std::size_t size) noexcept;
 
     AcDbObjectId objectId() const;
-    AcDbDatabase* database() const { return m_database; }
+    AcDbDatabase* database() const;
     AcDbHandle handle() const;
 
     // Ends one opening: eOk, or eNotOpenForRead when the object is not open.
@@ -115,12 +115,16 @@ private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
 
-    AcDbDatabase* m_database = nullptr;
+    // Packed into 27 bytes, so that an entity's own members start in the same 8 bytes.
     Adesk::UInt64 m_handle = 0;
     Adesk::UInt32 m_index = 0;
+    // The serial of the database the object is in; before an entity joins one, that of the
+    // database its layer belongs to (an entity takes its layers from its own database).
+    Adesk::UInt32 m_databaseSerial = 0;
     Adesk::UInt16 m_readers = 0;
-    bool m_writeOpen = false;
-    bool m_erased = false;
+    bool m_inDatabase : 1 = false;
+    bool m_writeOpen : 1 = false;
+    bool m_erased : 1 = false;
 };
 
 // Base of graphical objects: layer, colour, space, extents and the picking tests.
@@ -135,7 +139,8 @@ public:
     AcDbObjectId layerId() const;
     // A new[]'d copy of the layer's name, freed with acutDelString; null when there is none.
     ACHAR* layer() const;
-    // Sets the layer by id; eOk, or eNullObjectId.
+    // Sets the layer by id: eOk; eNullObjectId; eWrongDatabase when the entity is in a database
+    // and the layer is not one of its layers.
     Acad::ErrorStatus setLayer(AcDbObjectId layerId);
     // Sets the layer by name, looked up in the entity's database or, before it has one, in the
     // working database: eOk, eInvalidInput (null name), eKeyNotFound (no such layer).
@@ -159,8 +164,8 @@ protected:
 private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
-    Adesk::UInt32 m_layerIndex = 0; // slot + 1 of the layer record in the database; 0 = none
-    Adesk::UInt32 m_layerSerial = 0;
+    // Slot + 1 of the layer record in the database the object's serial names; 0 = none.
+    Adesk::UInt32 m_layerIndex = 0;
     Adesk::UInt16 m_colorIndex = 256;
     cad::Space m_space = cad::Space::Model;
 };

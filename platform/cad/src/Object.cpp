@@ -82,9 +82,14 @@ AcDbObject::~AcDbObject() = default;
 
 AcDbObjectId AcDbObject::objectId() const
 {
-    if (!m_database || m_index == cad::detail::kNoSlot)
+    if (!m_inDatabase || m_index == cad::detail::kNoSlot)
         return AcDbObjectId::kNull;
-    return AcDbObjectId::fromParts(cad::serial(*m_database), m_index);
+    return AcDbObjectId::fromParts(m_databaseSerial, m_index);
+}
+
+AcDbDatabase* AcDbObject::database() const
+{
+    return m_inDatabase ? cad::databaseFromSerial(m_databaseSerial) : nullptr;
 }
 
 AcDbHandle AcDbObject::handle() const
@@ -97,9 +102,9 @@ Acad::ErrorStatus AcDbObject::close()
     if (m_writeOpen) {
         m_writeOpen = false;
         // The object may have changed in any way: what was worked out from the drawing is stale.
-        if (m_database) {
-            --ObjectAccess::writersOpen(*m_database);
-            ++ObjectAccess::changes(*m_database);
+        if (AcDbDatabase* db = database()) {
+            --ObjectAccess::writersOpen(*db);
+            ++ObjectAccess::changes(*db);
         }
         return Acad::eOk;
     }
@@ -134,9 +139,7 @@ const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity)
     const Adesk::UInt32 slot = ObjectAccess::layerSlot(entity);
     if (slot == 0)
         return nullptr;
-    const AcDbDatabase* db = entity.database();
-    if (!db || cad::serial(*db) != ObjectAccess::layerSerial(entity))
-        db = cad::databaseFromSerial(ObjectAccess::layerSerial(entity));
+    const AcDbDatabase* db = cad::databaseFromSerial(ObjectAccess::databaseSerial(entity));
     return db ? AcDbLayerTableRecord::cast(cad::objectAt(*db, slot - 1)) : nullptr;
 }
 
@@ -146,7 +149,7 @@ AcDbObjectId AcDbEntity::layerId() const
 {
     if (m_layerIndex == 0)
         return AcDbObjectId::kNull;
-    return AcDbObjectId::fromParts(m_layerSerial, m_layerIndex - 1);
+    return AcDbObjectId::fromParts(ObjectAccess::databaseSerial(*this), m_layerIndex - 1);
 }
 
 ACHAR* AcDbEntity::layer() const
@@ -159,7 +162,12 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id)
 {
     if (id.isNull())
         return Acad::eNullObjectId;
-    m_layerSerial = id.databaseSerial();
+    if (ObjectAccess::inDatabase(*this)) {
+        if (id.databaseSerial() != ObjectAccess::databaseSerial(*this))
+            return Acad::eWrongDatabase;
+    } else {
+        ObjectAccess::setLayerDatabase(*this, id.databaseSerial());
+    }
     m_layerIndex = id.index() + 1;
     return Acad::eOk;
 }
@@ -221,7 +229,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     if (mode == AcDb::kForWrite) {
         if (readers > 0)
             return Acad::eWasOpenForRead;
-        ObjectAccess::writeOpen(*object) = true;
+        ObjectAccess::setWriteOpen(*object, true);
         ++ObjectAccess::writersOpen(*db);
     } else {
         if (readers == std::numeric_limits<Adesk::UInt16>::max())

@@ -7,19 +7,31 @@ namespace cad::detail {
 
 struct ObjectAccess
 {
+    // Puts the object into db (null: into none). An entity keeps its layer only when the
+    // layer is one of db's; the callers see to that.
     static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index,
                        Adesk::UInt64 handle)
     {
-        object.m_database = db;
+        object.m_inDatabase = db != nullptr;
+        if (db)
+            object.m_databaseSerial = serial(*db);
         object.m_index = index;
         object.m_handle = handle;
     }
+    static bool inDatabase(const AcDbObject& object) { return object.m_inDatabase; }
+    static Adesk::UInt32 databaseSerial(const AcDbObject& object)
+    {
+        return object.m_databaseSerial;
+    }
+    static void setLayerDatabase(AcDbEntity& entity, Adesk::UInt32 serial)
+    {
+        entity.m_databaseSerial = serial;
+    }
     static Adesk::UInt16& readers(AcDbObject& object) { return object.m_readers; }
-    static bool& writeOpen(AcDbObject& object) { return object.m_writeOpen; }
-    static bool& erased(AcDbObject& object) { return object.m_erased; }
+    static bool writeOpen(const AcDbObject& object) { return object.m_writeOpen; }
+    static void setWriteOpen(AcDbObject& object, bool open) { object.m_writeOpen = open; }
     static void setSpace(AcDbEntity& entity, cad::Space space) { entity.m_space = space; }
     static Adesk::UInt32 layerSlot(const AcDbEntity& entity) { return entity.m_layerIndex; }
-    static Adesk::UInt32 layerSerial(const AcDbEntity& entity) { return entity.m_layerSerial; }
     static const std::vector<std::unique_ptr<AcDbObject>>& objects(const AcDbDatabase& db)
     {
         return db.m_objects;
@@ -41,11 +53,6 @@ struct ObjectAccess
     static std::unique_ptr<SpatialIndex>& spatialIndex(const AcDbDatabase& db)
     {
         return db.m_spatialIndex;
-    }
-    static void setLayerSlot(AcDbEntity& entity, Adesk::UInt32 serial, Adesk::UInt32 slotPlusOne)
-    {
-        entity.m_layerSerial = serial;
-        entity.m_layerIndex = slotPlusOne;
     }
 };
 

@@ -50,9 +50,12 @@ void AcDbBlockTableRecord::cadAppendEntity(std::unique_ptr<AcDbEntity> entity)
     if (!entity)
         return;
     AcDbDatabase* db = database();
+    // An entity takes its layers from its own database: a layer from another gives way to "0".
+    const bool ownLayer =
+        db && !entity->layerId().isNull() && entity->layerId().databaseSerial() == cad::serial(*db);
     cad::detail::ObjectAccess::attach(*entity, db, cad::detail::kNoSlot, 0);
     cad::detail::ObjectAccess::setSpace(*entity, cad::Space::Block);
-    if (db && entity->layerId().isNull())
+    if (db && !ownLayer)
         entity->setLayer(db->layerZero());
     m_entities.push_back(std::move(entity));
     cad::detail::BlockExtents::blockChanged(db);
