@@ -1,6 +1,7 @@
 // Writing the run report's records; the drawing's records in one pass over model space.
 #include "RunReport.h"
 
+#include <algorithm>
 #include <arxHeaders.h>
 #include <bit>
 #include <cad/DatabaseQueries.h>
@@ -11,7 +12,6 @@
 #include <limits>
 #include <mfc/FileWriting.h>
 #include <mfc/Operator.h>
-#include <unordered_map>
 #include <vector>
 
 namespace cadhost {
@@ -29,6 +29,40 @@ std::string_view layerName(const AcDbDatabase& database, AcDbObjectId id)
     const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
     return record ? record->cadName() : std::string_view();
 }
+
+// Points and texts per layer of the layer table, found by the layer record's slot: a drawing
+// has few layers, and each entity names one of them.
+class LayerCounts
+{
+public:
+    struct Counts
+    {
+        std::uint64_t points = 0;
+        std::uint64_t texts = 0;
+    };
+
+    explicit LayerCounts(const std::vector<AcDbObjectId>& layers) : m_counts(layers.size() + 1)
+    {
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            m_slots.emplace_back(layers[i].index(), i);
+        std::sort(m_slots.begin(), m_slots.end());
+    }
+
+    // Those of the layer; a layer outside the table counts apart, unreported.
+    Counts& of(AcDbObjectId layer)
+    {
+        const auto slot = std::lower_bound(m_slots.begin(), m_slots.end(),
+                                           std::pair(layer.index(), std::size_t(0)));
+        const bool found = slot != m_slots.end() && slot->first == layer.index();
+        return m_counts[found ? slot->second : m_counts.size() - 1];
+    }
+    // Those of the layer at that place in the table.
+    const Counts& at(std::size_t place) const { return m_counts[place]; }
+
+private:
+    std::vector<std::pair<Adesk::UInt32, std::size_t>> m_slots; // sorted by slot
+    std::vector<Counts> m_counts;
+};
 
 bool samePlace(const AcGePoint3d& a, const AcGePoint3d& b)
 {
@@ -120,33 +154,28 @@ void RunReport::line(const std::string& record)
 void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
 {
     line("drawing " + mfc::dumpQuoted(path));
-    struct Counts
-    {
-        std::uint64_t points = 0;
-        std::uint64_t texts = 0;
-    };
-    std::unordered_map<std::string_view, Counts> counts;
+    std::vector<AcDbObjectId> layers;
+    AcDbLayerTable* table = nullptr;
+    if (const_cast<AcDbDatabase&>(database).getLayerTable(table) == Acad::eOk) {
+        layers = table->cadRecordIds();
+        table->close();
+    }
+    LayerCounts counts(layers);
     std::vector<const AcDbPoint*> points;
     std::vector<const AcDbText*> texts;
     cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
-        const std::string_view layer = layerName(database, entity.layerId());
         if (const auto* point = AcDbPoint::cast(&entity)) {
-            ++counts[layer].points;
+            ++counts.of(entity.layerId()).points;
             points.push_back(point);
         } else if (const auto* text = AcDbText::cast(&entity)) {
-            ++counts[layer].texts;
+            ++counts.of(entity.layerId()).texts;
             texts.push_back(text);
         }
     });
-    AcDbLayerTable* table = nullptr;
-    if (const_cast<AcDbDatabase&>(database).getLayerTable(table) == Acad::eOk) {
-        for (const AcDbObjectId id : table->cadRecordIds()) {
-            const std::string_view name = layerName(database, id);
-            const Counts& c = counts[name];
-            line("layer " + mfc::dumpQuoted(name) + " points=" + std::to_string(c.points) +
-                 " texts=" + std::to_string(c.texts));
-        }
-        table->close();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const LayerCounts::Counts& c = counts.at(i);
+        line("layer " + mfc::dumpQuoted(layerName(database, layers[i])) +
+             " points=" + std::to_string(c.points) + " texts=" + std::to_string(c.texts));
     }
     const FirstPointInPlan firstPoints(points);
     std::vector<PlanOnly> planOnly;
