@@ -42,6 +42,18 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
         g_qtHandler(type, context, message);
 }
 
+// The run is over: the drawing is left to the operating system, which takes back its memory at
+// once, where freeing a million objects one by one takes a good part of a second. Sanitizer
+// builds free it, so that the leak checker still sees every object go.
+void leaveDrawingAtExit()
+{
+#if defined(OSTREL_SANITIZE)
+    cad::setWorkingDatabase(nullptr);
+#else
+    [[maybe_unused]] AcDbDatabase* left = cad::takeWorkingDatabase().release();
+#endif
+}
+
 int fail(const std::string& message, int status)
 {
     std::fflush(stdout);
@@ -124,7 +136,7 @@ int main(int argc, char** argv)
     mfc::setFileOutcomeSink(nullptr);
     if (report)
         report->status(status);
-    cad::setWorkingDatabase(nullptr);
+    leaveDrawingAtExit();
     cad::setPrintSink(nullptr);
     mfc::setTranscript(nullptr);
     return status;

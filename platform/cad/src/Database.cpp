@@ -214,6 +214,12 @@ AcDbDatabase* workingDatabase()
     return workingPointer();
 }
 
+std::unique_ptr<AcDbDatabase> takeWorkingDatabase()
+{
+    workingPointer() = nullptr;
+    return std::move(ownedWorking());
+}
+
 namespace detail {
 
 // Enters every class of the library in the class dictionary, parents first.

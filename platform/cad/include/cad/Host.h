@@ -99,6 +99,8 @@ setFileNavHandler(std::function<std::optional<std::string>(const FileNavRequest&
 // name nothing afterwards, and open selection sets of it are emptied). Null leaves none.
 CAD_API void setWorkingDatabase(std::unique_ptr<AcDbDatabase> db);
 CAD_API AcDbDatabase* workingDatabase();
+// Hands the working database over to the caller, leaving none.
+CAD_API std::unique_ptr<AcDbDatabase> takeWorkingDatabase();
 
 // --- Applications ----------------------------------------------------------------------------
 struct AppState
