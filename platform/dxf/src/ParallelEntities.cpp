@@ -91,6 +91,7 @@ struct ParallelEntities::Chunk
     // [0, cut) holds the chunk's records; [cut, size) the two lines that begin the next chunk,
     // which show that a record begins at the cut.
     std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
     std::size_t size = 0;
     std::size_t cut = 0;
     bool last = false;               // ends where the input ends
@@ -105,6 +106,33 @@ struct ParallelEntities::Chunk
     std::optional<AsciiTokenizer::Place> end; // where the section ended
     std::uint64_t lines = 0;                  // before the cut
     bool parsed = false;
+
+    // Ready to be cut again, with the storage it has: fresh memory for each chunk would cost
+    // page faults for every byte read.
+    void clear()
+    {
+        size = cut = 0;
+        last = false;
+        inputFailure = nullptr;
+        records.clear();
+        warnings.clear();
+        error.reset();
+        failure = nullptr;
+        end.reset();
+        lines = 0;
+        parsed = false;
+    }
+    // Room for at least capacity bytes, the first size of them kept.
+    void reserve(std::size_t wanted, std::size_t kept)
+    {
+        if (capacity >= wanted)
+            return;
+        auto grown = std::make_unique_for_overwrite<char[]>(wanted);
+        if (kept != 0)
+            std::memcpy(grown.get(), bytes.get(), kept);
+        bytes = std::move(grown);
+        capacity = wanted;
+    }
 };
 
 ParallelEntities::ParallelEntities(InputBuffer& input, AsciiTokenizer& tokenizer,
@@ -186,18 +214,25 @@ void ParallelEntities::parse(Chunk& chunk) const
 
 std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
 {
-    auto chunk = std::make_unique<Chunk>();
-    std::size_t capacity = m_carry.size() + m_threads.chunkBytes;
+    std::unique_ptr<Chunk> chunk;
+    if (m_spare.empty()) {
+        chunk = std::make_unique<Chunk>();
+    } else {
+        chunk = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    std::size_t wanted = m_carry.size() + m_threads.chunkBytes;
     std::size_t from = 1; // a chunk holds at least its first line
     try {
-        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-        std::memcpy(buffer.get(), m_carry.data(), m_carry.size());
+        chunk->reserve(wanted, 0);
+        std::memcpy(chunk->bytes.get(), m_carry.data(), m_carry.size());
         std::size_t size = m_carry.size();
         for (;;) {
-            size += m_input.take(m_pos, buffer.get() + size, capacity - size);
-            m_inputEnded = size < capacity;
-            if (const std::optional<Cut> found = findCut(buffer.get(), size, from)) {
-                m_carry.assign(buffer.get() + found->at, buffer.get() + size);
+            char* buffer = chunk->bytes.get();
+            size += m_input.take(m_pos, buffer + size, wanted - size);
+            m_inputEnded = size < wanted;
+            if (const std::optional<Cut> found = findCut(buffer, size, from)) {
+                m_carry.assign(buffer + found->at, buffer + size);
                 chunk->cut = found->at;
                 chunk->size = found->end;
                 break;
@@ -210,12 +245,9 @@ std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
                 break;
             }
             from = std::max(from, size > kSearchedAgain ? size - kSearchedAgain : 1);
-            capacity *= 2;
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(grown.get(), buffer.get(), size);
-            buffer = std::move(grown);
+            wanted *= 2;
+            chunk->reserve(wanted, size);
         }
-        chunk->bytes = std::move(buffer);
     } catch (...) {
         chunk->inputFailure = std::current_exception();
         chunk->parsed = true;
@@ -274,6 +306,8 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
             return;
         }
         m_lines += front.lines;
+        front.clear();
+        m_spare.push_back(std::move(m_inFlight.front()));
         m_inFlight.pop_front();
     }
 }

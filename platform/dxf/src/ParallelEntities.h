@@ -53,6 +53,7 @@ private:
     bool m_allCut = false;       // and the last chunk is cut
     std::uint64_t m_lines = 0;   // before the first chunk in flight
     std::deque<std::unique_ptr<Chunk>> m_inFlight;
+    std::vector<std::unique_ptr<Chunk>> m_spare; // read and handed on, to be cut again
 
     std::mutex m_mutex;
     std::condition_variable m_work;

@@ -163,6 +163,13 @@ void RecordBatch::append(const Record& record)
     m_text.insert(m_text.end(), text.begin(), text.end());
 }
 
+void RecordBatch::clear()
+{
+    m_entries.clear();
+    m_groups.clear();
+    m_text.clear();
+}
+
 void RecordBatch::load(std::size_t index, Record& record, std::uint64_t lines) const
 {
     const Entry& entry = m_entries[index];

@@ -103,6 +103,8 @@ class RecordBatch
 public:
     void append(const Record& record);
     std::size_t size() const { return m_entries.size(); }
+    // Empties it, keeping its storage.
+    void clear();
     // Fills record with the one at index, its lines moved on by lines. The record's text stays
     // in the batch.
     void load(std::size_t index, Record& record, std::uint64_t lines) const;
