@@ -18,12 +18,18 @@ inline std::string asciiUpper(std::string_view text)
 }
 
 // Without the spaces and tabs at either end, which writers put around group codes and values.
+// A plain loop: find_first_not_of looks each byte up in the set with a call of its own, and
+// every name and handle of a drawing passes here.
 inline std::string_view trimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first != end && blank(text[first]))
+        ++first;
+    while (end != first && blank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }
 
 } // namespace dxf
