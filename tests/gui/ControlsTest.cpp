@@ -212,8 +212,8 @@ TEST(Controls, ListCellsSurviveEditsAndColumnChanges)
 }
 
 // Rows share their storage: rewriting earlier rows, longer and shorter, and removing rows moves
-// cells about and now and then packs them afresh; each row must still read as a plain table of
-// the same edits does.
+// cells about and now and then packs them afresh; each row, its item data included, must still
+// read as a plain table of the same edits does.
 TEST(Controls, ListCellsSurviveRewritesOfManyRows)
 {
     testModule();
@@ -224,10 +224,23 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
         l.DeleteAllItems();
         std::vector<std::vector<std::string>> expected;
         const int columns = l.GetHeaderCtrl()->GetItemCount();
+        std::vector<LPARAM> data;
         for (int r = 0; r < 3000; ++r) {
-            l.InsertItem(r, ("P" + std::to_string(r)).c_str());
+            const std::string number = "P" + std::to_string(r);
+            if (r == 1500) {
+                // Item data from the middle on: the rows before keep 0.
+                LVITEM item{};
+                item.mask = LVIF_TEXT | LVIF_PARAM;
+                item.iItem = r;
+                item.pszText = const_cast<char*>(number.c_str());
+                item.lParam = 42;
+                l.InsertItem(&item);
+            } else {
+                l.InsertItem(r, number.c_str());
+            }
+            data.push_back(r == 1500 ? 42 : 0);
             expected.push_back(std::vector<std::string>(static_cast<size_t>(columns)));
-            expected.back()[0] = "P" + std::to_string(r);
+            expected.back()[0] = number;
         }
         for (int round = 1; round <= 4; ++round) {
             for (int r = 0; r < 3000; ++r) {
@@ -240,6 +253,7 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
         for (int r = 2999; r >= 0; r -= 2) {
             l.DeleteItem(r);
             expected.erase(expected.begin() + r);
+            data.erase(data.begin() + r);
         }
         ASSERT_EQ(l.GetItemCount(), static_cast<int>(expected.size()));
         for (size_t r = 0; r < expected.size(); ++r) {
@@ -247,6 +261,11 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
                 ASSERT_EQ(std::string(l.GetItemText(static_cast<int>(r), c).GetString()),
                           expected[r][static_cast<size_t>(c)])
                     << "row " << r << " column " << c;
+            LVITEM item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = static_cast<int>(r);
+            ASSERT_TRUE(l.GetItem(&item));
+            ASSERT_EQ(item.lParam, data[r]) << "row " << r;
         }
     };
     driver.add({"@close"});

@@ -149,10 +149,40 @@ void RowCells::rebuild(CellArena& arena, std::size_t keep, std::string_view text
     m_count = static_cast<std::uint32_t>(cells);
 }
 
+void ListRows::insert(std::size_t index, const RowCells& cells, LPARAM data)
+{
+    assert(index <= rows.size() && "row index out of range");
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), cells);
+    if (!m_data.empty())
+        m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(index), data);
+    else if (data != 0)
+        setData(index, data);
+}
+
+void ListRows::erase(std::size_t index)
+{
+    assert(index < rows.size() && "row index out of range");
+    arena.discard(rows[index].bytes());
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!m_data.empty())
+        m_data.erase(m_data.begin() + static_cast<std::ptrdiff_t>(index));
+    compactIfWasteful();
+}
+
 void ListRows::clear()
 {
     rows.clear();
+    m_data.clear();
     arena = CellArena();
+}
+
+void ListRows::setData(std::size_t index, LPARAM data)
+{
+    if (m_data.empty() && data == 0)
+        return;
+    if (m_data.empty())
+        m_data.resize(rows.size(), 0);
+    m_data[index] = data;
 }
 
 void ListRows::compactIfWasteful()
@@ -162,8 +192,8 @@ void ListRows::compactIfWasteful()
     if (waste < kTolerated || waste < arena.used() - waste)
         return;
     CellArena fresh;
-    for (Row& row : rows)
-        row.cells.moveTo(fresh);
+    for (RowCells& row : rows)
+        row.moveTo(fresh);
     arena = std::move(fresh);
 }
 

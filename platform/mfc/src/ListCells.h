@@ -75,26 +75,28 @@ private:
     std::uint32_t m_count = 0;
 };
 
-struct Row
-{
-    RowCells cells;
-    LPARAM data = 0;
-};
-
-// The rows and the arena that holds their cells.
+// The rows, the arena that holds their cells, and the rows' item data.
 class ListRows
 {
 public:
     // A deque: a million rows grow in blocks, without the copy and the doubled peak of a vector.
-    std::deque<Row> rows;
+    std::deque<RowCells> rows;
     CellArena arena;
 
-    // Counts a removed row's bytes as waste; the row itself is erased by the caller.
-    void discard(const Row& row) { arena.discard(row.cells.bytes()); }
+    void insert(std::size_t index, const RowCells& cells, LPARAM data);
+    // Removes a row; its bytes count as waste.
+    void erase(std::size_t index);
     void clear();
+    LPARAM data(std::size_t index) const { return m_data.empty() ? 0 : m_data[index]; }
+    void setData(std::size_t index, LPARAM data);
     // Copies the rows into a fresh arena once waste outweighs the bytes in use, so that
     // rewritten and removed rows hold at most as much again as the rows themselves.
     void compactIfWasteful();
+
+private:
+    // One value a row once any row has one that is not 0; none before, so that a list that
+    // keeps no item data (the point list) spends nothing on it.
+    std::deque<LPARAM> m_data;
 };
 
 } // namespace mfc::detail

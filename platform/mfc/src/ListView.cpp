@@ -64,10 +64,10 @@ public:
     {
         if (!index.isValid() || index.row() >= static_cast<int>(table.rows.size()))
             return {};
-        const Row& r = table.rows[static_cast<size_t>(index.row())];
+        const RowCells& r = table.rows[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole) {
             size_t c = static_cast<size_t>(index.column());
-            const std::string_view text = r.cells.cell(c);
+            const std::string_view text = r.cell(c);
             return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         }
         if (role == Qt::TextAlignmentRole) {
@@ -209,8 +209,7 @@ public:
     }
     std::string_view cell(int row, int column) const override
     {
-        return m_model->table.rows[static_cast<size_t>(row)].cells.cell(
-            static_cast<size_t>(column));
+        return m_model->table.rows[static_cast<size_t>(row)].cell(static_cast<size_t>(column));
     }
     void publish() override { m_model->publish(); }
     int selectedRow() const override
@@ -248,20 +247,19 @@ public:
     int insertItem(const LVITEMA& item)
     {
         int index = std::clamp(item.iItem, 0, count());
-        Row row;
+        RowCells row;
         CellArena& arena = m_model->table.arena;
-        row.cells.extend(arena, std::max<size_t>(m_model->columns.size(), 1));
+        row.extend(arena, std::max<size_t>(m_model->columns.size(), 1));
         if ((item.mask & LVIF_TEXT) && item.pszText)
-            row.cells.set(arena, 0, item.pszText);
-        if (item.mask & LVIF_PARAM)
-            row.data = item.lParam;
+            row.set(arena, 0, item.pszText);
+        const LPARAM data = (item.mask & LVIF_PARAM) ? item.lParam : 0;
         if (index == count()) {
-            m_model->table.rows.push_back(row);
+            m_model->table.insert(static_cast<size_t>(index), row, data);
             schedulePublish();
         } else {
             publish();
             m_model->beginInsertRows({}, index, index);
-            m_model->table.rows.insert(m_model->table.rows.begin() + index, row);
+            m_model->table.insert(static_cast<size_t>(index), row, data);
             m_model->published = count();
             m_model->endInsertRows();
         }
@@ -273,9 +271,9 @@ public:
             sub >= static_cast<int>(m_model->columns.size()))
             return FALSE;
         ListRows& table = m_model->table;
-        Row& r = table.rows[static_cast<size_t>(item)];
-        r.cells.extend(table.arena, static_cast<size_t>(sub) + 1);
-        if (!r.cells.set(table.arena, static_cast<size_t>(sub), text ? text : ""))
+        RowCells& r = table.rows[static_cast<size_t>(item)];
+        r.extend(table.arena, static_cast<size_t>(sub) + 1);
+        if (!r.set(table.arena, static_cast<size_t>(sub), text ? text : ""))
             return FALSE;
         table.compactIfWasteful();
         if (item < m_model->published) {
@@ -292,10 +290,7 @@ public:
         // The selection goes with a deleted row; no other row becomes selected.
         bool wasSelected = selectedRow() == item;
         m_model->beginRemoveRows({}, item, item);
-        ListRows& table = m_model->table;
-        table.discard(table.rows[static_cast<size_t>(item)]);
-        table.rows.erase(table.rows.begin() + item);
-        table.compactIfWasteful();
+        m_model->table.erase(static_cast<size_t>(item));
         m_model->published = count();
         m_model->endRemoveRows();
         if (wasSelected)
@@ -316,8 +311,8 @@ public:
         m_model->beginInsertColumns({}, col, col);
         m_model->columns.insert(m_model->columns.begin() + col, column);
         ListRows& table = m_model->table;
-        for (Row& r : table.rows)
-            r.cells.insert(table.arena, std::min(static_cast<size_t>(col), r.cells.size()));
+        for (RowCells& r : table.rows)
+            r.insert(table.arena, std::min(static_cast<size_t>(col), r.size()));
         table.compactIfWasteful();
         m_model->endInsertColumns();
         if (c.mask & LVCF_WIDTH)
@@ -387,7 +382,7 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!item || item->iItem < 0 || item->iItem >= count())
             return FALSE;
         if (item->mask & LVIF_PARAM)
-            m_model->table.rows[static_cast<size_t>(item->iItem)].data = item->lParam;
+            m_model->table.setData(static_cast<size_t>(item->iItem), item->lParam);
         if ((item->mask & LVIF_STATE) && (item->stateMask & LVIS_SELECTED))
             selectRow((item->state & LVIS_SELECTED) ? item->iItem : -1);
         if (item->mask & LVIF_TEXT)
@@ -398,14 +393,14 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* item = reinterpret_cast<LVITEMA*>(lParam);
         if (!item || item->iItem < 0 || item->iItem >= count())
             return FALSE;
-        const Row& r = m_model->table.rows[static_cast<size_t>(item->iItem)];
+        const RowCells& r = m_model->table.rows[static_cast<size_t>(item->iItem)];
         if (item->mask & LVIF_PARAM)
-            item->lParam = r.data;
+            item->lParam = m_model->table.data(static_cast<size_t>(item->iItem));
         if (item->mask & LVIF_STATE)
             item->state = selectedRow() == item->iItem ? LVIS_SELECTED : 0;
         if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
             const std::string_view t = item->iSubItem >= 0
-                                           ? r.cells.cell(static_cast<size_t>(item->iSubItem))
+                                           ? r.cell(static_cast<size_t>(item->iSubItem))
                                            : std::string_view();
             size_t n = std::min(t.size(), static_cast<size_t>(item->cchTextMax - 1));
             std::copy_n(t.data(), n, item->pszText);
@@ -474,8 +469,8 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_model->beginRemoveColumns({}, col, col);
         m_model->columns.erase(m_model->columns.begin() + col);
         ListRows& table = m_model->table;
-        for (Row& r : table.rows)
-            r.cells.erase(table.arena, static_cast<size_t>(col));
+        for (RowCells& r : table.rows)
+            r.erase(table.arena, static_cast<size_t>(col));
         table.compactIfWasteful();
         m_model->endRemoveColumns();
         return TRUE;
@@ -631,8 +626,8 @@ bool visitCellPatterns(HWND list, const std::function<bool(std::string_view)>& v
     if (!window)
         return false;
     std::string pattern(window->m_model->columns.size(), '-');
-    for (const Row& row : window->m_model->table.rows) {
-        row.cells.markFilled(pattern);
+    for (const RowCells& row : window->m_model->table.rows) {
+        row.markFilled(pattern);
         if (!visit(pattern))
             break;
     }
