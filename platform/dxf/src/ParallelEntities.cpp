@@ -3,6 +3,7 @@
 
 #include "StructureReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -225,7 +226,8 @@ std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
     std::size_t from = 1; // a chunk holds at least its first line
     try {
         chunk->reserve(wanted, 0);
-        std::memcpy(chunk->bytes.get(), m_carry.data(), m_carry.size());
+        // std::copy, as an empty carry may have no storage to copy from.
+        std::copy(m_carry.begin(), m_carry.end(), chunk->bytes.get());
         std::size_t size = m_carry.size();
         for (;;) {
             char* buffer = chunk->bytes.get();
