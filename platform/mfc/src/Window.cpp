@@ -112,6 +112,8 @@ void HWND__::setControlOperator(std::unique_ptr<mfc::detail::ControlOperator> op
 
 LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (mfc::detail::isCtlColorMessage(message))
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     switch (message) {
     case WM_SETTEXT:
         setText(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -148,14 +150,6 @@ LRESULT HWND__::classProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_parent && mfc::detail::isWindow(m_parent))
             return SendMessageA(m_parent, WM_SETCURSOR, wParam, lParam);
         return FALSE;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     case WM_CLOSE:
         DestroyWindow(reinterpret_cast<HWND>(this));
         return 0;

@@ -86,6 +86,11 @@ bool isWindow(HWND hWnd);
 HWND windowFromWidget(const QWidget* widget);
 // Destroys the window, its children first: WM_DESTROY, WM_NCDESTROY, then the record.
 void destroyWindow(HWND hWnd);
+// WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asks its parent for its colours.
+constexpr bool isCtlColorMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
 // Sends WM_COMMAND or WM_NOTIFY from a control to its parent.
 LRESULT notifyParent(HWND control, UINT code);
 LRESULT sendNotify(HWND control, NMHDR& header);

@@ -373,6 +373,8 @@ LRESULT CWnd::Default()
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (mfc::detail::isCtlColorMessage(message))
+        return dispatchCtlColor(message, wParam, lParam, result);
     switch (message) {
     case WM_COMMAND:
         if (OnCommand(wParam, lParam)) {
@@ -390,14 +392,6 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     }
     case WM_DRAWITEM:
         return dispatchDrawItem(wParam, lParam, result);
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return dispatchCtlColor(message, wParam, lParam, result);
     case WM_NCDESTROY: {
         BOOL handled = dispatchToMap(message, wParam, lParam, result);
         OnNcDestroy();
