@@ -250,6 +250,10 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
                 expected[static_cast<size_t>(r)][static_cast<size_t>(column)] = text;
             }
         }
+        // A cell longer than the blocks the rows share.
+        const std::string longCell(100000, 'z');
+        ASSERT_TRUE(l.SetItemText(10, 1, longCell.c_str()));
+        expected[10][1] = longCell;
         for (int r = 2999; r >= 0; r -= 2) {
             l.DeleteItem(r);
             expected.erase(expected.begin() + r);

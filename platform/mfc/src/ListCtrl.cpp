@@ -127,9 +127,14 @@ BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
 
 CString CListCtrl::GetItemText(int item, int subItem) const
 {
-    std::string buffer(4096, '\0');
-    int n = GetItemText(item, subItem, buffer.data(), static_cast<int>(buffer.size()));
-    return CString(buffer.data(), n);
+    // The buffer grows until the text fits: a cell may be longer than any first guess.
+    constexpr int kLargest = 1 << 30;
+    for (int size = 256;; size *= 2) {
+        std::string buffer(static_cast<size_t>(size), '\0');
+        const int n = GetItemText(item, subItem, buffer.data(), size);
+        if (n < size - 1 || size >= kLargest)
+            return CString(buffer.data(), n);
+    }
 }
 
 int CListCtrl::GetItemText(int item, int subItem, LPTSTR text, int length) const
