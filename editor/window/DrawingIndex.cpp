@@ -21,7 +21,9 @@ constexpr int kByLayer = 256;
 // (each level multiplying the shapes) never makes the view cost more than the drawing's size.
 constexpr std::size_t kBlockShapeAllowance = 200000;
 constexpr std::size_t kBlockShapesPerEntity = 16;
-// An item covering more cells than this is kept apart and tested on every query.
+// About this many items a cell; an item covering more cells than kMaxCellsPerItem is kept apart
+// and tested on every query.
+constexpr double kItemsPerCell = 8.0;
 constexpr std::size_t kMaxCellsPerItem = 64;
 
 struct LayerInfo
@@ -257,56 +259,19 @@ void DrawingIndex::build(const AcDbDatabase& db)
     buildGrid();
 }
 
-int DrawingIndex::cellX(double x) const
+cad::BoxGrid::Rect DrawingIndex::rectOf(std::uint32_t i) const
 {
-    const double c = std::floor((x - m_extents.minX) / m_cellWidth);
-    return int(std::clamp(c, 0.0, double(m_columns - 1)));
+    const WorldRect& box = m_items[i].box;
+    return {box.minX, box.minY, box.maxX, box.maxY};
 }
 
-int DrawingIndex::cellY(double y) const
-{
-    const double c = std::floor((y - m_extents.minY) / m_cellHeight);
-    return int(std::clamp(c, 0.0, double(m_rows - 1)));
-}
-
-// About eight items a cell, the cells as square as the extents allow.
 void DrawingIndex::buildGrid()
 {
-    m_visited.assign(m_items.size(), 0);
     if (m_items.empty())
         return;
-    const double width = std::max(m_extents.maxX - m_extents.minX, 1e-9);
-    const double height = std::max(m_extents.maxY - m_extents.minY, 1e-9);
-    const double cells = std::clamp(double(m_items.size()) / 8.0, 1.0, 4.0e6);
-    const double side = std::sqrt(width * height / cells);
-    m_columns = int(std::clamp(std::ceil(width / side), 1.0, 4096.0));
-    m_rows = int(std::clamp(std::ceil(height / side), 1.0, 4096.0));
-    m_cellWidth = width / m_columns;
-    m_cellHeight = height / m_rows;
-
-    // Counting sort of the items into their cells: count, prefix sums, fill.
-    std::vector<std::uint32_t> counts(std::size_t(m_columns) * m_rows + 1, 0);
-    auto forEachCell = [this](const Item& item, auto&& f) {
-        const int x0 = cellX(item.box.minX), x1 = cellX(item.box.maxX);
-        const int y0 = cellY(item.box.minY), y1 = cellY(item.box.maxY);
-        if (std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1) > kMaxCellsPerItem)
-            return false;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                f(std::size_t(y) * m_columns + x);
-        return true;
-    };
-    for (std::uint32_t i = 0; i < m_items.size(); ++i) {
-        if (!forEachCell(m_items[i], [&counts](std::size_t c) { ++counts[c + 1]; }))
-            m_large.push_back(i);
-    }
-    for (std::size_t c = 1; c < counts.size(); ++c)
-        counts[c] += counts[c - 1];
-    m_cellStart = counts;
-    m_cellItems.resize(counts.back());
-    for (std::uint32_t i = 0; i < m_items.size(); ++i)
-        forEachCell(m_items[i],
-                    [this, &counts, i](std::size_t c) { m_cellItems[counts[c]++] = i; });
+    const cad::BoxGrid::Rect bounds{m_extents.minX, m_extents.minY, m_extents.maxX, m_extents.maxY};
+    m_grid.build(std::uint32_t(m_items.size()), bounds, kItemsPerCell, kMaxCellsPerItem,
+                 [this](std::uint32_t i) { return rectOf(i); });
 }
 
 void DrawingIndex::query(const WorldRect& rect, std::vector<std::uint32_t>& out) const
@@ -314,25 +279,12 @@ void DrawingIndex::query(const WorldRect& rect, std::vector<std::uint32_t>& out)
     out.clear();
     if (m_items.empty() || rect.isEmpty() || !rect.intersects(m_extents))
         return;
-    if (++m_visitMark == 0) {
-        std::fill(m_visited.begin(), m_visited.end(), 0);
-        m_visitMark = 1;
-    }
-    auto take = [&](std::uint32_t i) {
-        if (m_visited[i] == m_visitMark || !m_items[i].box.intersects(rect))
-            return;
-        m_visited[i] = m_visitMark;
-        out.push_back(i);
-    };
-    for (const std::uint32_t i : m_large)
-        take(i);
-    const int x0 = cellX(rect.minX), x1 = cellX(rect.maxX);
-    const int y0 = cellY(rect.minY), y1 = cellY(rect.maxY);
-    for (int y = y0; y <= y1; ++y) {
-        const std::size_t row = std::size_t(y) * m_columns;
-        for (std::uint32_t k = m_cellStart[row + x0]; k < m_cellStart[row + x1 + 1]; ++k)
-            take(m_cellItems[k]);
-    }
+    m_grid.forEachNear(
+        {rect.minX, rect.minY, rect.maxX, rect.maxY}, [this](std::uint32_t i) { return rectOf(i); },
+        [&](std::uint32_t i) {
+            if (m_items[i].box.intersects(rect))
+                out.push_back(i);
+        });
 }
 
 std::pair<std::uint32_t, std::uint32_t> DrawingIndex::itemsOfEntity(std::uint32_t slot) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRgb>
+#include <cad/BoxGrid.h>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ public:
     void build(const AcDbDatabase& db);
     void clear();
 
-    // Items whose box meets rect, each once; `out` is replaced. Not thread-safe (marks visits).
+    // Items whose box meets rect, each once; `out` is replaced.
     void query(const WorldRect& rect, std::vector<std::uint32_t>& out) const;
     // The items of the entity in that object-table slot (empty when it draws nothing).
     std::pair<std::uint32_t, std::uint32_t> itemsOfEntity(std::uint32_t slot) const;
@@ -88,8 +89,7 @@ public:
 private:
     friend class IndexBuilder;
     void buildGrid();
-    int cellX(double x) const;
-    int cellY(double y) const;
+    cad::BoxGrid::Rect rectOf(std::uint32_t item) const;
 
     std::vector<Item> m_items;
     std::vector<Text> m_texts;
@@ -100,18 +100,8 @@ private:
     WorldRect m_extents;
     std::vector<std::uint32_t> m_byKind[3];
     double m_maxTextHeight = 0;
-
-    // The grid: m_columns x m_rows cells over the extents; a cell's items are
-    // m_cellItems[m_cellStart[c] .. m_cellStart[c + 1]). Items spanning many cells sit in m_large.
-    int m_columns = 0;
-    int m_rows = 0;
-    double m_cellWidth = 1;
-    double m_cellHeight = 1;
-    std::vector<std::uint32_t> m_cellStart;
-    std::vector<std::uint32_t> m_cellItems;
-    std::vector<std::uint32_t> m_large;
-    mutable std::vector<std::uint32_t> m_visited;
-    mutable std::uint32_t m_visitMark = 0;
+    // The items' boxes in a grid over the extents.
+    cad::BoxGrid m_grid;
 };
 
 } // namespace cadhost

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GeomUtil.h"
+#include "cad/BoxGrid.h"
 #include "dbdatabase.h"
 
 #include <cstdint>
@@ -51,31 +52,19 @@ private:
     {
         return e.minX >= q.min.x && e.maxX <= q.max.x && e.minY >= q.min.y && e.maxY <= q.max.y;
     }
+    BoxGrid::Rect rectOf(std::uint32_t i) const
+    {
+        const Entry& e = m_entries[i];
+        return {e.minX, e.minY, e.maxX, e.maxY};
+    }
 
     void add(const AcDbEntity& entity);
-    void buildGrid();
-    int cellX(double x) const { return cell((x - m_bounds.min.x) / m_cellWidth, m_columns); }
-    int cellY(double y) const { return cell((y - m_bounds.min.y) / m_cellHeight, m_rows); }
-    static int cell(double offset, int cells)
-    {
-        return offset <= 0.0 ? 0 : offset >= cells - 1 ? cells - 1 : int(offset);
-    }
     // The entries meeting query, ascending (drawing order).
     std::vector<std::uint32_t> candidates(const Box& query) const;
 
     std::uint64_t m_stamp = 0;
     std::vector<Entry> m_entries; // in drawing order
-    Box m_bounds{{0.0, 0.0}, {-1.0, -1.0}};
-    // m_columns x m_rows cells over m_bounds; a cell's entries are
-    // m_cellEntries[m_cellStart[c] .. m_cellStart[c + 1]), ascending. Entries spanning many
-    // cells (the unbounded ones too) are in m_large instead.
-    int m_columns = 0;
-    int m_rows = 0;
-    double m_cellWidth = 1.0;
-    double m_cellHeight = 1.0;
-    std::vector<std::uint32_t> m_cellStart;
-    std::vector<std::uint32_t> m_cellEntries;
-    std::vector<std::uint32_t> m_large;
+    BoxGrid m_grid;
 };
 
 // The index of db, built or rebuilt if db changed since the last one; null while an object of db
