@@ -32,6 +32,31 @@ constexpr int kCrossArm = 2;
 constexpr int kSquareHalf = 4;
 // Highlighted items narrower and lower than this (pixels) are marked with a dot.
 constexpr double kStampPixels = 3.0;
+// Paths narrower and lower than this (pixels) are drawn straight into the image, line by line;
+// at extents those are most of a drawing's paths, and the painter costs far more per path.
+constexpr double kStampedPathPixels = 32.0;
+
+// A one-pixel line from a to b (Bresenham's), into an image whose every pixel the line's box
+// covers is inside.
+void stampLine(QRgb* bits, qsizetype stride, QPoint a, QPoint b, QRgb color)
+{
+    const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    for (int error = dx + dy;;) {
+        bits[a.y() * stride + a.x()] = color;
+        if (a == b)
+            return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            a.rx() += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            a.ry() += sy;
+        }
+    }
+}
 
 // A coordinate to a tenth of a pixel at `scale`: precise enough, and short on the command line.
 std::string number(double value, double scale)
@@ -171,8 +196,10 @@ void DrawingView::render(QImage& image) const
                 m_visibleOfKind[int(m_index.items()[i].kind)].push_back(i);
         }
     }
+    const std::vector<std::uint32_t> paths =
+        stampSmallPaths(image, visibleItems(DrawingIndex::Kind::Path, all));
     QPainter painter(&image);
-    drawPaths(painter, visibleItems(DrawingIndex::Kind::Path, all));
+    drawPaths(painter, paths);
     painter.end();
     drawPoints(image, visibleItems(DrawingIndex::Kind::Point, all));
     painter.begin(&image);
@@ -215,6 +242,40 @@ void DrawingView::drawPoints(QImage& image, const std::vector<std::uint32_t>& it
                 bits[(y + d) * stride + x] = color;
         }
     }
+}
+
+std::vector<std::uint32_t>
+DrawingView::stampSmallPaths(QImage& image, const std::vector<std::uint32_t>& items) const
+{
+    std::vector<std::uint32_t> painted;
+    const double right = image.width() - 1, bottom = image.height() - 1;
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (const std::uint32_t i : items) {
+        const DrawingIndex::Item& item = m_index.items()[i];
+        const QPointF low = m_view.toScreen(item.box.minX, item.box.minY);
+        const QPointF high = m_view.toScreen(item.box.maxX, item.box.maxY);
+        const bool small =
+            high.x() - low.x() < kStampedPathPixels && low.y() - high.y() < kStampedPathPixels;
+        // Every vertex lies in the box, and rounds to a pixel of the image when the box is in it.
+        if (!small || low.x() < 0 || high.y() < 0 || high.x() > right || low.y() > bottom) {
+            painted.push_back(i);
+            continue;
+        }
+        const QRgb color = item.color | 0xff000000u;
+        const DrawingIndex::Path& path = m_index.path(item);
+        QPoint from =
+            m_view.toScreen(m_index.vertices()[path.first].x, m_index.vertices()[path.first].y)
+                .toPoint();
+        bits[from.y() * stride + from.x()] = color;
+        for (std::uint32_t k = 1; k < path.count; ++k) {
+            const auto& v = m_index.vertices()[path.first + k];
+            const QPoint to = m_view.toScreen(v.x, v.y).toPoint();
+            stampLine(bits, stride, from, to, color);
+            from = to;
+        }
+    }
+    return painted;
 }
 
 void DrawingView::drawPaths(QPainter& painter, const std::vector<std::uint32_t>& items) const

@@ -75,6 +75,10 @@ private:
     // The items of one kind in view: all of them when the whole drawing is in view.
     const std::vector<std::uint32_t>& visibleItems(DrawingIndex::Kind kind, bool all) const;
     void drawPoints(QImage& image, const std::vector<std::uint32_t>& items) const;
+    // Draws the small paths of items that lie wholly in the image straight into it (no painter
+    // may be active on it) and returns the others, for drawPaths.
+    std::vector<std::uint32_t> stampSmallPaths(QImage& image,
+                                               const std::vector<std::uint32_t>& items) const;
     void drawPaths(QPainter& painter, const std::vector<std::uint32_t>& items) const;
     void drawTexts(QPainter& painter, const std::vector<std::uint32_t>& items) const;
     // Highlights of the items in view: the small ones stamped into the image (no painter may be
