@@ -22,7 +22,7 @@ usage() {
 usage: ostrel COMMAND [ARGS]
 
   export    DRAWING... [-o OUT] [options]   export the surveyed points (ostrel export --help)
-  editor    [--codepage NAME] [DRAWING]   open the cadhost window with the module loaded
+  editor    [options] [DRAWING]   open the cadhost window with the module (ostrel editor --help)
 
 Exit status: 0 done; 1 an export failed; 2 bad options or input.
 Example: ostrel export survey.dxf -o punkte.txt
@@ -671,17 +671,19 @@ cmd_editor() {
     local args=(--load "$libdir/ostrel.arx")
     local -a drawings=()
     while [ $# -gt 0 ]; do
-        if attached_value editor --codepage "$1"; then
+        if attached_value editor "--codepage --threads" "$1"; then
             set -- "${1%%=*}" "${1#*=}" "${@:2}"
         fi
         case "$1" in
             -h | --help)
                 cat <<'USAGE'
-usage: ostrel editor [--codepage NAME] [DRAWING]
+usage: ostrel editor [--codepage NAME] [--threads N] [DRAWING]
 Opens the cadhost window with the module loaded, and DRAWING (a DXF file) in it.
 
   --codepage NAME       read a drawing before AC1021 in this code page, whatever it declares
                         ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
+  --threads N           threads that read a drawing's ENTITIES section, ASCII drawings
+                        (1 to 64; default: the cores, at most 8)
   -h, --help            this text
 A value may also follow its option after = (--codepage=ANSI_1251).
 
@@ -689,12 +691,12 @@ Exit status: 0 the window was closed; 2 bad arguments or no display.
 Example: ostrel editor survey.dxf
 USAGE
                 return 0 ;;
-            --codepage)
+            --codepage | --threads)
                 if [ $# -lt 2 ]; then
                     echo "ostrel editor: $1 needs a value" >&2
                     exit 2
                 fi
-                args+=(--codepage "$2")
+                args+=("$1" "$2")
                 shift 2 ;;
             --) shift; drawings+=("$@"); break ;;
             -*)
@@ -704,7 +706,15 @@ USAGE
         esac
     done
     if [ ${#drawings[@]} -gt 1 ]; then
-        echo "usage: ostrel editor [--codepage NAME] [DRAWING]" >&2
+        echo "usage: ostrel editor [--codepage NAME] [--threads N] [DRAWING]" >&2
+        exit 2
+    fi
+    # cadhost checks the values before any window opens; its refusal is shown as this
+    # command's own.
+    local refusal
+    if ! refusal=$("$cadhost" "${args[@]}" --help 2>&1 >/dev/null); then
+        refusal=${refusal//"see cadhost --help"/see ostrel editor --help}
+        printf '%s\n' "${refusal//"cadhost: "/ostrel editor: }" >&2
         exit 2
     fi
     if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

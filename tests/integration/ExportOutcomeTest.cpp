@@ -418,10 +418,13 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
         {{kUserCommand, "editor", "--codepage="},
          "ostrel editor: --codepage= needs a value after =\n"},
         {{kUserCommand, "editor", "--codepage"}, "ostrel editor: --codepage needs a value\n"},
-        // The value reaches cadhost, which refuses it before a window opens.
+        // The values reach cadhost, which refuses them before a window opens.
         {{kUserCommand, "editor", "--codepage=KOI9", "a.dxf"},
-         "cadhost: --codepage \"KOI9\" is not a code page this system converts; known: " +
-             dxf::knownCodepageList() + "\ncadhost: see cadhost --help\n"},
+         "ostrel editor: --codepage \"KOI9\" is not a code page this system converts; known: " +
+             dxf::knownCodepageList() + "\nostrel editor: see ostrel editor --help\n"},
+        {{kUserCommand, "editor", "--threads", "0", "a.dxf"},
+         "ostrel editor: --threads \"0\" is not a number from 1 to 64\n"
+         "ostrel editor: see ostrel editor --help\n"},
         {{cadhost, "--bogus"}, "cadhost: unknown option \"--bogus\"\n" + cadhostUsage},
         {{cadhost, "--report="},
          "cadhost: option --report= needs a value after \"=\"\n" + cadhostUsage},
