@@ -75,19 +75,26 @@ class FirstPointInPlan
 {
 public:
     explicit FirstPointInPlan(const std::vector<const AcDbPoint*>& points)
-        : m_points(points), m_slots(std::bit_ceil(2 * points.size() + 2), kEmpty),
-          m_mask(m_slots.size() - 1)
+        : m_points(points), m_first(points.size()),
+          m_slots(std::bit_ceil(2 * points.size() + 2), kEmpty), m_mask(m_slots.size() - 1)
     {
         assert(points.size() < kEmpty && "point indexes fit the slots");
         for (std::size_t index = 0; index < points.size(); ++index) {
             std::uint32_t& slot = m_slots[slotFor(points[index]->position())];
-            if (slot == kEmpty)
+            if (slot == kEmpty) {
                 slot = static_cast<std::uint32_t>(index);
+                m_first[index] = true;
+            }
         }
     }
-    // Null when no point stands at place's x and y.
-    const AcDbPoint* at(const AcGePoint3d& place) const
+    // Null when no point stands at place's x and y. pointsBefore: how many points come before
+    // the text at place in drawing order. A text mostly follows its point, and that point, when
+    // it is the first at its place, answers without a probe of the table and its cache misses.
+    const AcDbPoint* at(const AcGePoint3d& place, std::size_t pointsBefore) const
     {
+        if (pointsBefore != 0 && m_first[pointsBefore - 1] &&
+            samePlace(m_points[pointsBefore - 1]->position(), place))
+            return m_points[pointsBefore - 1];
         const std::uint32_t slot = m_slots[slotFor(place)];
         return slot == kEmpty ? nullptr : m_points[slot];
     }
@@ -115,6 +122,7 @@ private:
     }
 
     const std::vector<const AcDbPoint*>& m_points;
+    std::vector<bool> m_first; // whether the point is the first at its place
     std::vector<std::uint32_t> m_slots;
     std::size_t m_mask;
 };
@@ -162,14 +170,15 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     }
     LayerCounts counts(layers);
     std::vector<const AcDbPoint*> points;
-    std::vector<const AcDbText*> texts;
+    // Each text with the number of points before it.
+    std::vector<std::pair<const AcDbText*, std::size_t>> texts;
     cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
         if (const auto* point = AcDbPoint::cast(&entity)) {
             ++counts.of(entity.layerId()).points;
             points.push_back(point);
         } else if (const auto* text = AcDbText::cast(&entity)) {
             ++counts.of(entity.layerId()).texts;
-            texts.push_back(text);
+            texts.emplace_back(text, points.size());
         }
     });
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -179,9 +188,9 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     }
     const FirstPointInPlan firstPoints(points);
     std::vector<PlanOnly> planOnly;
-    for (const AcDbText* text : texts) {
+    for (const auto& [text, pointsBefore] : texts) {
         const AcGePoint3d at = text->alignmentPoint();
-        const AcDbPoint* point = firstPoints.at(at);
+        const AcDbPoint* point = firstPoints.at(at, pointsBefore);
         if (!point || std::abs(point->position().z - at.z) <= 1e-10)
             continue;
         const std::string_view pointLayer = layerName(database, point->layerId());
