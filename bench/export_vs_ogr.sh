@@ -10,6 +10,7 @@
 #   OSTREL_BUILD_DIR=build-x ROUNDS=5 REF_THREADS=8 OGR_ROUNDS=0 bench/export_vs_ogr.sh
 #   STEPS=1 bench/export_vs_ogr.sh 1000000  (also the export's steps: read, pick, collect+fill)
 #   BASELINE_BUILD_DIR=/tmp/old-build bench/export_vs_ogr.sh   (another build's export beside it)
+#   EXPORT_ARGS="--threads 1" bench/export_vs_ogr.sh            (more options of this build's export)
 #
 # Drawings are generated once into BENCH_DIR (default: a temporary folder removed at the end);
 # name a folder to keep them between runs.
@@ -23,6 +24,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 3000000)
 rounds=${ROUNDS:-3}
 baseline=${BASELINE_BUILD_DIR:-}
+export_args=${EXPORT_ARGS:-}
 ogr_rounds=${OGR_ROUNDS:-1}
 threads=${REF_THREADS:-$(n=$(nproc); echo $((n < 8 ? n : 8)))}
 
@@ -64,6 +66,7 @@ median() {
 export_command() {
     exporting=(env XDG_CONFIG_HOME="$work/xdg" "$3/bin/ostrel" export "$1" -o "$2"
         --point-layer Punkte --number-layer Nummer --height-layer Hoehe)
+    [ "$3" != "$build" ] || exporting+=($export_args)
 }
 
 # Appends one measurement of a named runner to its log: "seconds peak-MB".
