@@ -270,15 +270,16 @@ Adesk::UInt64 DrawingBuilder::handleOf(const Record& record)
     const RecordGroup* group = record.find(5);
     if (!group)
         return 0;
+    Adesk::UInt64 handle = 0;
+    if (Record::handleReadAhead(*group, handle))
+        return handle;
     const std::string_view text = trimBlanks(record.text(*group));
     if (text.empty()) {
         // CADMAN-SDI writes "5" groups with nothing in them (ezdxf-empty_handles).
         m_warnings.add(Warning::EmptyHandle, record.positionKind(), record.valuePosition(*group));
         return 0;
     }
-    Adesk::UInt64 handle = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), handle, 16);
-    if (ec != std::errc() || end != text.data() + text.size())
+    if (!parseHandle(text, handle))
         record.fail(*group, "value " + quoted(text) + " of group 5 is not a handle (hex number)");
     return handle;
 }

@@ -111,6 +111,22 @@ bool parseInteger(std::string_view text, std::int64_t& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool parseHandle(std::string_view text, std::uint64_t& handle)
+{
+    text = trimBlanks(text);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), handle, 16);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+Record::ReadAhead Record::readAhead(int code)
+{
+    if ((code >= 10 && code < 60) || (code >= 210 && code < 240))
+        return ReadAhead::Real;
+    if (code >= 60 && code < 100)
+        return ReadAhead::Integer;
+    return code == 5 ? ReadAhead::Handle : ReadAhead::None;
+}
+
 void Record::reset(std::string_view type, std::uint64_t position, PositionKind kind)
 {
     m_type.assign(type);
@@ -149,13 +165,27 @@ void RecordBatch::append(const Record& record)
     m_entries.push_back({record.position(), m_groups.size(), record.ownCount(), m_text.size(),
                          record.type().size()});
     for (RecordGroup group : record.groups()) {
-        // The reading thread parses the coordinates and other reals, which builders take
-        // from most records; a value that is not a number stays for real() to refuse.
-        const bool real =
-            (group.code >= 10 && group.code < 60) || (group.code >= 210 && group.code < 240);
-        if (real && group.kind == ValueKind::Text) {
+        // The reading thread parses the values that builders take from most records; a value
+        // that does not parse stays for real() or integer() to refuse with its message.
+        if (group.kind == ValueKind::Text) {
             const std::string_view value = record.text(group);
-            group.parsed = parseSimpleDecimal(value, group.real) || parseReal(value, group.real);
+            switch (Record::readAhead(group.code)) {
+            case Record::ReadAhead::Real:
+                group.parsed =
+                    parseSimpleDecimal(value, group.real) || parseReal(value, group.real);
+                break;
+            case Record::ReadAhead::Integer:
+                group.parsed = parseInteger(value, group.integer);
+                break;
+            case Record::ReadAhead::Handle: {
+                std::uint64_t handle = 0;
+                group.parsed = parseHandle(value, handle);
+                group.integer = static_cast<std::int64_t>(handle);
+                break;
+            }
+            case Record::ReadAhead::None:
+                break;
+            }
         }
         m_groups.push_back(group);
     }
@@ -270,7 +300,7 @@ double Record::real(const RecordGroup& group) const
         return static_cast<double>(group.integer);
     case ValueKind::Text: {
         double value = 0;
-        if (group.parsed)
+        if (group.parsed && readAhead(group.code) == ReadAhead::Real)
             return group.real;
         if (parseSimpleDecimal(text(group), value) || parseReal(text(group), value))
             return value;
@@ -298,6 +328,8 @@ std::int64_t Record::integer(const RecordGroup& group) const
         break;
     case ValueKind::Text: {
         std::int64_t value = 0;
+        if (group.parsed && readAhead(group.code) == ReadAhead::Integer)
+            return group.integer;
         if (parseInteger(text(group), value))
             return value;
         if (integerWrittenAsReal(text(group), value)) {

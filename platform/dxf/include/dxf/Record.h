@@ -18,7 +18,9 @@ struct RecordGroup
 {
     int code = 0;
     ValueKind kind = ValueKind::Text;
-    bool parsed = false;      // kind Text: real holds the text's number, read ahead
+    // Kind Text: the union holds the value, read ahead by the thread that read the record: real
+    // for the codes of reals, integer for those of integers and for handles (group 5).
+    bool parsed = false;
     std::uint32_t offset = 0; // of the text in the record's text store
     std::uint32_t size = 0;
     union {
@@ -58,6 +60,12 @@ public:
 
     // The first group with this code.
     const RecordGroup* find(int code) const;
+    // The handle of a group 5, if read ahead with the record.
+    static bool handleReadAhead(const RecordGroup& group, std::uint64_t& handle)
+    {
+        handle = static_cast<std::uint64_t>(group.integer);
+        return group.parsed && group.code == 5;
+    }
     // How many groups the record holds, all of them its own.
     std::size_t ownCount() const { return m_count; }
 
@@ -80,6 +88,15 @@ private:
     std::uint64_t m_position = 0;
     PositionKind m_kind = PositionKind::Line;
     [[gnu::noinline]] void growText(std::size_t needed);
+    // Which values a reading thread parses ahead, by group code.
+    enum class ReadAhead
+    {
+        None,
+        Real,
+        Integer,
+        Handle
+    };
+    static ReadAhead readAhead(int code);
     [[gnu::noinline]] void growGroups();
 
     std::vector<RecordGroup> m_groups; // m_count of them in use; the rest is spare room
@@ -126,5 +143,7 @@ private:
 // Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.
 bool parseReal(std::string_view text, double& value);
 bool parseInteger(std::string_view text, std::int64_t& value);
+// A handle: hexadecimal digits, blanks around them accepted.
+bool parseHandle(std::string_view text, std::uint64_t& handle);
 
 } // namespace dxf
