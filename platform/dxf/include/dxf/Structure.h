@@ -38,7 +38,7 @@ public:
 struct ReadThreads
 {
     unsigned threads = 1;
-    std::size_t chunkBytes = std::size_t(1) << 20;
+    std::size_t chunkBytes = std::size_t(1) << 19;
 };
 
 // Reads the whole input. Throws ReadFailure where the structure is broken; oddities that leave
