@@ -77,9 +77,10 @@ void SpatialIndex::add(const AcDbEntity& entity)
     }
     const AcGePoint2d min(extents.minPoint().x, extents.minPoint().y);
     const AcGePoint2d max(extents.maxPoint().x, extents.maxPoint().y);
-    // The entity's tests only grow with the box, so being inside and meeting its own extents
-    // they are inside and meet any box that holds them.
-    const bool testsHold = entity.cadIsInsideBox(min, max) && entity.cadCrossesBox(min, max);
+    // The entity's tests only grow with the box, and what lies inside a box meets it: inside its
+    // own extents, the entity is inside and meets any box that holds them. Coordinates that are
+    // not numbers fail this.
+    const bool testsHold = entity.cadIsInsideBox(min, max);
     // The tests round on the scale of the entity's coordinates: the margin keeps a box that they
     // find touching it among the candidates.
     const double margin = kMargin * std::max({std::fabs(min.x), std::fabs(min.y), std::fabs(max.x),
