@@ -32,6 +32,9 @@ constexpr int kCrossArm = 2;
 constexpr int kSquareHalf = 4;
 // Highlighted items narrower and lower than this (pixels) are marked with a dot.
 constexpr double kStampPixels = 3.0;
+// With fewer highlighted entities than one in this many items in view, the highlights are found
+// through the entities instead of by asking every item.
+constexpr std::size_t kFewHighlightedShare = 8;
 // Paths narrower and lower than this (pixels) are drawn straight into the image, line by line;
 // at extents those are most of a drawing's paths, and the painter costs far more per path.
 constexpr double kStampedPathPixels = 32.0;
@@ -452,20 +455,39 @@ std::vector<std::uint32_t> DrawingView::stampHighlights(QImage& image, bool all)
     const double halfW = width / 2.0 - m_view.centerX * m_view.scale;
     const double halfH = height / 2.0 + m_view.centerY * m_view.scale;
     PixelMarks dots(width, height), squares(width, height);
-    for (int kind = 0; kind < 3; ++kind) {
-        PixelMarks& marks = kind == int(DrawingIndex::Kind::Point) ? squares : dots;
-        for (const std::uint32_t i : visibleItems(DrawingIndex::Kind(kind), all)) {
-            const DrawingIndex::Item& item = m_index.items()[i];
-            if (!m_highlighted.contains(item.entity))
-                continue;
-            if (!isStamped(item)) {
-                outlined.push_back(i);
-                continue;
+    const auto stamp = [&](std::uint32_t i) {
+        const DrawingIndex::Item& item = m_index.items()[i];
+        if (!isStamped(item)) {
+            outlined.push_back(i);
+            return;
+        }
+        PixelMarks& marks = item.kind == DrawingIndex::Kind::Point ? squares : dots;
+        const double x = std::floor(halfW + item.box.minX * m_view.scale + 0.5);
+        const double y = std::floor(halfH - item.box.minY * m_view.scale + 0.5);
+        if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9)
+            marks.mark(int(x), int(y));
+    };
+    std::size_t inView = 0;
+    for (int kind = 0; kind < 3; ++kind)
+        inView += visibleItems(DrawingIndex::Kind(kind), all).size();
+    if (m_highlighted.size() * kFewHighlightedShare < inView) {
+        // A few highlighted: their items, rather than every item in view.
+        ViewTransform view = m_view;
+        view.size = image.size();
+        const WorldRect visible = view.visible();
+        m_highlighted.forEach([&](std::uint32_t slot) {
+            const auto [first, end] = m_index.itemsOfEntity(slot);
+            for (std::uint32_t i = first; i < end; ++i) {
+                if (all || m_index.items()[i].box.intersects(visible))
+                    stamp(i);
             }
-            const double x = std::floor(halfW + item.box.minX * m_view.scale + 0.5);
-            const double y = std::floor(halfH - item.box.minY * m_view.scale + 0.5);
-            if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9)
-                marks.mark(int(x), int(y));
+        });
+    } else {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (const std::uint32_t i : visibleItems(DrawingIndex::Kind(kind), all)) {
+                if (m_highlighted.contains(m_index.items()[i].entity))
+                    stamp(i);
+            }
         }
     }
     stampMarks(image, squares, dots, kHighlight.rgb());

@@ -2,6 +2,7 @@
 // taken in one pass, and the repaint asks each item in view in constant time.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,15 @@ public:
         m_count = 0;
     }
     bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    // Calls f(slot) for each slot in the set, ascending.
+    template <typename F> void forEach(F&& f) const
+    {
+        for (std::size_t w = 0; w < m_bits.size(); ++w) {
+            for (std::uint64_t bits = m_bits[w]; bits != 0; bits &= bits - 1)
+                f(std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits))));
+        }
+    }
     bool contains(std::uint32_t slot) const
     {
         return slot / 64 < m_bits.size() && (m_bits[slot / 64] >> (slot % 64) & 1) != 0;

@@ -261,6 +261,31 @@ TEST_F(View, HighlightedEntitiesAreDrawnInTheHighlightColour)
               inkAround(plain, pixelOf(view, 100, 100), 5));
 }
 
+// A few highlighted among many are found through their entities: each shows where it is, and
+// one out of view shows nowhere.
+TEST_F(View, AFewHighlightedAmongManyShowWhereTheyAre)
+{
+    std::vector<AcDbObjectId> points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back(addPoint(db, i * 10.0, i % 2 * 10.0, layers.red));
+    view.setDatabase(&db);
+    const QImage plain = renderOf(view);
+    view.setHighlighted(std::span<const AcDbObjectId>(&points[17], 1));
+    const QImage marked = renderOf(view);
+    EXPECT_GT(inkAround(marked, pixelOf(view, 170, 10), 5),
+              inkAround(plain, pixelOf(view, 170, 10), 5));
+    EXPECT_EQ(inkAround(marked, pixelOf(view, 200, 0), 5),
+              inkAround(plain, pixelOf(view, 200, 0), 5));
+
+    ViewTransform zoomed = view.transform();
+    zoomed.scale *= 8;
+    zoomed.centerX = 50;
+    view.setTransform(zoomed);
+    const QImage away = renderOf(view);
+    view.setHighlighted({});
+    EXPECT_EQ(away, renderOf(view));
+}
+
 // Highlights of small things are stamped into the image: an unreadable text gets a dot, and a
 // point at the border shows the part of its square that lies in view (its left side is cut).
 TEST_F(View, SmallHighlightsAreStampedUpToTheBorder)
