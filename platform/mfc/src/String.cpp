@@ -12,6 +12,9 @@
 
 namespace {
 
+// GetLength answers in an int.
+constexpr std::size_t kMaxLength = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
 constexpr std::string_view kBlanks = " \t\n\v\f\r";
 
 // printf under the "C" locale, whatever locale Qt took from the environment.
@@ -148,7 +151,7 @@ void CString::Reserve(std::size_t capacity)
 void CString::AssignNewBlock(std::string_view text, std::size_t capacity)
 {
     assert(text.size() <= capacity && "text larger than the block");
-    if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (capacity > kMaxLength)
         throw std::length_error("CString longer than 2 GB");
     char* block = new char[kHeader + capacity + 1];
     std::memcpy(block, &capacity, sizeof capacity);
@@ -197,7 +200,7 @@ void CString::Splice(std::size_t first, std::size_t count, std::string_view text
     }
     const std::size_t newSize = size - count + text.size();
     if (newSize > Capacity())
-        Reserve(std::max(newSize, 2 * Capacity()));
+        Reserve(std::max(newSize, std::min(2 * Capacity(), kMaxLength)));
     char* bytes = Data();
     std::memmove(bytes + first + text.size(), bytes + first + count, size - first - count);
     if (!text.empty())
