@@ -39,6 +39,13 @@ constexpr std::size_t kFewHighlightedShare = 8;
 // at extents those are most of a drawing's paths, and the painter costs far more per path.
 constexpr double kStampedPathPixels = 32.0;
 
+// The pixel a coordinate in view falls on, rounded as std::lround does; inline, as a million
+// points call it twice each.
+int nearestPixel(double v)
+{
+    return v >= 0.0 ? int(v + 0.5) : -int(0.5 - v);
+}
+
 // A one-pixel line from a to b (Bresenham's), into an image whose every pixel the line's box
 // covers is inside.
 void stampLine(QRgb* bits, qsizetype stride, QPoint a, QPoint b, QRgb color)
@@ -235,8 +242,8 @@ void DrawingView::drawPoints(QImage& image, const std::vector<std::uint32_t>& it
         const DrawingIndex::Item& item = m_index.items()[i];
         if (item.kind != DrawingIndex::Kind::Point)
             continue;
-        const int x = int(std::lround(halfW + item.box.minX * scale));
-        const int y = int(std::lround(halfH - item.box.minY * scale));
+        const int x = nearestPixel(halfW + item.box.minX * scale);
+        const int y = nearestPixel(halfH - item.box.minY * scale);
         const QRgb color = item.color | 0xff000000u;
         for (int d = -kCrossArm; d <= kCrossArm; ++d) {
             if (y >= 0 && y < height && x + d >= 0 && x + d < width)
@@ -338,7 +345,8 @@ void DrawingView::drawTexts(QPainter& painter, const std::vector<std::uint32_t>&
     }
 }
 
-bool DrawingView::isStamped(const DrawingIndex::Item& item) const
+// Inline, so that the pass over every item in view makes no call for it.
+inline bool DrawingView::isStamped(const DrawingIndex::Item& item) const
 {
     return item.kind == DrawingIndex::Kind::Point ||
            ((item.box.maxX - item.box.minX) * m_view.scale < kStampPixels &&
