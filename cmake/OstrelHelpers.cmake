@@ -41,9 +41,14 @@ function(ostrel_add_fuzzer name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
     file(MAKE_DIRECTORY ${work})
+    # The corpus seeds the run where it lies beside the checkout; a clone elsewhere starts from
+    # the regressions alone, as libFuzzer stops at a seed folder that does not exist.
+    set(seeds ${work} ${PROJECT_SOURCE_DIR}/tests/dxf/fuzz-regressions)
+    if(IS_DIRECTORY "${OSTREL_DXF_CORPUS}")
+        list(APPEND seeds ${OSTREL_DXF_CORPUS})
+    endif()
     add_test(NAME ${name}_short
         COMMAND ${name} -max_total_time=30 -max_len=131072 -timeout=10 -rss_limit_mb=2048
-                -dict=${PROJECT_SOURCE_DIR}/tests/dxf/dxf.dict
-                ${work} ${PROJECT_SOURCE_DIR}/tests/dxf/fuzz-regressions ${OSTREL_DXF_CORPUS})
+                -dict=${PROJECT_SOURCE_DIR}/tests/dxf/dxf.dict ${seeds})
     set_tests_properties(${name}_short PROPERTIES LABELS unit TIMEOUT 300)
 endfunction()
