@@ -275,11 +275,14 @@ TEST_F(ExportTarget, AFullFileSystemLeavesTheOldFileWhole)
     EXPECT_TRUE(Leftovers(mount).empty());
 }
 
+// The copy of the settings that cadhost works on lies in the runtime folder; it goes too.
 TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
 {
     const std::string drawing = m_ws.WriteFile("large.dxf", SurveyDxf(20000));
     const fs::path tmp = m_ws.Path("tmp");
+    const fs::path runtime = m_ws.Path("runtime");
     fs::create_directories(tmp);
+    fs::create_directories(runtime);
     const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
     const std::string errors = m_ws.Path("errors").string();
     const struct
@@ -289,14 +292,16 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
     } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto& [sig, name] : signals) {
         SCOPED_TRACE(name);
-        const pid_t pid = Spawn({kUserCommand, "export", drawing, "-o", out, "--point-layer",
-                                 "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
-                                {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(),
-                                 "TMPDIR=" + tmp.string(), "QT_QPA_PLATFORM=offscreen"},
-                                errors);
+        const pid_t pid =
+            Spawn({kUserCommand, "export", drawing, "-o", out, "--point-layer", "Punkte",
+                   "--number-layer", "Nr", "--height-layer", "Hoehe"},
+                  {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(), "TMPDIR=" + tmp.string(),
+                   "XDG_RUNTIME_DIR=" + runtime.string(), "QT_QPA_PLATFORM=offscreen"},
+                  errors);
         ASSERT_GT(pid, 0);
-        // Stopped once cadhost runs.
-        WaitFor(pid, [&] { return ProcessRunsWith(tmp.string()); });
+        // Stopped once cadhost runs, with its profile in the runtime folder.
+        const std::string profileArgument = std::string("--profile") + '\0' + runtime.string();
+        WaitFor(pid, [&] { return ProcessRunsWith(profileArgument); });
         ::kill(pid, sig);
         const int status = Reap(pid);
         EXPECT_TRUE(status == 128 + sig || status == 0) << status;
@@ -308,6 +313,7 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
         }
         EXPECT_FALSE(ProcessRunsWith(tmp.string()));
         EXPECT_TRUE(Leftovers(tmp).empty());
+        EXPECT_TRUE(Leftovers(runtime).empty());
         EXPECT_TRUE(Leftovers(m_ws.Path("")).empty());
         const std::string now = Workspace::ReadFile(out);
         EXPECT_TRUE(now == "kept\r\n" || Count(now, "\r\n") == 20000) << now.size();
