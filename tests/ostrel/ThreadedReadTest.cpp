@@ -416,6 +416,15 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
             {"no final line end", good.substr(0, good.size() - eol.size())},
             {"no ENDSEC",
              replacedOnce(good, "ENDSEC" + eol + "  0" + eol + "EOF", "EOF", entities)},
+            // The pair that ends the section in place of ENDSEC has oddities of its own, which
+            // count once.
+            {"EOF without ENDSEC or a final line end",
+             replacedOnce(good, "ENDSEC" + eol + "  0" + eol + "EOF" + eol, "EOF", entities)},
+            {"SECTION without ENDSEC, padded",
+             replacedOnce(good, "  0" + eol + "ENDSEC" + eol + "  0" + eol + "EOF",
+                          "\t0 " + eol + "SECTION" + eol + "  2" + eol + "OBJECTS" + eol + "  0" +
+                              eol + "ENDSEC" + eol + "  0" + eol + "EOF",
+                          entities)},
             {"two sections",
              replacedOnce(good, "ENDSEC" + eol + "  0" + eol + "EOF",
                           "ENDSEC" + eol + "  0" + eol + "SECTION" + eol + "  2" + eol +

@@ -43,6 +43,14 @@ void AsciiTokenizer::restartAt(const char* pos, std::uint64_t line)
     m_line = line;
 }
 
+void AsciiTokenizer::restartAt(const char* pos, std::uint64_t line, const Group& unread,
+                               Place unreadAt)
+{
+    restartAt(pos, line);
+    m_pairStart = unreadAt;
+    putBack(unread);
+}
+
 // The length of the line from begin to its line feed at eol, a CR before the line feed not
 // counted: the limit is the same for every line end.
 static std::size_t lineLength(const char* begin, const char* eol)

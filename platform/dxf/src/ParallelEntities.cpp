@@ -105,7 +105,16 @@ struct ParallelEntities::Chunk
     std::optional<DxfError> error;
     std::exception_ptr failure;
     std::optional<AsciiTokenizer::Place> end; // where the section ended
-    std::uint64_t lines = 0;                  // before the cut
+    // The "0 SECTION" or "0 EOF" pair that ended it, read and left unread: the text as an
+    // offset in the bytes, and where reading goes on after the pair.
+    struct Unread
+    {
+        Group pair;
+        std::size_t text = 0;
+        AsciiTokenizer::Place after;
+    };
+    std::optional<Unread> unread;
+    std::uint64_t lines = 0; // before the cut
     bool parsed = false;
 
     // Ready to be cut again, with the storage it has: fresh memory for each chunk would cost
@@ -120,6 +129,7 @@ struct ParallelEntities::Chunk
         error.reset();
         failure = nullptr;
         end.reset();
+        unread.reset();
         lines = 0;
         parsed = false;
     }
@@ -200,6 +210,12 @@ void ParallelEntities::parse(Chunk& chunk) const
             keepWarnings();
             if (!record) {
                 chunk.end = tokenizer.nextPlace();
+                if (tokenizer.hasUnread()) {
+                    const Group& pair = tokenizer.current();
+                    chunk.unread = Chunk::Unread{
+                        pair, static_cast<std::size_t>(pair.text.data() - chunk.bytes.get()),
+                        tokenizer.readPlace()};
+                }
                 return;
             }
             chunk.records.append(*record);
@@ -350,7 +366,18 @@ void ParallelEntities::giveBack(const Chunk& ended)
     rest.append(m_carry.data(), m_carry.size());
     m_carry.clear();
     m_input.giveBack(m_pos, rest);
-    m_tokenizer.restartAt(m_pos, m_lines + ended.end->line);
+    if (!ended.unread) {
+        m_tokenizer.restartAt(m_pos, m_lines + ended.end->line);
+        return;
+    }
+    // The pair is handed on as read, not read again: its oddities were counted in the chunk.
+    const Chunk::Unread& unread = *ended.unread;
+    const std::size_t from = ended.end->offset;
+    Group pair = unread.pair;
+    pair.text = std::string_view(m_pos + (unread.text - from), pair.text.size());
+    pair.position += m_lines;
+    m_tokenizer.restartAt(m_pos + (unread.after.offset - from), m_lines + unread.after.line, pair,
+                          {m_input.offsetOf(m_pos), m_lines + ended.end->line});
 }
 
 } // namespace dxf::detail

@@ -30,8 +30,13 @@ public:
         std::uint64_t line = 0;
     };
     Place nextPlace() const;
+    // Where the next byte is read: past the pair last read, unread or not.
+    Place readPlace() const { return {m_input.offsetOf(m_pos), m_line}; }
     // Goes on at pos, lines after line being counted from line + 1; nothing is unread.
     void restartAt(const char* pos, std::uint64_t line);
+    // The same, with unread the pair before pos, which began at unreadAt: it is handed out
+    // first, as it was read already (its oddities counted).
+    void restartAt(const char* pos, std::uint64_t line, const Group& unread, Place unreadAt);
 
 protected:
     bool readPair(Group& group) override;

@@ -76,6 +76,12 @@ public:
 
 protected:
     virtual bool readPair(Group& group) = 0;
+    // Hands group out next, as a pair read and then unread.
+    void putBack(const Group& group)
+    {
+        m_last = group;
+        m_unread = true;
+    }
 
 private:
     Group m_last;
