@@ -413,6 +413,10 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
             {"bad number",
              replacedOnce(good, eol + " 10" + eol + "2600070", eol + " 10" + eol + "x", entities)},
             {"cut short", good.substr(0, good.size() * 3 / 4)},
+            // The first chunk begins where the section does, with whatever stands there.
+            {"bad code first",
+             replacedOnce(good, "ENTITIES" + eol + "  0", "ENTITIES" + eol + "0c", entities)},
+            {"cut after ENTITIES", good.substr(0, entities + 8 + eol.size())},
             {"no final line end", good.substr(0, good.size() - eol.size())},
             {"no ENDSEC",
              replacedOnce(good, "ENDSEC" + eol + "  0" + eol + "EOF", "EOF", entities)},

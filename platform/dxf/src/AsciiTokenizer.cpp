@@ -28,7 +28,7 @@ AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings)
 }
 
 AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings, Stretch)
-    : m_input(input), m_warnings(warnings), m_pos(input.begin())
+    : m_input(input), m_warnings(warnings), m_pos(input.begin()), m_wholeFile(false)
 {
 }
 
@@ -121,7 +121,7 @@ int AsciiTokenizer::parseCode(std::string_view line) const
         odd = true;
     }
     if (!digits || i != line.size() || code > 32767) {
-        if (m_line == 1)
+        if (m_line == 1 && m_wholeFile)
             throw ReadFailure(PositionKind::Line, m_line,
                               "not a DXF file: the first line " + quoted(trimBlanks(line)) +
                                   " is not a group code");

@@ -17,7 +17,8 @@ public:
     AsciiTokenizer(InputBuffer& input, Warnings& warnings, Stretch);
 
     PositionKind positionKind() const override { return PositionKind::Line; }
-    std::uint64_t endPosition() const override { return m_line == 0 ? 1 : m_line; }
+    // A stretch's lines go on those before it: its line 0 is a real line of the file.
+    std::uint64_t endPosition() const override { return m_line == 0 && m_wholeFile ? 1 : m_line; }
     bool hasMoreData() override;
 
     // Whether lines end in LF or CRLF, as against CR alone.
@@ -51,7 +52,8 @@ private:
     const char* m_pos;
     std::uint64_t m_line = 0;
     char m_eol = '\n';
-    Place m_pairStart; // of the pair last read
+    Place m_pairStart;       // of the pair last read
+    bool m_wholeFile = true; // not a stretch, whose first line is not the file's
 };
 
 class BinaryTokenizer final : public Tokenizer
