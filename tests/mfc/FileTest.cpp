@@ -418,6 +418,65 @@ TEST(CStdioFileReplacement, AnAbandonedTemporaryIsRemovedAndALiveOneKept)
     ::close(writer);
 }
 
+namespace {
+
+// At one step of its write (creating its temporary file, closing it before it takes the target's
+// place), a writer lets another writer into the same folder run its whole write, clean-up of
+// abandoned temporaries included.
+enum class Step
+{
+    create,
+    close
+};
+Step g_otherStep = Step::create;
+std::string g_otherTarget;
+bool g_otherWrote = false;
+
+void letAnotherWriterIn(Step step)
+{
+    if (step != g_otherStep || g_otherTarget.empty() || g_otherWrote)
+        return;
+    g_otherWrote = true;
+    g_otherWrote = writeFile(g_otherTarget, "other\n");
+}
+int openLettingAnotherWriterIn(const char* path, int flags, mode_t mode)
+{
+    const int fd = mfc::defaultFileSystemCalls().open(path, flags, mode);
+    if (fd >= 0 && (flags & O_EXCL))
+        letAnotherWriterIn(Step::create);
+    return fd;
+}
+int closeLettingAnotherWriterIn(int fd)
+{
+    const int result = mfc::defaultFileSystemCalls().close(fd);
+    letAnotherWriterIn(Step::close);
+    return result;
+}
+
+} // namespace
+
+TEST(CStdioFileReplacement, TwoWritersInOneFolderBothFinishWhenTheirStepsInterleave)
+{
+    SeamGuard guard;
+    mfc::FileSystemCalls calls = mfc::defaultFileSystemCalls();
+    calls.open = &openLettingAnotherWriterIn;
+    calls.close = &closeLettingAnotherWriterIn;
+    mfc::setFileSystemCalls(&calls);
+    for (const Step step : {Step::create, Step::close}) {
+        SCOPED_TRACE(step == Step::create ? "create" : "close");
+        TempDir dir;
+        g_otherStep = step;
+        g_otherWrote = false;
+        g_otherTarget = dir.file("b.txt");
+        EXPECT_TRUE(writeFile(dir.file("a.txt"), "mine\n"));
+        g_otherTarget.clear();
+        EXPECT_TRUE(g_otherWrote);
+        EXPECT_EQ(readAll(dir.file("a.txt")), "mine\r\n");
+        EXPECT_EQ(readAll(dir.file("b.txt")), "other\r\n");
+        EXPECT_EQ(namesBeside(dir, "a.txt"), std::vector<std::string>{"b.txt"});
+    }
+}
+
 TEST(CStdioFileReplacement, AHardLinkedTargetOnAFullDiskKeepsItsOldContents)
 {
     TempDir dir;

@@ -157,6 +157,38 @@ bool isLockedByOther(int fd)
     return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// Locks a new temporary file and checks that its name still names it: until the lock is taken,
+// another writer's clean-up of the folder may take it for abandoned and remove it. A file system
+// without locks leaves it unlocked, as it leaves every temporary file.
+bool lockUnderItsName(int fd, const std::string& path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN))
+        return false;
+    struct stat held
+    {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
+// Keeps a temporary file's lock, which its open file description holds, after the file itself is
+// closed: until it has taken the target's place, another writer must not take it for abandoned.
+class LockKeeper
+{
+public:
+    explicit LockKeeper(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+    ~LockKeeper()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LockKeeper(const LockKeeper&) = delete;
+    LockKeeper& operator=(const LockKeeper&) = delete;
+
+private:
+    int m_fd;
+};
+
 bool writeAll(int fd, const char* data, std::size_t count)
 {
     while (count > 0) {
@@ -258,7 +290,10 @@ bool Replacement::createTemporary(Failure& failure)
             return false;
         }
         // The lock says the writer is alive: a later writer removes the file only without it.
-        ::flock(fd, LOCK_EX | LOCK_NB);
+        if (!lockUnderItsName(fd, candidate)) {
+            mfc::fileSystemCalls().close(fd);
+            continue;
+        }
         m_fd = fd;
         m_temporary = std::move(candidate);
         registerUnfinished(m_temporary);
@@ -292,6 +327,7 @@ void Replacement::commit()
 {
     const int fd = m_fd;
     m_fd = -1;
+    const LockKeeper lock(fd);
     const bool synced = ::fsync(fd) == 0;
     const int syncError = errno;
     if (mfc::fileSystemCalls().close(fd) != 0 && errno != EINTR) {
