@@ -254,6 +254,8 @@ TEST(Tokenizer, BadInputGivesAPlacedError)
          "t.dxf:3: group code \"99999\" is not a number"},
         {"value missing at the end", "0\nSECTION\n  2\n",
          "t.dxf:3: the file ends after group code 2, before its value (truncated?)"},
+        {"cut in the blanks before a code", "0\nSECTION\n  2\nENTITIES\n  ",
+         "t.dxf:5: the file ends inside a group code line (truncated?)"},
         {"empty file", "", "t.dxf: the file is empty"},
         {"only blank lines", "\n\n  \r\n", "t.dxf: the file is empty"},
         {"not DXF", "hello\nworld\n",

@@ -208,6 +208,10 @@ bool AsciiTokenizer::readPairSlowly(Group& group)
     if (!readLine(line))
         return false;
     group.position = m_line;
+    // A drawing cut off in the blanks that pad a group code is truncated, not badly coded.
+    if (trimBlanks(line).empty() && !hasMoreData())
+        throw ReadFailure(PositionKind::Line, m_line,
+                          "the file ends inside a group code line (truncated?)");
     group.code = parseCode(line);
     if (!readLine(group.text)) {
         throw ReadFailure(PositionKind::Line, group.position,
