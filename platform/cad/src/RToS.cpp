@@ -10,6 +10,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -44,10 +46,31 @@ bool isExactTie(double a, int q)
     return true;
 }
 
-// Ties are moved one step up so that the correctly rounding to_chars rounds them away from zero.
-double untie(double a, int q)
+// Adds one unit in the last digit of a string of digits (a point may stand among them).
+void incrementLastDigit(std::string& digits)
 {
-    return isExactTie(a, q) ? std::nextafter(a, INFINITY) : a;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it == '.')
+            continue;
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// An exact tie ends in a 5 one decimal further on, and that many decimals show it exactly: the
+// 5 is dropped and the rest rounded up, away from zero. (Stepping the value itself up to its next
+// double would, for large values, move it past the next rounding boundary too.)
+std::string tieAwayFromZero(std::string exact)
+{
+    exact.pop_back();
+    if (exact.back() == '.')
+        exact.pop_back();
+    incrementLastDigit(exact);
+    return exact;
 }
 
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
@@ -91,10 +114,12 @@ std::string fixedAbs(double a, int decimals)
 {
     if (std::string quick; quickFixed(a, decimals, quick))
         return quick;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals),
-                                      std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    char buffer[400];
+    const bool tie = isExactTie(a, decimals);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::fixed,
+                                      tie ? decimals + 1 : decimals);
+    std::string text(buffer, result.ptr);
+    return tie ? tieAwayFromZero(std::move(text)) : text;
 }
 
 int integerDigits(double a)
@@ -120,6 +145,21 @@ std::string withSign(bool negative, std::string text)
     return negative ? "-" + text : text;
 }
 
+// The mantissa of an exact tie rounded away from zero; 9.995e+02 at two decimals becomes 1.00e+03.
+std::string scientificTieAwayFromZero(const std::string& exact, int exponent10)
+{
+    std::string mantissa = tieAwayFromZero(exact.substr(0, exact.find('e')));
+    const std::size_t point = mantissa.find('.');
+    if ((point == std::string::npos ? mantissa.size() : point) > 1) { // carried into "10"
+        mantissa.erase(1, 1);
+        ++exponent10;
+    }
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", exponent10 < 0 ? '-' : '+',
+                  std::abs(exponent10));
+    return mantissa + exponent;
+}
+
 std::string scientific(double value, int prec)
 {
     const double a = std::fabs(value);
@@ -132,10 +172,12 @@ std::string scientific(double value, int prec)
         const char* e = std::find(buffer, probe.ptr, 'e');
         std::from_chars(e + (e[1] == '+' ? 2 : 1), probe.ptr, exponent10);
     }
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, untie(a, decimals - exponent10),
-                      std::chars_format::scientific, decimals);
+    const bool tie = isExactTie(a, decimals - exponent10);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, a,
+                                      std::chars_format::scientific, tie ? decimals + 1 : decimals);
     std::string text(buffer, result.ptr);
+    if (tie)
+        text = scientificTieAwayFromZero(text, exponent10);
     std::replace(text.begin(), text.end(), 'e', 'E');
     const std::string mantissa = text.substr(0, text.find('E'));
     return withSign(std::signbit(value) && !allZero(mantissa), text);
