@@ -395,8 +395,9 @@ export_one() {
         return 1
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq "$complete_line" ]; then
-        echo "ostrel export: $drawing: no row has both a number and coordinates;" \
-            "nothing written, $out is left as it was" >&2
+        local kept="nothing written"
+        [ ! -e "$out" ] || kept+=", $out is left as it was"
+        echo "ostrel export: $drawing: no row has both a number and coordinates; $kept" >&2
         echo "ostrel export: $(counted "$rows" row rows): $summary" >&2
         likely_cause "$work/report" "${layer_list[@]}" >&2
         return 1

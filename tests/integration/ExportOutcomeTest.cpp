@@ -7,6 +7,7 @@
 #include <acui/DialogData.h>
 #include <algorithm>
 #include <dxf/Encoding.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -211,6 +212,14 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
                               "ostrel export: the point layer 'Punkte' holds no point objects\n"
                               "ostrel export: the number layer 'Nr' holds no texts\n");
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
+    // Where there was no file, none is left as it was.
+    const std::string missing = m_ws.Path("none.txt").string();
+    const RunResult toMissing = ExportWithLayers(emptyLayers, missing);
+    EXPECT_EQ(toMissing.exitStatus, 1) << toMissing.out << toMissing.err;
+    EXPECT_EQ(toMissing.err.substr(0, toMissing.err.find('\n')),
+              "ostrel export: " + emptyLayers +
+                  ": no row has both a number and coordinates; nothing written");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 
     // A drawing without point or text objects opens no list at all.
     Drawing lines;
