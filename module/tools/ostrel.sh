@@ -130,14 +130,16 @@ layer_counts() {
 
 # The hint for texts that stand on points in x and y only (heights as z on one side).
 plan_only_hint() {
-    local report=$1 point_layer=$2 number_layer=$3 height_layer=$4 line texts
+    local report=$1 point_layer=$2 number_layer=$3 height_layer=$4 line texts verb
     local pattern="^plan-only points=$kQuoted texts=$kQuoted count=([0-9]+) x=(\S+) y=(\S+) point-z=(\S+) text-z=(\S+)$"
     while IFS= read -r line; do
         [[ $line =~ $pattern ]] || continue
         [ "$(unquote "${BASH_REMATCH[1]}")" = "$point_layer" ] || continue
         texts=$(unquote "${BASH_REMATCH[3]}")
         [ "$texts" = "$number_layer" ] || [ "$texts" = "$height_layer" ] || continue
-        echo "ostrel export: hint: $(counted "${BASH_REMATCH[5]}" text texts) on '$texts' stand" \
+        verb=stand
+        [ "${BASH_REMATCH[5]}" != 1 ] || verb=stands
+        echo "ostrel export: hint: $(counted "${BASH_REMATCH[5]}" text texts) on '$texts' $verb" \
             "on points of '$point_layer' in x and y but not in z (e.g. at" \
             "${BASH_REMATCH[6]},${BASH_REMATCH[7]}: point z ${BASH_REMATCH[8]}, text z" \
             "${BASH_REMATCH[9]}); points and texts pair only where x, y and z all agree"

@@ -243,7 +243,7 @@ TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
                            "without a number\n");
     EXPECT_EQ(run.err, "ostrel export: " + drawing +
                            ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
-                           "ostrel export: hint: 1 text on 'Nr' stand on points of 'Punkte' in x "
+                           "ostrel export: hint: 1 text on 'Nr' stands on points of 'Punkte' in x "
                            "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
                            "texts pair only where x, y and z all agree\n");
 }
