@@ -208,8 +208,9 @@ bool AsciiTokenizer::readPairSlowly(Group& group)
     if (!readLine(line))
         return false;
     group.position = m_line;
-    // A drawing cut off in the blanks that pad a group code is truncated, not badly coded.
-    if (trimBlanks(line).empty() && !hasMoreData())
+    // A drawing cut off in the blanks that pad a group code (its last line, without a line end)
+    // is truncated, not badly coded.
+    if (*(m_pos - 1) != m_eol && trimBlanks(line).empty())
         throw ReadFailure(PositionKind::Line, m_line,
                           "the file ends inside a group code line (truncated?)");
     group.code = parseCode(line);
