@@ -346,8 +346,13 @@ export_one() {
     # Its messages name the copy of the user's settings: they are the user's own file's.
     show_messages "$work/errors" ostrel_settings "$profile" "$userprofile"
     if [ $status -eq 3 ]; then
-        echo "ostrel export: no layer settings for $layers; give them with" \
-            "--point-layer L --number-layer L --height-layer L" >&2
+        # ostrel_settings names the missing settings by their keys; the user knows the options.
+        local missing=${layers//LayerPoint/--point-layer}
+        missing=${missing//LayerNumber/--number-layer}
+        missing=${missing//LayerHeight/--height-layer}
+        echo "ostrel export: no layer given or stored for $missing; give them with" \
+            "--point-layer L --number-layer L --height-layer L, or choose them once in the" \
+            "point list's settings (Einstellungen) under ostrel editor" >&2
         return 2
     elif [ $status -ne 0 ]; then
         return 2

@@ -95,13 +95,14 @@ TEST_F(ExportScript, RefusesWhatItCannotUse)
     const Case cases[] = {
         {"no layer settings",
          {drawing},
-         "ostrel export: no layer settings for LayerPoint, LayerNumber, LayerHeight; give them "
-         "with "
-         "--point-layer L --number-layer L --height-layer L\n"},
+         "ostrel export: no layer given or stored for --point-layer, --number-layer, "
+         "--height-layer; give them with --point-layer L --number-layer L --height-layer L, or "
+         "choose them once in the point list's settings (Einstellungen) under ostrel editor\n"},
         {"one layer missing",
          {drawing, "--point-layer", "P", "--number-layer", "N"},
-         "ostrel export: no layer settings for LayerHeight; give them with --point-layer L "
-         "--number-layer L --height-layer L\n"},
+         "ostrel export: no layer given or stored for --height-layer; give them with "
+         "--point-layer L --number-layer L --height-layer L, or choose them once in the point "
+         "list's settings (Einstellungen) under ostrel editor\n"},
         {"unreadable drawing",
          {broken, "--point-layer", "P", "--number-layer", "N", "--height-layer", "H"},
          "ostrel export: " + broken + ":5: group code \"1O\" is not a number\n"},
