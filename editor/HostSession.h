@@ -19,7 +19,7 @@ struct ModuleLoadFailure
     std::string module;
     std::string error;
 
-    // "cannot load the module "nope": /work/nope: cause"
+    // "cannot load the module "nope": DIR/nope: cause"
     std::string message() const { return "cannot load the module \"" + module + "\": " + error; }
 };
 
