@@ -171,8 +171,7 @@ void RecordBatch::append(const Record& record)
             const std::string_view value = record.text(group);
             switch (Record::readAhead(group.code)) {
             case Record::ReadAhead::Real:
-                group.parsed =
-                    parseSimpleDecimal(value, group.real) || parseReal(value, group.real);
+                group.parsed = parseReal(value, group.real);
                 break;
             case Record::ReadAhead::Integer:
                 group.parsed = parseInteger(value, group.integer);
@@ -302,7 +301,7 @@ double Record::real(const RecordGroup& group) const
         double value = 0;
         if (group.parsed && readAhead(group.code) == ReadAhead::Real)
             return group.real;
-        if (parseSimpleDecimal(text(group), value) || parseReal(text(group), value))
+        if (parseReal(text(group), value))
             return value;
         break;
     }
