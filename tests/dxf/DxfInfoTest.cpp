@@ -53,11 +53,10 @@ TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
     write(encode(groups, Form::Crlf));
     const testsupport::ProcessResult result = run({"--entities", path()});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.err, path() +
-                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
-                              path() +
-                              ": warning: 1 layers used by entities but missing from the LAYER "
-                              "table, added (first at line 55)\n");
+    EXPECT_EQ(result.err,
+              path() + ": warning: no $DWGCODEPAGE, text read as the default code page\n" + path() +
+                  ": warning: 1 layer used by entities but missing from the LAYER "
+                  "table, added (at line 55)\n");
     EXPECT_EQ(result.out, "version AC1015\n"
                           "codepage ANSI_1252\n"
                           "lunits 2\n"
@@ -91,8 +90,8 @@ TEST_F(DxfInfo, UnreadableDrawingExitsWithStatusTwo)
     const testsupport::ProcessResult result = run({path()});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, path() + ": warning: 1 no HEADER section (first at line 1)\n" + path() +
-                              ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n" +
+    EXPECT_EQ(result.err, path() + ": warning: no HEADER section (at line 1)\n" + path() +
+                              ": warning: no $DWGCODEPAGE, text read as the default code page\n" +
                               path() + ":5: group code \"1O\" is not a number\n");
 }
 

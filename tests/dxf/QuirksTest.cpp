@@ -203,14 +203,67 @@ TEST(Quirks, EveryRowReadsItsFixtureWithItsWarning)
         ASSERT_TRUE(result.ok()) << result.error->message();
         EXPECT_GE(result.warnings.count(c.kind), 1u);
         c.check(*result.database);
-        // The summary names the oddity with the row's words.
+        // The summary names the oddity with the row's words, for one in the singular.
+        const std::string_view words = result.warnings.count(c.kind) == 1 ? row.one : row.summary;
         bool named = false;
         for (const std::string& line : result.warnings.summary())
-            named = named || line.find(row.summary) != std::string::npos ||
+            named = named || line.find(words) != std::string::npos ||
                     c.kind == dxf::Warning::UnknownEntity;
-        EXPECT_TRUE(named);
+        EXPECT_TRUE(named) << words;
     }
     EXPECT_EQ(covered.size(), dxf::quirks().size()) << "a quirk without a fixture";
+}
+
+TEST(Quirks, TheSummaryCountsOneInTheSingular)
+{
+    const auto summaryOf = [](const std::function<void(dxf::Warnings&)>& add) {
+        dxf::Warnings warnings;
+        add(warnings);
+        return warnings.summary();
+    };
+    using dxf::PositionKind;
+    using dxf::Warning;
+    const struct
+    {
+        const char* name;
+        std::function<void(dxf::Warnings&)> add;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one layer",
+         [](dxf::Warnings& w) { w.add(Warning::LayerNotInTable, PositionKind::Line, 55); },
+         {"1 layer used by entities but missing from the LAYER table, added (at line 55)"}},
+        {"two layers",
+         [](dxf::Warnings& w) {
+             w.add(Warning::LayerNotInTable, PositionKind::Line, 55);
+             w.add(Warning::LayerNotInTable, PositionKind::Line, 70);
+         },
+         {"2 layers used by entities but missing from the LAYER table, added (first at line 55)"}},
+        {"once a drawing, no count",
+         [](dxf::Warnings& w) {
+             w.add(Warning::NoHeader, PositionKind::Line, 1);
+             w.add(Warning::UndeclaredCodepage);
+         },
+         {"no HEADER section (at line 1)", "no $DWGCODEPAGE, text read as the default code page"}},
+        {"bytes",
+         [](dxf::Warnings& w) {
+             w.add(Warning::ReplacedBytes, PositionKind::Offset, 300);
+             w.add(Warning::EmptyHandle, PositionKind::Offset, 200, 3);
+         },
+         {"3 entities with an empty handle (first at byte 200)",
+          "1 byte not valid in the drawing's encoding, replaced by U+FFFD (at byte 300)"}},
+        {"entity types",
+         [](dxf::Warnings& w) {
+             w.addUnknownEntity("WIPEOUT", PositionKind::Line, 65);
+             w.addUnknownEntity("HATCH", PositionKind::Line, 80);
+             w.addUnknownEntity("HATCH", PositionKind::Line, 90);
+         },
+         {"2 entities of type HATCH not read (first at line 80)",
+          "1 entity of type WIPEOUT not read (at line 65)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(summaryOf(c.add), c.lines);
+    }
 }
 
 TEST(Quirks, KnownLimitsListsEveryRow)

@@ -475,9 +475,8 @@ TEST(Reader, EofRemovedReadsEverythingWithAWarning)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(modelSpace(*result.database).size(), 1u);
     const std::vector<std::string> summary = result.warnings.summary();
-    EXPECT_NE(
-        std::find(summary.begin(), summary.end(), "1 no \"0 EOF\" at the end (first at line 50)"),
-        summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "no \"0 EOF\" at the end (at line 50)"),
+              summary.end());
 }
 
 TEST(Reader, CancelledReadHandsNothingOn)

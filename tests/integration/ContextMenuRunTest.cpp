@@ -71,7 +71,7 @@ TEST(ContextMenuRun, EntryIsGoneAfterUnload)
         ws.Run(drawing, {"ARXUNLOAD ostrel", "@context", "@menu Punkte exportieren"});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_EQ(run.err, "cadhost: " + drawing +
-                           ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                           ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                            "cadhost: " +
                            ws.Path("script.txt").string() +
                            ":3: cannot apply \"@menu Punkte exportieren\": the menu has no item "

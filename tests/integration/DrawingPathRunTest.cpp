@@ -41,8 +41,8 @@ TEST(DrawingPath, ReaderMessagesNameTheDrawingAsGiven)
          {kBin + "/dxfinfo", "../plans/plan.dxf"},
          2,
          "",
-         "../plans/plan.dxf: warning: 1 no HEADER section (first at line 1)\n"
-         "../plans/plan.dxf: warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+         "../plans/plan.dxf: warning: no HEADER section (at line 1)\n"
+         "../plans/plan.dxf: warning: no $DWGCODEPAGE, text read as the default code page\n"
          "../plans/plan.dxf" +
              cause},
         {"one export", exportOf({"../plans/plan.dxf"}), 2, "",

@@ -242,7 +242,7 @@ TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
                            ": 2 complete points, 1 row from texts without a point object, 1 point "
                            "without a number\n");
     EXPECT_EQ(run.err, "ostrel export: " + drawing +
-                           ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                           ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                            "ostrel export: hint: 1 text on 'Nr' stands on points of 'Punkte' in x "
                            "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
                            "texts pair only where x, y and z all agree\n");
@@ -260,10 +260,10 @@ TEST_F(ExportOutcome, ReaderWarningsReachTheUserOnSuccessOneLineEach)
     const RunResult run = ExportWithLayers(drawing, m_ws.Path("p.txt").string());
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     const std::string prefix = "ostrel export: " + drawing + ": warning: ";
-    EXPECT_EQ(run.err, prefix + "1 no $DWGCODEPAGE, text read as the default code page\n" + prefix +
-                           "1 layers used by entities but missing from the LAYER table, added "
-                           "(first at line 65)\n" +
-                           prefix + "1 entities of type WIPEOUT not read (first at line 65)\n");
+    EXPECT_EQ(run.err, prefix + "no $DWGCODEPAGE, text read as the default code page\n" + prefix +
+                           "1 layer used by entities but missing from the LAYER table, added "
+                           "(at line 65)\n" +
+                           prefix + "1 entity of type WIPEOUT not read (at line 65)\n");
 }
 
 TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
@@ -322,10 +322,10 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
                        "      Hoehe: 0 points, 0 texts\n"
                        "ostrel: wrote 4 lines to " +
                        folder + "a" + summary + "  " + a +
-                       ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                       ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                        "ostrel: wrote 4 lines to " +
                        folder + "b" + summary + "  " + b +
-                       ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                       ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                        "ostrel export: " +
                        broken + ":5: group code \"1O\" is not a number\n");
     EXPECT_EQ(SortedMessages(run.out), expected) << run.out;
@@ -489,7 +489,7 @@ TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
         }
         EXPECT_EQ(run.exitStatus, 4);
         EXPECT_EQ(run.err, "cadhost: " + drawing +
-                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                               ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                                "cadhost: " +
                                m_ws.Path("script.txt").string() + ":4: \"" + c.line +
                                "\" does not hold: " + c.why + "\n");

@@ -354,7 +354,7 @@ TEST_F(ExportTarget, AFolderTypedAtTheFileChooserIsRefusedAsAFolder)
         const RunResult run = Dialog(typed, {});
         EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
         EXPECT_EQ(run.err, "cadhost: " + m_ws.Path("survey.dxf").string() +
-                               ": warning: 1 no $DWGCODEPAGE, text read as the default code page\n"
+                               ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                                "cadhost: " +
                                m_ws.Path("script.txt").string() + ":5: cannot apply \"@file " +
                                typed + "\": " + folder.string() + " is a folder\n");

@@ -7,15 +7,17 @@
 
 namespace dxf {
 
-static std::string where(PositionKind kind, std::uint64_t position)
+// Where the first one was; "first" only when there were more.
+static std::string where(PositionKind kind, std::uint64_t position, std::uint64_t n)
 {
+    const std::string first = n == 1 ? " (at " : " (first at ";
     switch (kind) {
     case PositionKind::None:
         return {};
     case PositionKind::Line:
-        return " (first at line " + std::to_string(position) + ")";
+        return first + "line " + std::to_string(position) + ")";
     case PositionKind::Offset:
-        return " (first at byte " + std::to_string(position) + ")";
+        return first + "byte " + std::to_string(position) + ")";
     }
     return {};
 }
@@ -74,13 +76,17 @@ std::vector<std::string> Warnings::summary() const
         const Tally& tally = m_counts[i];
         if (tally.n == 0 || static_cast<Warning>(i) == Warning::UnknownEntity)
             continue;
-        lines.push_back(std::to_string(tally.n) + ' ' +
-                        std::string(quirk(static_cast<Warning>(i)).summary) +
-                        where(tally.where, tally.first));
+        const Quirk& row = quirk(static_cast<Warning>(i));
+        const std::string text = tally.n == 1
+                                     ? std::string(row.one)
+                                     : std::to_string(tally.n) + ' ' + std::string(row.summary);
+        lines.push_back(text + where(tally.where, tally.first, tally.n));
     }
     for (const auto& [type, tally] : m_unknown) {
-        lines.push_back(std::to_string(tally.n) + " entities of type " + type + " not read" +
-                        where(tally.where, tally.first));
+        const std::string counted =
+            tally.n == 1 ? "1 entity" : std::to_string(tally.n) + " entities";
+        lines.push_back(counted + " of type " + type + " not read" +
+                        where(tally.where, tally.first, tally.n));
     }
     return lines;
 }

@@ -16,7 +16,9 @@ struct Quirk
     std::string_view looksLike; // the oddity, as a user would find it in the file
     std::string_view writtenBy; // programs or corpus files known to write it
     std::string_view readAs;    // what the reader does instead of refusing the drawing
-    std::string_view summary;   // the warning's line after its count
+    std::string_view summary;   // the warning's line after a count of more than one
+    std::string_view one;       // the warning's line for one, its count left out where a
+                                // drawing can have the oddity only once
 };
 
 // Every row, in the order of the Warning kinds.
