@@ -1,6 +1,10 @@
-// Run-time classes (kind tests, dynamic creation) and CObArray's gap closing.
+// Run-time classes (kind tests, dynamic creation), the storage of framework objects and
+// CObArray's gap closing.
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -19,7 +23,72 @@ class CSpecial : public CRecord
 };
 IMPLEMENT_DYNAMIC(CSpecial, CRecord)
 
+// An object of Bytes bytes of payload that knows the pattern it was filled with.
+template <std::size_t Bytes> class CFilled : public CObject
+{
+public:
+    explicit CFilled(unsigned char seed) : m_seed(seed)
+    {
+        std::iota(m_bytes, m_bytes + Bytes, seed);
+    }
+    bool Intact() const
+    {
+        for (std::size_t i = 0; i < Bytes; ++i) {
+            if (m_bytes[i] != static_cast<unsigned char>(m_seed + i))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    unsigned char m_seed;
+    unsigned char m_bytes[Bytes];
+};
+
+// Objects of sizes around the storage's steps and past its largest block, made and deleted
+// interleaved; each keeps its own bytes.
+std::vector<std::unique_ptr<CObject>> MakeMixed(int rounds, unsigned char seed)
+{
+    std::vector<std::unique_ptr<CObject>> objects;
+    for (int i = 0; i < rounds; ++i) {
+        const auto s = static_cast<unsigned char>(seed + i);
+        objects.push_back(std::make_unique<CFilled<1>>(s));
+        objects.push_back(std::make_unique<CFilled<9>>(s));
+        objects.push_back(std::make_unique<CFilled<127>>(s));
+        objects.push_back(std::make_unique<CFilled<239>>(s));
+        objects.push_back(std::make_unique<CFilled<400>>(s));
+    }
+    return objects;
+}
+
+template <std::size_t Bytes> bool IntactAs(const CObject& object)
+{
+    const auto* filled = dynamic_cast<const CFilled<Bytes>*>(&object);
+    return !filled || filled->Intact();
+}
+
+bool Intact(const CObject& object)
+{
+    return IntactAs<1>(object) && IntactAs<9>(object) && IntactAs<127>(object) &&
+           IntactAs<239>(object) && IntactAs<400>(object);
+}
+
 } // namespace
+
+TEST(ObjectStorage, ObjectsOfAnySizeKeepTheirBytesThroughReuse)
+{
+    auto objects = MakeMixed(20000, 1); // several slabs
+    for (std::size_t i = 0; i < objects.size(); i += 2)
+        objects[i].reset();
+    auto refilled = MakeMixed(10000, 77); // into the freed blocks
+    for (const auto& object : objects) {
+        if (object) {
+            EXPECT_TRUE(Intact(*object));
+        }
+    }
+    for (const auto& object : refilled)
+        EXPECT_TRUE(Intact(*object));
+}
 
 TEST(RuntimeClass, KindOfFollowsTheChainAndCreatesDefaultObjects)
 {

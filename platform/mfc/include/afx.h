@@ -4,6 +4,7 @@
 
 #include <afxstr.h>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,11 @@ public:
     virtual ~CObject();
     virtual const CRuntimeClass* GetRuntimeClass() const;
     BOOL IsKindOf(const CRuntimeClass* cls) const;
+
+    // A module may keep a framework object per drawing item, a million of them: small objects
+    // are carved from large blocks by size, without the general allocator's header on each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     static const CRuntimeClass classCObject;
 

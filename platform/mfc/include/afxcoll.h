@@ -30,5 +30,8 @@ public:
     void RemoveAll();
 
 private:
+    // Makes room for size elements.
+    void Reserve(size_t size);
+
     std::vector<CObject*> m_data;
 };

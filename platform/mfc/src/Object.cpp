@@ -53,16 +53,29 @@ CObject*& CObArray::ElementAt(INT_PTR index)
     return m_data[static_cast<size_t>(index)];
 }
 
+// Grows by an eighth rather than doubling: an array of a million pointers then holds at most
+// an eighth more room than it uses, and the copies of its growth stay linear in all.
+void CObArray::Reserve(size_t size)
+{
+    if (size <= m_data.capacity())
+        return;
+    constexpr size_t kLeast = 16;
+    m_data.reserve(std::max(size, m_data.size() + m_data.size() / 8 + kLeast));
+}
+
 void CObArray::SetAtGrow(INT_PTR index, CObject* element)
 {
     assert(index >= 0 && "CObArray index out of range");
-    if (index >= GetSize())
+    if (index >= GetSize()) {
+        Reserve(static_cast<size_t>(index) + 1);
         m_data.resize(static_cast<size_t>(index) + 1, nullptr);
+    }
     m_data[static_cast<size_t>(index)] = element;
 }
 
 INT_PTR CObArray::Add(CObject* element)
 {
+    Reserve(m_data.size() + 1);
     m_data.push_back(element);
     return GetSize() - 1;
 }

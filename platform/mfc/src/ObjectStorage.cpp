@@ -1,0 +1,105 @@
+// Storage of small framework objects: each size's blocks cut end to end from shared slabs and
+// handed out again once deleted.
+#include <afx.h>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Objects of any one class are of one size, and a program has few classes, so a free list per
+// multiple of 8 bytes (the alignment of the objects' pointers and doubles; none asks for more)
+// reuses nearly every deleted block. Objects may be made on any thread: one lock guards all.
+class ObjectStorage
+{
+public:
+    static constexpr std::size_t kStep = 8;
+    static constexpr std::size_t kLargest = 256;
+
+    static bool holds(std::size_t size) { return size <= kLargest; }
+
+    void* take(std::size_t size)
+    {
+        const std::size_t bytes = roundedSize(size);
+        const std::lock_guard lock(m_mutex);
+        Unused*& unused = m_unused[bytes / kStep];
+        if (unused) {
+            Unused* block = unused;
+            unused = block->next;
+            return block;
+        }
+        if (m_left < bytes) {
+            m_slabs.push_back(std::make_unique_for_overwrite<Cell[]>(kSlabBytes / kStep));
+            m_next = reinterpret_cast<std::byte*>(m_slabs.back().get());
+            m_left = kSlabBytes;
+        }
+        std::byte* block = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+        return block;
+    }
+
+    void give(void* object, std::size_t size)
+    {
+        const std::lock_guard lock(m_mutex);
+        Unused*& unused = m_unused[roundedSize(size) / kStep];
+        unused = ::new (object) Unused{unused};
+    }
+
+private:
+    static constexpr std::size_t kSlabBytes = 1 << 20;
+    struct alignas(kStep) Cell
+    {
+        std::byte bytes[kStep];
+    };
+    struct Unused
+    {
+        Unused* next;
+    };
+    static_assert(sizeof(Unused) <= kStep);
+
+    static std::size_t roundedSize(std::size_t size) { return (size + kStep - 1) / kStep * kStep; }
+
+    std::mutex m_mutex;
+    std::array<Unused*, kLargest / kStep + 1> m_unused{};
+    std::vector<std::unique_ptr<Cell[]>> m_slabs;
+    std::byte* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
+// Made on first use and never destroyed, so that an object deleted during static destruction
+// still finds its storage.
+ObjectStorage& storage()
+{
+    static ObjectStorage* s_storage = new ObjectStorage;
+    return *s_storage;
+}
+
+// Sanitizer builds give each object to the general allocator, so that a leaked or overrun
+// object is reported as such.
+#if defined(OSTREL_SANITIZE)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+} // namespace
+
+void* CObject::operator new(std::size_t size)
+{
+    if (kPooled && ObjectStorage::holds(size))
+        return storage().take(size);
+    return ::operator new(size);
+}
+
+void CObject::operator delete(void* object, std::size_t size) noexcept
+{
+    if (!object)
+        return;
+    if (kPooled && ObjectStorage::holds(size))
+        storage().give(object, size);
+    else
+        ::operator delete(object);
+}
