@@ -13,6 +13,8 @@ constexpr int kUpdateMs = 50;
 
 QString byteSize(std::uint64_t bytes)
 {
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
     if (bytes < 1024)
         return QStringLiteral("%1 bytes").arg(bytes);
     if (bytes < 1024 * 1024)

@@ -568,7 +568,7 @@ export_many() {
         [ $status -le $worst ] || worst=$status
         $progress && printf '\r\033[K' >&2
         drawing_outcome "$status" "$work/$index.out" "$work/$index.err" "${drawings[$index]}"
-        $progress && printf '%d of %d drawings done, %s' "$done" "$total" \
+        $progress && printf '%d of %s done, %s' "$done" "$(counted "$total" drawing drawings)" \
             "$(counted "$failed" failure failures)" >&2
     done
     $progress && printf '\r\033[K' >&2

@@ -359,6 +359,13 @@ TEST_F(ExportOutcome, OnATerminalAProgressLineCountsDrawingsAndFailures)
     EXPECT_NE(run.out.find("2 of 2 drawings done, 1 failure"), std::string::npos) << run.out;
     // The line is cleared at the end.
     EXPECT_EQ(run.out.substr(run.out.size() - 4), "\r\033[K") << run.out;
+
+    const std::string alone = kUserCommand + " export '" + a + "' -o '" +
+                              m_ws.Path("alone").string() +
+                              "/' --point-layer Punkte --number-layer Nr --height-layer Hoehe";
+    const RunResult one = m_ws.RunProgram({"/usr/bin/script", "-qec", alone, "/dev/null"},
+                                          {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string()});
+    EXPECT_NE(one.out.find("1 of 1 drawing done, 0 failures"), std::string::npos) << one.out;
 }
 
 TEST_F(ExportOutcome, TheUsersConfigurationFolderStaysEmpty)
@@ -471,7 +478,7 @@ TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
         {"@expect 213 rows 4", ""},
         {"@expect 213 rows 3", "list 213 has 4 rows, not 3"},
         {"@expect 213 filled 0,2,3,4", ""},
-        {"@expect 213 filled 1", "no row of list 213 has text in columns 1 (4 rows)"},
+        {"@expect 213 filled 1", "no row of list 213 has text in column 1 (4 rows)"},
         {"@expect 213 filled 0,9", "no row of list 213 has text in columns 0,9 (4 rows)"},
         {"@expect 201 filled 0", "control 201 is not a list"},
         {"@expect 213 full", "@expect knows enabled, disabled, rows N and filled COLUMNS, not "
@@ -494,4 +501,12 @@ TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
                                m_ws.Path("script.txt").string() + ":4: \"" + c.line +
                                "\" does not hold: " + c.why + "\n");
     }
+    // A list of one row says so in the singular.
+    Drawing one;
+    one.Layer("Punkte").Point("Punkte", 1, 2);
+    const RunResult run =
+        m_ws.Run(m_ws.WriteFile("one.dxf", one.Dxf()), {"OSTREL", "ALL", "", "@expect 213 rows 2"});
+    EXPECT_EQ(run.exitStatus, 4);
+    EXPECT_NE(run.err.find("\" does not hold: list 213 has 1 row, not 2\n"), std::string::npos)
+        << run.err;
 }

@@ -33,6 +33,12 @@ bool filledAt(std::string_view cells, int column)
            cells[static_cast<std::size_t>(column)] == 'x';
 }
 
+// "1 row", "4 rows": how many rows a failed expectation found.
+std::string rowCount(int rows)
+{
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
 std::string_view firstWord(std::string_view& text)
 {
     const auto space = text.find(' ');
@@ -72,8 +78,9 @@ mfc::OperatorResult expectFilled(HWND list, std::string_view name, std::string_v
     if (found)
         return {};
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    return failure("no row of list " + std::string(name) + " has text in columns " +
-                   std::string(columnsText) + " (" + std::to_string(rows) + " rows)");
+    return failure("no row of list " + std::string(name) + " has text in " +
+                   (columns.size() == 1 ? "column " : "columns ") + std::string(columnsText) +
+                   " (" + rowCount(rows) + ")");
 }
 
 } // namespace
@@ -96,8 +103,8 @@ mfc::OperatorResult expectControl(HWND control, std::string_view name, std::stri
         const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
         if (condition == std::to_string(rows))
             return {};
-        return failure("list " + std::string(name) + " has " + std::to_string(rows) +
-                       " rows, not " + std::string(condition));
+        return failure("list " + std::string(name) + " has " + rowCount(rows) + ", not " +
+                       std::string(condition));
     }
     return failure("@expect knows enabled, disabled, rows N and filled COLUMNS, not \"" +
                    std::string(kind) + "\"");
