@@ -586,6 +586,18 @@ attached_value() {
     fi
 }
 
+# Refuses (exit 2) values that cadhost checks itself (a code page, a number of threads), before
+# anything else runs: its refusal is shown as the command's own.
+refuse_bad_values() {
+    local command=$1 refusal
+    shift
+    if ! refusal=$("$cadhost" "$@" --help 2>&1 >/dev/null); then
+        refusal=${refusal//"see cadhost --help"/see ostrel $command --help}
+        printf '%s\n' "${refusal//"cadhost: "/ostrel $command: }" >&2
+        exit 2
+    fi
+}
+
 cmd_export() {
     local out="" value
     local -a inputs=()
@@ -654,6 +666,7 @@ cmd_export() {
             *) inputs+=("$1"); shift ;;
         esac
     done
+    [ -z "$codepage" ] || refuse_bad_values export --codepage "$codepage"
     if [ ${#inputs[@]} -eq 0 ]; then
         echo "usage: ostrel export DRAWING... [-o OUT] [options] (ostrel export --help)" >&2
         exit 2
@@ -717,14 +730,8 @@ USAGE
         echo "usage: ostrel editor [--codepage NAME] [--threads N] [DRAWING]" >&2
         exit 2
     fi
-    # cadhost checks the values before any window opens; its refusal is shown as this
-    # command's own.
-    local refusal
-    if ! refusal=$("$cadhost" "${args[@]}" --help 2>&1 >/dev/null); then
-        refusal=${refusal//"see cadhost --help"/see ostrel editor --help}
-        printf '%s\n' "${refusal//"cadhost: "/ostrel editor: }" >&2
-        exit 2
-    fi
+    # Before any window opens.
+    refuse_bad_values editor "${args[@]}"
     if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "ostrel editor: no display (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM)" >&2
         exit 2

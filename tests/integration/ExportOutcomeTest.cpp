@@ -290,6 +290,10 @@ TEST_F(ExportOutcome, ACodePageGivenReplacesTheDrawingsOwn)
               "DOS866, DOS869, DOS932, MACINTOSH, BIG5, GB2312, KSC5601, JOHAB, ISO8859-1, "
               "ISO8859-2, ISO8859-5, ISO8859-7, ISO8859-9, ISO8859-15, UTF-8\n"
               "ostrel export: see ostrel export --help\n");
+    // A bad option is named before anything else: no layers given or stored, no such drawing.
+    const RunResult first = Export({m_ws.Path("missing.dxf").string(), "--codepage", "KOI9"});
+    EXPECT_EQ(first.exitStatus, 2);
+    EXPECT_EQ(first.err, unknown.err);
 }
 
 TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
