@@ -72,6 +72,26 @@ TEST_F(DxfInfo, PrintsHeaderLayersCountsAndEntities)
                           "CIRCLE\t0\t\n");
 }
 
+// A count line's layer is one field, whatever the name holds; plain names stay as they are.
+TEST_F(DxfInfo, ACountLinesLayerCannotBeMisread)
+{
+    Groups entities;
+    for (const char* layer : {"Punkt Nr", "Say \"hi\"", "C:\\plan", "a\tb", "Punkte"})
+        entities.insert(entities.end(), {{0, "POINT"}, {8, layer}, {10, "1"}, {20, "2"}});
+    write(encode(drawing("AC1015", entities), Form::Lf));
+    const testsupport::ProcessResult result = run({"--entities", path()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("layer Punkt Nr\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("count POINT \"C:\\\\plan\" 1\n"
+                              "count POINT \"Punkt Nr\" 1\n"
+                              "count POINT Punkte 1\n"
+                              "count POINT \"Say \\\"hi\\\"\" 1\n"
+                              "count POINT \"a\\tb\" 1\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("POINT\ta\\tb\t"), std::string::npos) << result.out;
+}
+
 TEST_F(DxfInfo, CodepageGivenInEitherFormWins)
 {
     write(encode(drawing("AC1015", {}), Form::Crlf));

@@ -49,11 +49,15 @@ std::string point(const AcGePoint3d& p)
     return number(p.x) + '\t' + number(p.y) + '\t' + number(p.z);
 }
 
-std::string escaped(std::string_view text)
+// Backslashes, tabs and line ends escaped, and double quotes too for a field in quotes.
+std::string escaped(std::string_view text, bool inQuotes = false)
 {
     std::string result;
     for (const char c : text) {
         switch (c) {
+        case '"':
+            result += inQuotes ? "\\\"" : "\"";
+            break;
         case '\\':
             result += "\\\\";
             break;
@@ -71,6 +75,15 @@ std::string escaped(std::string_view text)
     return result;
 }
 
+// A layer name as one field of a count line: as it is, or in double quotes where a blank, a
+// tab, a quote or a backslash would make the line ambiguous.
+std::string layerField(std::string_view name)
+{
+    if (name.find_first_of(" \t\"\\") == std::string_view::npos)
+        return std::string(name);
+    return '"' + escaped(name, true) + '"';
+}
+
 std::string_view nameOf(const AcDbDatabase& database, AcDbObjectId id)
 {
     const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id));
@@ -84,7 +97,7 @@ std::string entityLine(const AcDbDatabase& database, const AcDbEntity& entity)
         entity.handle().getIntoAsciiBuffer(handle);
     const char* type = entity.isA()->dxfName() ? entity.isA()->dxfName() : entity.isA()->name();
     std::string line =
-        std::string(type) + '\t' + std::string(nameOf(database, entity.layerId())) + '\t' + handle;
+        std::string(type) + '\t' + escaped(nameOf(database, entity.layerId())) + '\t' + handle;
     if (const auto* pointEntity = AcDbPoint::cast(&entity)) {
         line += '\t' + point(pointEntity->position());
     } else if (const auto* text = AcDbText::cast(&entity)) {
@@ -106,7 +119,7 @@ void print(const dxf::Drawing& drawing, bool entities)
         table->close();
     }
     for (const dxf::EntityCount& count : drawing.entityCounts) {
-        std::printf("count %s %s %llu\n", count.type.c_str(), count.layer.c_str(),
+        std::printf("count %s %s %llu\n", count.type.c_str(), layerField(count.layer).c_str(),
                     static_cast<unsigned long long>(count.count));
     }
     if (!entities)
