@@ -29,6 +29,10 @@ std::string format(const Case& c)
     settings.unitmode = c.unitmode;
     std::string text;
     EXPECT_EQ(cad::formatReal(c.value, c.unit, c.prec, settings, text), RTNORM);
+    // The buffer form, which acdbRToS uses, makes the plain decimal form on a way of its own.
+    char buffer[cad::kRToSBufferSize];
+    EXPECT_EQ(cad::formatReal(c.value, c.unit, c.prec, settings, std::span<char>(buffer)), RTNORM);
+    EXPECT_EQ(std::string(buffer), text);
     return text;
 }
 

@@ -76,50 +76,57 @@ std::string tieAwayFromZero(std::string exact)
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
 // scaled value unless it lies near a half, where the product's rounding error (far below the
 // margin for values under 2^40) could decide; those, and larger values, take the exact way.
-bool quickFixed(double a, int decimals, std::string& text)
+// Writes the digits into out (at most 24 bytes) and returns their length; 0 when undecided.
+std::size_t quickFixed(double a, int decimals, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (decimals < 0 || decimals > 8)
-        return false;
+        return 0;
     const double scaled = a * kPowers[decimals];
     if (!(scaled < 1099511627776.0)) // 2^40
-        return false;
+        return 0;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-3)
-        return false;
+        return 0;
     const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
-    auto length = static_cast<int>(end - digits);
-    text.clear();
-    if (length <= decimals) {
-        text.append("0");
-        if (decimals > 0) {
-            text += '.';
-            text.append(static_cast<std::size_t>(decimals - length), '0');
+    const auto length = static_cast<std::size_t>(end - digits);
+    const auto places = static_cast<std::size_t>(decimals);
+    char* p = out;
+    if (length <= places) {
+        *p++ = '0';
+        if (places > 0) {
+            *p++ = '.';
+            p = std::fill_n(p, places - length, '0');
         }
-        text.append(digits, end);
-        return true;
+        return static_cast<std::size_t>(std::copy(digits, end, p) - out);
     }
-    text.append(digits, static_cast<std::size_t>(length - decimals));
-    if (decimals > 0) {
-        text += '.';
-        text.append(end - decimals, end);
+    p = std::copy(digits, end - places, p);
+    if (places > 0) {
+        *p++ = '.';
+        p = std::copy(end - places, end, p);
     }
-    return true;
+    return static_cast<std::size_t>(p - out);
 }
 
-std::string fixedAbs(double a, int decimals)
+std::string exactFixed(double a, int decimals)
 {
-    if (std::string quick; quickFixed(a, decimals, quick))
-        return quick;
     char buffer[400];
     const bool tie = isExactTie(a, decimals);
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::fixed,
                                       tie ? decimals + 1 : decimals);
     std::string text(buffer, result.ptr);
     return tie ? tieAwayFromZero(std::move(text)) : text;
+}
+
+std::string fixedAbs(double a, int decimals)
+{
+    char quick[24];
+    if (const std::size_t n = quickFixed(a, decimals, quick))
+        return std::string(quick, n);
+    return exactFixed(a, decimals);
 }
 
 int integerDigits(double a)
@@ -183,23 +190,40 @@ std::string scientific(double value, int prec)
     return withSign(std::signbit(value) && !allZero(mantissa), text);
 }
 
-std::string decimal(double value, int prec, int dimzin)
+// The decimal form of value (|value| < kPlainLimit) written into out, which holds
+// kRToSBufferSize bytes; returns the length. Only values near a rounding half take a string.
+std::size_t decimalInto(double value, int prec, int dimzin, char* out)
 {
     const double a = std::fabs(value);
-    if (a >= kPlainLimit)
-        return scientific(value, prec);
-    std::string text = fixedAbs(a, cappedDecimals(a, prec));
+    const int decimals = cappedDecimals(a, prec);
+    char* const digits = out + 1; // room for the sign
+    std::size_t n = quickFixed(a, decimals, digits);
+    if (n == 0)
+        n = exactFixed(a, decimals).copy(digits, kRToSMaxLength);
+    std::string_view text(digits, n);
     const bool negative = std::signbit(value) && !allZero(text);
-    if ((dimzin & 8) && text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
+    if ((dimzin & 8) && text.find('.') != std::string_view::npos) {
+        text.remove_suffix(text.size() - (text.find_last_not_of('0') + 1));
         if (text.back() == '.')
-            text.pop_back();
+            text.remove_suffix(1);
     }
-    if ((dimzin & 4) && text.size() > 1 && text.compare(0, 2, "0.") == 0)
-        text.erase(0, 1);
+    if ((dimzin & 4) && text.size() > 1 && text.starts_with("0."))
+        text.remove_prefix(1);
     if (text.empty())
         text = "0";
-    return withSign(negative, text);
+    std::size_t length = 0;
+    if (negative)
+        out[length++] = '-';
+    std::memmove(out + length, text.data(), text.size());
+    return length + text.size();
+}
+
+std::string decimal(double value, int prec, int dimzin)
+{
+    if (std::fabs(value) >= kPlainLimit)
+        return scientific(value, prec);
+    char text[kRToSBufferSize];
+    return std::string(text, decimalInto(value, prec, dimzin, text));
 }
 
 // Joins feet and inches by the zero rules of $DIMZIN 0..3 and the separator of $UNITMODE.
@@ -284,6 +308,22 @@ std::string fractional(double value, int prec, const UnitSettings& s)
     return withSign(std::signbit(value) && units != 0, text);
 }
 
+// Resolves -1 to the drawing's unit and precision; false for values out of range.
+bool resolveForm(int& unit, int& prec, const UnitSettings& settings)
+{
+    if (unit == -1)
+        unit = settings.lunits;
+    if (prec == -1)
+        prec = settings.luprec;
+    return unit >= 1 && unit <= 5 && prec >= 0;
+}
+
+// The plain decimal form, the common one, is made in place; the others through a string.
+bool isPlainDecimal(double value, int unit)
+{
+    return unit == 2 && std::isfinite(value) && std::fabs(value) < kPlainLimit;
+}
+
 } // namespace
 
 UnitSettings unitSettings(const AcDbDatabase* db)
@@ -296,11 +336,7 @@ UnitSettings unitSettings(const AcDbDatabase* db)
 int formatReal(double value, int unit, int prec, const UnitSettings& settings, std::string& text)
 {
     text.clear();
-    if (unit == -1)
-        unit = settings.lunits;
-    if (prec == -1)
-        prec = settings.luprec;
-    if (unit < 1 || unit > 5 || prec < 0)
+    if (!resolveForm(unit, prec, settings))
         return RTERROR;
     if (!std::isfinite(value)) {
         text = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
@@ -330,8 +366,16 @@ int formatReal(double value, int unit, int prec, const UnitSettings& settings, s
 {
     if (out.empty())
         return RTERROR;
-    std::string text;
-    const int status = formatReal(value, unit, prec, settings, text);
+    char plain[kRToSBufferSize];
+    std::string general;
+    std::string_view text;
+    int status = RTNORM;
+    if (int u = unit, p = prec; resolveForm(u, p, settings) && isPlainDecimal(value, u)) {
+        text = std::string_view(plain, decimalInto(value, p, settings.dimzin, plain));
+    } else {
+        status = formatReal(value, unit, prec, settings, general);
+        text = general;
+    }
     const std::size_t n = std::min(text.size(), out.size() - 1);
     std::memcpy(out.data(), text.data(), n);
     out[n] = '\0';
