@@ -305,12 +305,51 @@ bool evaluate(const Node& n, const AcDbEntity& e)
     return false;
 }
 
+// True when the node's answer for an entity follows from its class and its layer alone.
+bool readsOnlyClassAndLayer(const Node& n)
+{
+    if (n.kind == Node::Test)
+        return n.code == 0 || n.code == 8 || n.valueKind == ValueKind::Ignored ||
+               n.valueKind == ValueKind::Never;
+    return std::all_of(n.children.begin(), n.children.end(), readsOnlyClassAndLayer);
+}
+
+// A class on a layer (by the layer's slot in the picking drawing's object table).
+struct ClassOnLayer
+{
+    const AcRxClass* cls;
+    Adesk::UInt32 layerSlot;
+    bool operator==(const ClassOnLayer&) const = default;
+};
+
+struct ClassOnLayerHash
+{
+    std::size_t operator()(const ClassOnLayer& key) const
+    {
+        return std::hash<const void*>()(key.cls) ^
+               (std::size_t(key.layerSlot) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 } // namespace
 
 struct CompiledFilter::Impl
 {
     Node root;
     bool empty = true;
+    // A filter of types and layers only (the common one) is decided once per class and layer,
+    // not once per entity; a pick's entities all come from one drawing.
+    bool byClassAndLayer = false;
+    std::unordered_map<ClassOnLayer, bool, ClassOnLayerHash> decided;
+
+    bool decide(const AcDbEntity& entity)
+    {
+        const ClassOnLayer key{entity.isA(), ObjectAccess::layerSlot(entity)};
+        auto [it, inserted] = decided.try_emplace(key, false);
+        if (inserted)
+            it->second = evaluate(root, entity);
+        return it->second;
+    }
 };
 
 CompiledFilter::CompiledFilter() : m_impl(std::make_unique<Impl>()) {}
@@ -474,13 +513,17 @@ bool CompiledFilter::compile(const struct resbuf* filter, std::string& error)
     if (!parser.parse(filter, root))
         return false;
     m_impl->empty = root.children.empty();
+    m_impl->byClassAndLayer = readsOnlyClassAndLayer(root);
+    m_impl->decided.clear();
     m_impl->root = std::move(root);
     return true;
 }
 
 bool CompiledFilter::matches(const AcDbEntity& entity) const
 {
-    return m_impl->empty || evaluate(m_impl->root, entity);
+    if (m_impl->empty)
+        return true;
+    return m_impl->byClassAndLayer ? m_impl->decide(entity) : evaluate(m_impl->root, entity);
 }
 
 bool CompiledFilter::isEmpty() const
