@@ -3,13 +3,27 @@
 
 #include "PointEx.h"
 
-void FormatPointLine(const CPointEx& point, const CString& delimiter, CString& line)
+namespace {
+
+// Lines are gathered and handed to the file this many bytes at a time: the same bytes as one
+// write per line and its "\n", without a call and a copy per value.
+const std::size_t kChunkSize = 64 * 1024;
+
+void AppendValue(std::string& chunk, const CString& value)
 {
-    line = point.m_number;
+    chunk.append(value.GetString(), static_cast<std::size_t>(value.GetLength()));
+}
+
+} // namespace
+
+void AppendPointLine(const CPointEx& point, const CString& delimiter, std::string& chunk)
+{
+    AppendValue(chunk, point.m_number);
     for (const CString* value : {&point.m_valueCode, &point.m_x, &point.m_y, &point.m_height}) {
-        line += delimiter;
-        line += *value;
+        AppendValue(chunk, delimiter);
+        AppendValue(chunk, *value);
     }
+    chunk += '\n';
 }
 
 BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimiter,
@@ -19,11 +33,14 @@ BOOL WritePointFile(LPCTSTR path, const CObArray& table, const CString& delimite
     // Text mode: every line feed written becomes CR LF.
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error))
         return FALSE;
-    CString line; // one buffer for every line
+    std::string chunk;
+    chunk.reserve(kChunkSize + 256);
     for (INT_PTR i = 0; i < table.GetSize(); ++i) {
-        FormatPointLine(*static_cast<const CPointEx*>(table.GetAt(i)), delimiter, line);
-        file.Write(static_cast<LPCTSTR>(line), line.GetLength());
-        file.Write("\n", 1);
+        AppendPointLine(*static_cast<const CPointEx*>(table.GetAt(i)), delimiter, chunk);
+        if (chunk.size() >= kChunkSize || i + 1 == table.GetSize()) {
+            file.Write(chunk.data(), static_cast<UINT>(chunk.size()));
+            chunk.clear();
+        }
     }
     file.Close();
     return TRUE;

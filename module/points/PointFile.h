@@ -2,12 +2,13 @@
 #pragma once
 
 #include <afxwin.h>
+#include <string>
 
 class CPointEx;
 
-// Makes line number, value code, x, y and height with the delimiter between each two; nothing
-// quoted, escaped or trimmed, and no line end. The line's buffer is reused.
-void FormatPointLine(const CPointEx& point, const CString& delimiter, CString& line);
+// Appends number, value code, x, y and height with the delimiter between each two, and a line
+// feed; nothing quoted, escaped or trimmed.
+void AppendPointLine(const CPointEx& point, const CString& delimiter, std::string& chunk);
 
 // Creates (or empties) the file at path and writes one line per record of table, in table order,
 // the bytes as held; an empty table gives an empty file. FALSE when the file cannot be opened,

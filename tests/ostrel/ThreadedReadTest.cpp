@@ -173,11 +173,8 @@ std::string exportOf(dxf::Drawing& drawing)
         DrawingCollection collection(database);
         if (PickPointsAndTexts(ids))
             collection.CollectPoints(ids);
-        CString line;
-        for (int i = 0; i < collection.GetPointCount(); ++i) {
-            FormatPointLine(*collection.GetPoint(i), _T(";"), line);
-            lines += std::string(line.GetString()) + "\r\n";
-        }
+        for (int i = 0; i < collection.GetPointCount(); ++i)
+            AppendPointLine(*collection.GetPoint(i), _T(";"), lines);
     }
     cad::setWorkingDatabase(nullptr);
     cad::setInputSource(nullptr);
