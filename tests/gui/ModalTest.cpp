@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -232,4 +233,23 @@ TEST(Modal, WindowModeRunsARealEventLoop)
     dlg.m_onInit = [&] { clickLater("Abbrechen"); };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(mfc::modalDepth(), 0);
+}
+
+// A message box in the window is read on the screen; only a batch run's transcript gets its text.
+TEST(Modal, AMessageBoxInTheWindowPrintsNothing)
+{
+    testModule();
+    mfc::ensureApplication();
+    ASSERT_EQ(mfc::modalDriver(), nullptr);
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                box->button(QMessageBox::Ok)->click();
+        }
+    });
+    testing::internal::CaptureStdout();
+    const int answer =
+        AfxMessageBox("Es konnten keine Voreinstellungen gefunden werden", MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(answer, IDOK);
 }

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QPixmap>
-#include <cstdio>
+#include <algorithm>
 #include <mfc/ModalDriver.h>
 #include <vector>
 
@@ -138,12 +138,8 @@ void setTranscript(std::function<void(std::string_view)> sink)
 
 void writeTranscript(std::string_view text)
 {
-    if (transcriptSlot()) {
+    if (transcriptSlot())
         transcriptSlot()(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }
 
 std::string dumpQuoted(std::string_view text)

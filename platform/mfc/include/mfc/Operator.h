@@ -34,7 +34,8 @@ WIN32_API std::string dumpQuoted(std::string_view text);
 // Esc on the innermost modal thing (used at the end of input).
 WIN32_API void cancelInnermostModal();
 
-// Where message-box texts (printed when a box opens) and @dump output go; default stdout.
+// Where message-box texts (printed when a box opens) and @dump output go: the batch
+// transcript. Without a sink (window mode) they go nowhere, as a person reads the box itself.
 WIN32_API void setTranscript(std::function<void(std::string_view)> sink);
 WIN32_API void writeTranscript(std::string_view text);
 
