@@ -2,6 +2,7 @@
 #include "RecentFiles.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <acui/DialogData.h>
 
 namespace cadhost {
@@ -15,6 +16,14 @@ std::string keyOf(int place)
     return "File" + std::to_string(place + 1);
 }
 
+// The list as versions before the group of its own kept it, through QSettings; read only, which
+// takes no lock file.
+QStringList olderList(const std::string& iniPath)
+{
+    const QSettings settings(QString::fromStdString(iniPath), QSettings::IniFormat);
+    return settings.value(QStringLiteral("window/recentFiles")).toStringList();
+}
+
 } // namespace
 
 RecentFiles::RecentFiles(const QString& iniPath) : m_iniPath(iniPath.toStdString()) {}
@@ -22,14 +31,17 @@ RecentFiles::RecentFiles(const QString& iniPath) : m_iniPath(iniPath.toStdString
 QStringList RecentFiles::files() const
 {
     const acui::DialogDataRead read = acui::readIniFileGroup(m_iniPath, kGroup);
-    QStringList files;
+    // Until the list is first stored in its own group, an older version's list stands for it;
+    // that one stays as it is.
+    QStringList files = read.values.empty() ? olderList(m_iniPath) : QStringList();
     for (int place = 0; place < kMaxFiles; ++place) {
         const auto found = read.values.find(keyOf(place));
-        if (found != read.values.end() && !found->second.empty())
+        if (found != read.values.end())
             files.append(QString::fromStdString(found->second));
     }
+    files.removeAll(QString());
     files.removeDuplicates();
-    return files;
+    return files.mid(0, kMaxFiles);
 }
 
 std::string RecentFiles::add(const QString& path)

@@ -3,6 +3,8 @@
 #include <Deadline.h>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <RecentFiles.h>
 #include <gtest/gtest.h>
@@ -62,4 +64,38 @@ TEST(RecentFiles, ALockFileLeftBehindIsNoHolder)
         });
         EXPECT_EQ(recent.files(), paths(dir, {"a.dxf"}));
     }
+}
+
+// An older version kept the list through QSettings in the same file: it is read until the list is
+// first stored in its own group, without waiting for QSettings' lock, and is never changed.
+TEST(RecentFiles, AnOlderVersionsListIsTakenOverAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("window.ini"));
+    const QStringList older = paths(dir, {"plan, mit Komma.dxf", "b.dxf", "c.dxf"});
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("window/recentFiles"), older);
+    }
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = file.readAll();
+    file.close();
+
+    QLockFile held(ini + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock());
+    RecentFiles recent(ini);
+    testsupport::finishesWithin(std::chrono::seconds(10),
+                                [&] { EXPECT_EQ(recent.files(), older); });
+    held.unlock();
+
+    ASSERT_EQ(recent.add(dir.filePath(QStringLiteral("c.dxf"))), "");
+    ASSERT_EQ(recent.add(dir.filePath(QStringLiteral("d.dxf"))), "");
+    EXPECT_EQ(RecentFiles(ini).files(),
+              paths(dir, {"d.dxf", "c.dxf", "plan, mit Komma.dxf", "b.dxf"}));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(olderBytes.trimmed())) << olderBytes.toStdString();
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("window/recentFiles")),
+              older);
 }
