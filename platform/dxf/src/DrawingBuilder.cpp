@@ -310,10 +310,19 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
 void DrawingBuilder::count(std::uint32_t type, AcDbObjectId layer)
 {
     const std::uint64_t key = (std::uint64_t(type) << 32) | layer.index();
+    // A drawing repeats a few pairs of type and layer (point, number, height) over and over.
+    for (const auto& [recentKey, index] : m_recentTallies) {
+        if (recentKey == key) {
+            ++m_tallies[index].count;
+            return;
+        }
+    }
     auto [it, added] = m_tallyIndex.try_emplace(key, m_tallies.size());
     if (added)
         m_tallies.push_back({type, layer, 0});
     ++m_tallies[it->second].count;
+    std::rotate(m_recentTallies.rbegin(), m_recentTallies.rbegin() + 1, m_recentTallies.rend());
+    m_recentTallies[0] = {key, it->second};
 }
 
 std::vector<EntityCount> DrawingBuilder::entityCounts() const

@@ -126,6 +126,8 @@ private:
     };
     std::unordered_map<std::uint64_t, std::size_t> m_tallyIndex;
     std::vector<Tally> m_tallies;
+    // The last keys counted, with their tally; no type is 0, so the slots start unused.
+    std::array<std::pair<std::uint64_t, std::size_t>, 4> m_recentTallies{};
 
     // Handles seen, for the duplicate count: rising handles as runs of consecutive values (a
     // drawing's handles mostly are), the others one by one.

@@ -3,6 +3,8 @@
 // recently used are tried before the map.
 #pragma once
 
+#include "Words.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -31,9 +33,12 @@ public:
     // The number of name; a name not seen before gets the value makeValue() returns.
     template <typename MakeValue> std::uint32_t number(std::string_view name, MakeValue makeValue)
     {
-        for (const std::uint32_t recent : m_recent) {
-            if (recent != 0 && same(m_entries[recent - 1].name, name))
-                return recent;
+        // One comparison of the first eight bytes and the size settles most names.
+        const std::uint64_t prefix = loadUpTo8(name.data(), name.size());
+        for (const Recent& recent : m_recent) {
+            if (recent.prefix == prefix && recent.size == name.size() &&
+                (name.size() <= 8 || same(m_entries[recent.number - 1].name, name)))
+                return recent.number;
         }
         auto it = m_numbers.find(name);
         if (it == m_numbers.end()) {
@@ -42,7 +47,7 @@ public:
                      .first;
         }
         std::rotate(m_recent.rbegin(), m_recent.rbegin() + 1, m_recent.rend());
-        m_recent[0] = it->second;
+        m_recent[0] = {prefix, name.size(), it->second};
         return it->second;
     }
 
@@ -57,8 +62,13 @@ private:
     };
     std::vector<Entry> m_entries;
     std::map<std::string, std::uint32_t, std::less<>> m_numbers;
-    // 0 is no number: the slots start empty.
-    std::array<std::uint32_t, 4> m_recent{};
+    struct Recent
+    {
+        std::uint64_t prefix = 0;
+        std::size_t size = ~std::size_t(0); // no name's: the slots start empty
+        std::uint32_t number = 0;
+    };
+    std::array<Recent, 4> m_recent{};
 };
 
 } // namespace dxf

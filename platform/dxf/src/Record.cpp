@@ -257,15 +257,8 @@ void Record::growText(std::size_t needed)
     m_textCapacity = capacity;
 }
 
-const RecordGroup* Record::find(int code) const
+const RecordGroup* Record::findAmongAll(int code) const
 {
-    if (code >= 0 && code < kIndexed) {
-        const std::uint16_t first = m_first[static_cast<std::size_t>(code)];
-        if (first != 0)
-            return &m_groups[first - 1u];
-        if (m_count < 0xffff)
-            return nullptr;
-    }
     for (std::size_t i = 0; i < m_count; ++i) {
         if (m_groups[i].code == code)
             return &m_groups[i];

@@ -59,7 +59,17 @@ public:
     }
 
     // The first group with this code.
-    const RecordGroup* find(int code) const;
+    const RecordGroup* find(int code) const
+    {
+        if (code >= 0 && code < kIndexed) {
+            const std::uint16_t first = m_first[static_cast<std::size_t>(code)];
+            if (first != 0)
+                return &m_groups[first - 1u];
+            if (m_count < 0xffff)
+                return nullptr;
+        }
+        return findAmongAll(code);
+    }
     // The handle of a group 5, if read ahead with the record.
     static bool handleReadAhead(const RecordGroup& group, std::uint64_t& handle)
     {
@@ -98,6 +108,8 @@ private:
     };
     static ReadAhead readAhead(int code);
     [[gnu::noinline]] void growGroups();
+    // find() for codes the index does not hold, or all codes in a record too large for it.
+    const RecordGroup* findAmongAll(int code) const;
 
     std::vector<RecordGroup> m_groups; // m_count of them in use; the rest is spare room
     std::size_t m_count = 0;

@@ -1,0 +1,35 @@
+// Short strings read as one little-endian word, so that a name is compared or a run of digits
+// converted a word at a time. Private to the reader.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace dxf {
+
+static_assert(std::endian::native == std::endian::little,
+              "words hold a string's first byte in their lowest byte");
+
+// Up to eight bytes from p on, the first in the lowest byte, zeros past the n there are; reads
+// nothing outside [p, p + n).
+inline std::uint64_t loadUpTo8(const char* p, std::size_t n)
+{
+    std::uint64_t word = 0;
+    if (n >= 8) {
+        std::memcpy(&word, p, 8);
+    } else if (n >= 4) {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        word = low | (std::uint64_t(high) << (8 * (n - 4)));
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    return word;
+}
+
+} // namespace dxf
