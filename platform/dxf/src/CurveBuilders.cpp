@@ -9,7 +9,7 @@ namespace dxf::detail {
 
 static constexpr double kDegrees = std::numbers::pi / 180.0;
 
-std::unique_ptr<AcDbEntity> buildLine(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildLine(BuildContext& builder, const Record& record)
 {
     // LINE end points are in world coordinates.
     return std::make_unique<AcDbLine>(builder.point(record, 10), builder.point(record, 11));
@@ -27,17 +27,17 @@ static double radiusOf(const Record& record)
     return radius;
 }
 
-std::unique_ptr<AcDbEntity> buildCircle(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildCircle(BuildContext& builder, const Record& record)
 {
     const AcGePoint3d center =
-        DrawingBuilder::toWorld(builder.point(record, 10), builder.extrusion(record));
+        BuildContext::toWorld(builder.point(record, 10), builder.extrusion(record));
     return std::make_unique<AcDbCircle>(center, radiusOf(record));
 }
 
-std::unique_ptr<AcDbEntity> buildArc(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildArc(BuildContext& builder, const Record& record)
 {
     const AcGeVector3d normal = builder.extrusion(record);
-    const AcGePoint3d center = DrawingBuilder::toWorld(builder.point(record, 10), normal);
+    const AcGePoint3d center = BuildContext::toWorld(builder.point(record, 10), normal);
     double start = record.realOr(50, 0.0) * kDegrees;
     double end = record.realOr(51, 360.0) * kDegrees;
     if (normal.z < 0 && std::fabs(normal.x) < 1e-12 && std::fabs(normal.y) < 1e-12) {
@@ -49,7 +49,7 @@ std::unique_ptr<AcDbEntity> buildArc(DrawingBuilder& builder, const Record& reco
     return std::make_unique<AcDbArc>(center, radiusOf(record), start, end);
 }
 
-std::unique_ptr<AcDbEntity> buildLwPolyline(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildLwPolyline(BuildContext& builder, const Record& record)
 {
     auto polyline = std::make_unique<AcDbPolyline>();
     const AcGeVector3d normal = builder.extrusion(record);
@@ -66,7 +66,7 @@ std::unique_ptr<AcDbEntity> buildLwPolyline(DrawingBuilder& builder, const Recor
             haveX = true;
         } else if (group.code == 20 && haveX) {
             const AcGePoint3d world =
-                DrawingBuilder::toWorld(AcGePoint3d(x, record.real(group), elevation), normal);
+                BuildContext::toWorld(AcGePoint3d(x, record.real(group), elevation), normal);
             polyline->addVertexAt(polyline->numVerts(), AcGePoint2d(world.x, world.y));
             haveX = false;
         } else if (group.code == 42 && polyline->numVerts() > 0) {
@@ -79,7 +79,7 @@ std::unique_ptr<AcDbEntity> buildLwPolyline(DrawingBuilder& builder, const Recor
     return polyline;
 }
 
-std::unique_ptr<AcDbEntity> buildPolyline(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildPolyline(BuildContext& builder, const Record& record)
 {
     const std::int64_t flags = record.integerOr(70, 0);
     if ((flags & (16 | 64)) != 0) {
@@ -101,7 +101,7 @@ std::unique_ptr<AcDbEntity> buildPolyline(DrawingBuilder& builder, const Record&
     return polyline;
 }
 
-std::unique_ptr<AcDbEntity> buildVertex(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildVertex(BuildContext& builder, const Record& record)
 {
     AcDbEntity* open = builder.openPolyline();
     if (!open)
@@ -114,7 +114,7 @@ std::unique_ptr<AcDbEntity> buildVertex(DrawingBuilder& builder, const Record& r
     } else if (auto* polyline2d = AcDb2dPolyline::cast(open)) {
         const AcGeVector3d& normal = builder.polylineNormal();
         const double bulge = record.realOr(42, 0.0);
-        polyline2d->cadAppendVertex(DrawingBuilder::toWorld(point, normal),
+        polyline2d->cadAppendVertex(BuildContext::toWorld(point, normal),
                                     normal.z < 0 ? -bulge : bulge);
     }
     return nullptr;

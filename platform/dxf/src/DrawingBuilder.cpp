@@ -2,6 +2,7 @@
 #include "DrawingBuilder.h"
 
 #include "AsciiText.h"
+#include "StretchBuilder.h"
 
 #include <algorithm>
 #include <cad/DatabaseQueries.h>
@@ -13,7 +14,8 @@ namespace dxf::detail {
 
 DrawingBuilder::DrawingBuilder(AcDbDatabase& database, Warnings& warnings,
                                const ReadOptions& options)
-    : m_database(database), m_build(database), m_warnings(warnings), m_options(options)
+    : BuildContext(&warnings), m_database(database), m_build(database), m_warnings(warnings),
+      m_options(options)
 {
 }
 
@@ -34,6 +36,8 @@ void DrawingBuilder::configureText()
 void DrawingBuilder::sectionBegin(std::string_view name)
 {
     m_inEntities = name == "ENTITIES";
+    if (m_inEntities)
+        m_knownLayers.reset(); // taken again once a stretch needs them
     if (name != "HEADER")
         configureText();
 }
@@ -194,9 +198,11 @@ bool DrawingBuilder::keepsGroupsOf(std::string_view type)
     return m_types.value(typeOf(type)) != nullptr;
 }
 
-StructureSink::GroupsFilter DrawingBuilder::concurrentGroupsFilter() const
+std::unique_ptr<EntityStretch> DrawingBuilder::entityStretch()
 {
-    return [](std::string_view type) { return findBuilder(type) != nullptr; };
+    if (!m_knownLayers)
+        m_knownLayers = std::make_shared<const KnownLayers>(m_database);
+    return std::make_unique<StretchBuilder>(*this, m_knownLayers);
 }
 
 std::uint32_t DrawingBuilder::typeOf(std::string_view type)
@@ -219,13 +225,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
     std::unique_ptr<AcDbEntity> entity = builder(*this, record);
     if (!entity)
         return;
-    entity->setLayer(layer);
-    const std::int64_t color = record.integerOr(62, 256);
-    if (color >= 0 && color <= 256)
-        entity->setColorIndex(Adesk::UInt16(color));
-    Pending where;
-    where.space = record.integerOr(67, 0) == 1 ? cad::Space::Paper : cad::Space::Model;
-    where.handle = handleOf(record);
+    const Pending where = settle(*entity, record, layer);
     if (!inBlock && where.handle != 0)
         noteHandle(where.handle);
     if (type == "POLYLINE") {
@@ -235,6 +235,25 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
         return;
     }
     place(std::move(entity), where, inBlock);
+}
+
+void DrawingBuilder::appendBuilt(std::unique_ptr<AcDbEntity> entity, bool vertex,
+                                 const Pending& where, const AcGeVector3d* normal)
+{
+    if (m_polyline && !vertex)
+        flushPolyline();
+    if (!entity)
+        return;
+    if (where.handle != 0)
+        noteHandle(where.handle);
+    if (normal) {
+        m_polyline = std::move(entity);
+        m_polylineWhere = where;
+        m_polylineInBlock = false;
+        m_polylineNormal = *normal;
+        return;
+    }
+    m_build.appendEntity(std::move(entity), where.space, where.handle);
 }
 
 void DrawingBuilder::place(std::unique_ptr<AcDbEntity> entity, const Pending& where, bool inBlock)
@@ -265,39 +284,23 @@ void DrawingBuilder::flushPolyline()
     m_polyline.reset();
 }
 
-Adesk::UInt64 DrawingBuilder::handleOf(const Record& record)
-{
-    const RecordGroup* group = record.find(5);
-    if (!group)
-        return 0;
-    Adesk::UInt64 handle = 0;
-    if (Record::handleReadAhead(*group, handle))
-        return handle;
-    const std::string_view text = trimBlanks(record.text(*group));
-    if (text.empty()) {
-        // CADMAN-SDI writes "5" groups with nothing in them (ezdxf-empty_handles).
-        m_warnings.add(Warning::EmptyHandle, record.positionKind(), record.valuePosition(*group));
-        return 0;
-    }
-    if (!parseHandle(text, handle))
-        record.fail(*group, "value " + quoted(text) + " of group 5 is not a handle (hex number)");
-    return handle;
-}
-
 AcDbObjectId DrawingBuilder::layerOf(const Record& record)
 {
-    const RecordGroup* group = record.find(8);
-    const std::string_view raw = group ? trimBlanks(record.text(*group)) : std::string_view();
-    if (raw.empty()) {
-        m_warnings.add(Warning::EntityWithoutLayer, record.positionKind(), record.position());
+    const std::string_view raw = layerName(record);
+    if (raw.empty())
         return m_database.layerZero();
-    }
+    return layerNamed(raw, record.positionKind(), record.position(),
+                      record.valuePosition(*record.find(8)));
+}
+
+AcDbObjectId DrawingBuilder::layerNamed(std::string_view raw, PositionKind kind,
+                                        std::uint64_t position, std::uint64_t valuePosition)
+{
     const std::uint32_t number = m_layers.number(raw, [&] {
-        const std::string name(trimBlanks(m_decoder.decode(raw, m_warnings, record.positionKind(),
-                                                           record.valuePosition(*group))));
+        const std::string name(trimBlanks(m_decoder.decode(raw, m_warnings, kind, valuePosition)));
         AcDbObjectId id = cad::layerId(m_database, name);
         if (id.isNull()) {
-            m_warnings.add(Warning::LayerNotInTable, record.positionKind(), record.position());
+            m_warnings.add(Warning::LayerNotInTable, kind, position);
             id = m_build.ensureLayer(name);
             if (id.isNull())
                 id = m_database.layerZero();
@@ -307,28 +310,15 @@ AcDbObjectId DrawingBuilder::layerOf(const Record& record)
     return m_layers.value(number);
 }
 
-void DrawingBuilder::count(std::uint32_t type, AcDbObjectId layer)
+void DrawingBuilder::count(std::uint32_t type, AcDbObjectId layer, std::uint64_t n)
 {
-    const std::uint64_t key = (std::uint64_t(type) << 32) | layer.index();
-    // A drawing repeats a few pairs of type and layer (point, number, height) over and over.
-    for (const auto& [recentKey, index] : m_recentTallies) {
-        if (recentKey == key) {
-            ++m_tallies[index].count;
-            return;
-        }
-    }
-    auto [it, added] = m_tallyIndex.try_emplace(key, m_tallies.size());
-    if (added)
-        m_tallies.push_back({type, layer, 0});
-    ++m_tallies[it->second].count;
-    std::rotate(m_recentTallies.rbegin(), m_recentTallies.rbegin() + 1, m_recentTallies.rend());
-    m_recentTallies[0] = {key, it->second};
+    m_tally.add(type, layer, n);
 }
 
 std::vector<EntityCount> DrawingBuilder::entityCounts() const
 {
     std::vector<EntityCount> counts;
-    for (const Tally& tally : m_tallies) {
+    for (const EntityTally::Count& tally : m_tally.counts()) {
         std::string layer;
         if (const auto* record = AcDbSymbolTableRecord::cast(cad::object(m_database, tally.layer)))
             layer.assign(record->cadName());
@@ -375,64 +365,10 @@ void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
 
 // --- Services for the builder functions ------------------------------------------------------
 
-std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group)
-{
-    return text(record, group, record.text(group));
-}
-
 std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group,
                                       std::string_view raw)
 {
     return m_decoder.decode(raw, m_warnings, record.positionKind(), record.valuePosition(group));
-}
-
-AcGePoint3d DrawingBuilder::point(const Record& record, int xCode, Absent absent)
-{
-    const RecordGroup* x = record.find(xCode);
-    const RecordGroup* y = record.find(xCode + 10);
-    if (!x && !y && absent != Absent::Fails) {
-        // A JavaScript writer leaves out a LINE's group 11; the format's default is the origin.
-        if (absent == Absent::IsOrigin)
-            m_warnings.add(Warning::MissingPoint, record.positionKind(), record.position());
-        return AcGePoint3d();
-    }
-    if (!x || !y) {
-        record.fail(record.type() + " has no group " + std::to_string(x ? xCode + 10 : xCode) +
-                    (absent == Absent::Fails ? " (a required point)" : ""));
-    }
-    const RecordGroup* z = record.find(xCode + 20);
-    return AcGePoint3d(record.real(*x), record.real(*y), z ? record.real(*z) : 0.0);
-}
-
-AcGeVector3d DrawingBuilder::extrusion(const Record& record) const
-{
-    return AcGeVector3d(record.realOr(210, 0.0), record.realOr(220, 0.0), record.realOr(230, 1.0));
-}
-
-AcGePoint3d DrawingBuilder::toWorld(const AcGePoint3d& p, const AcGeVector3d& normal)
-{
-    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
-        return p;
-    const double length =
-        std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    if (!(length > 1e-12))
-        return p; // no usable extrusion: taken as the default
-    const AcGeVector3d n(normal.x / length, normal.y / length, normal.z / length);
-    const auto cross = [](const AcGeVector3d& a, const AcGeVector3d& b) {
-        return AcGeVector3d(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    };
-    const auto unit = [](const AcGeVector3d& v) {
-        const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return AcGeVector3d(v.x / l, v.y / l, v.z / l);
-    };
-    // The arbitrary-axis rule of the DXF reference.
-    constexpr double kLimit = 1.0 / 64.0;
-    const AcGeVector3d ax =
-        unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross(AcGeVector3d(0, 1, 0), n)
-                                                                : cross(AcGeVector3d(0, 0, 1), n));
-    const AcGeVector3d ay = unit(cross(n, ax));
-    return AcGePoint3d(p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y,
-                       p.x * ax.z + p.y * ay.z + p.z * n.z);
 }
 
 } // namespace dxf::detail

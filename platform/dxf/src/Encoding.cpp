@@ -3,6 +3,7 @@
 
 #include "AsciiText.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -334,23 +335,24 @@ std::size_t TextDecoder::resolveEscapes(std::string& text)
     return replaced;
 }
 
+bool TextDecoder::passesUnchanged(std::string_view raw)
+{
+    for (const char c : raw) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\')
+            return false;
+    }
+    return true;
+}
+
 std::string_view TextDecoder::decode(std::string_view raw, Warnings& warnings, PositionKind where,
                                      std::uint64_t position)
 {
-    bool plain = true;
-    bool ascii = true;
-    for (const char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            plain = ascii = false;
-            break;
-        }
-        if (c == '\\')
-            plain = false;
-    }
-    if (plain)
+    if (passesUnchanged(raw))
         return raw;
     m_out.clear();
     std::size_t replaced = 0;
+    const bool ascii = std::none_of(raw.begin(), raw.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (ascii)
         m_out.assign(raw);
     else if (m_unicode)

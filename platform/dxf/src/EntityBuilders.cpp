@@ -8,26 +8,25 @@ namespace dxf::detail {
 
 static constexpr double kDegrees = std::numbers::pi / 180.0;
 
-std::unique_ptr<AcDbEntity> buildPoint(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildPoint(BuildContext& builder, const Record& record)
 {
     // A POINT's location is in world coordinates whatever its extrusion; a surveyed point at an
     // invented place would be a wrong row of the export, so it is never taken as the origin.
-    return std::make_unique<AcDbPoint>(builder.point(record, 10, DrawingBuilder::Absent::Fails));
+    return std::make_unique<AcDbPoint>(builder.point(record, 10, BuildContext::Absent::Fails));
 }
 
 // TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
-static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& text,
-                     int verticalCode)
+static void fillText(BuildContext& builder, const Record& record, AcDbText& text, int verticalCode)
 {
     const AcGeVector3d normal = builder.extrusion(record);
-    const AcGePoint3d position = DrawingBuilder::toWorld(builder.point(record, 10), normal);
+    const AcGePoint3d position = BuildContext::toWorld(builder.point(record, 10), normal);
     const std::int64_t horizontal = record.integerOr(72, 0);
     const std::int64_t vertical = record.integerOr(verticalCode, 0);
     text.setPosition(position);
     if (horizontal != 0 || vertical != 0) {
         AcGePoint3d alignment = position;
         if (record.find(11)) {
-            alignment = DrawingBuilder::toWorld(builder.point(record, 11), normal);
+            alignment = BuildContext::toWorld(builder.point(record, 11), normal);
         } else {
             builder.warnings().add(Warning::JustifiedTextWithoutAlignment, record.positionKind(),
                                    record.position());
@@ -49,14 +48,14 @@ static void fillText(DrawingBuilder& builder, const Record& record, AcDbText& te
         text.setWidthFactor(width);
 }
 
-std::unique_ptr<AcDbEntity> buildText(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& record)
 {
     auto text = std::make_unique<AcDbText>();
     fillText(builder, record, *text, 73);
     return text;
 }
 
-std::unique_ptr<AcDbEntity> buildAttributeDefinition(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildAttributeDefinition(BuildContext& builder, const Record& record)
 {
     auto definition = std::make_unique<AcDbAttributeDefinition>();
     fillText(builder, record, *definition, 74);
@@ -67,13 +66,13 @@ std::unique_ptr<AcDbEntity> buildAttributeDefinition(DrawingBuilder& builder, co
     return definition;
 }
 
-std::unique_ptr<AcDbEntity> buildAttribute(DrawingBuilder&, const Record&)
+std::unique_ptr<AcDbEntity> buildAttribute(BuildContext&, const Record&)
 {
     // Attributes belong to the INSERT before them and are not entities of a space of their own.
     return nullptr;
 }
 
-std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildMText(BuildContext& builder, const Record& record)
 {
     auto mtext = std::make_unique<AcDbMText>();
     // MTEXT's insertion point is in world coordinates.
@@ -109,14 +108,14 @@ std::unique_ptr<AcDbEntity> buildMText(DrawingBuilder& builder, const Record& re
     return mtext;
 }
 
-std::unique_ptr<AcDbEntity> buildInsert(DrawingBuilder& builder, const Record& record)
+std::unique_ptr<AcDbEntity> buildInsert(BuildContext& builder, const Record& record)
 {
     const RecordGroup* name = record.find(2);
     if (!name)
         record.fail("INSERT has no group 2 (its block name)");
     auto insert = std::make_unique<AcDbBlockReference>();
     const AcGeVector3d normal = builder.extrusion(record);
-    insert->setPosition(DrawingBuilder::toWorld(builder.point(record, 10), normal));
+    insert->setPosition(BuildContext::toWorld(builder.point(record, 10), normal));
     insert->setScaleFactors(
         AcGeScale3d(record.realOr(41, 1.0), record.realOr(42, 1.0), record.realOr(43, 1.0)));
     insert->setRotation(record.realOr(50, 0.0) * kDegrees);

@@ -15,11 +15,11 @@ namespace {
 class FilterSink final : public StructureSink
 {
 public:
-    explicit FilterSink(GroupsFilter keeps) : m_keeps(keeps) {}
-    bool keepsGroupsOf(std::string_view type) override { return m_keeps(type); }
+    explicit FilterSink(EntityStretch& stretch) : m_stretch(stretch) {}
+    bool keepsGroupsOf(std::string_view type) override { return m_stretch.keepsGroupsOf(type); }
 
 private:
-    GroupsFilter m_keeps;
+    EntityStretch& m_stretch;
 };
 
 // The last line feed in [begin, end), or null.
@@ -98,9 +98,12 @@ struct ParallelEntities::Chunk
     bool last = false;               // ends where the input ends
     std::exception_ptr inputFailure; // reading the input failed after the chunks before
 
-    // What a thread made of it; lines are counted from the chunk's start.
+    // What a thread made of it; lines are counted from the chunk's start. The stretch, made
+    // once, keeps what it built; records holds those it left.
+    std::unique_ptr<EntityStretch> stretch;
     RecordBatch records;
-    // Warnings that arose before the record of that index was complete.
+    std::size_t taken = 0; // records given to the stretch
+    // Warnings that arose before the stretch was given the record of that index.
     std::vector<std::pair<std::size_t, Warnings>> warnings;
     std::optional<DxfError> error;
     std::exception_ptr failure;
@@ -124,7 +127,10 @@ struct ParallelEntities::Chunk
         size = cut = 0;
         last = false;
         inputFailure = nullptr;
+        if (stretch)
+            stretch->clear();
         records.clear();
+        taken = 0;
         warnings.clear();
         error.reset();
         failure = nullptr;
@@ -147,8 +153,8 @@ struct ParallelEntities::Chunk
 };
 
 ParallelEntities::ParallelEntities(InputBuffer& input, AsciiTokenizer& tokenizer,
-                                   StructureSink::GroupsFilter keeps, const ReadThreads& threads)
-    : m_input(input), m_tokenizer(tokenizer), m_keeps(keeps), m_threads(threads)
+                                   const ReadThreads& threads)
+    : m_input(input), m_tokenizer(tokenizer), m_threads(threads)
 {
     for (unsigned i = 0; i < m_threads.threads; ++i)
         m_workers.emplace_back([this] { work(); });
@@ -191,18 +197,19 @@ void ParallelEntities::parse(Chunk& chunk) const
     InputBuffer input(std::string_view(chunk.bytes.get(), chunk.size));
     Warnings warnings;
     AsciiTokenizer tokenizer(input, warnings, AsciiTokenizer::Stretch{});
-    FilterSink sink(m_keeps);
+    FilterSink sink(*chunk.stretch);
     StructureReader reader(tokenizer, sink, warnings);
     const auto keepWarnings = [&] {
         if (warnings.empty())
             return;
-        chunk.warnings.emplace_back(chunk.records.size(), std::move(warnings));
+        chunk.warnings.emplace_back(chunk.taken, std::move(warnings));
         warnings = Warnings();
     };
     try {
         for (;;) {
             const AsciiTokenizer::Place place = tokenizer.nextPlace();
             if (!chunk.last && place.offset == chunk.cut) {
+                keepWarnings();
                 chunk.lines = place.line;
                 return;
             }
@@ -218,7 +225,11 @@ void ParallelEntities::parse(Chunk& chunk) const
                 }
                 return;
             }
-            chunk.records.append(*record);
+            if (!chunk.stretch->take(*record, warnings)) {
+                warnings = Warnings();
+                chunk.records.append(*record);
+            }
+            ++chunk.taken;
         }
     } catch (const ReadFailure& failure) {
         keepWarnings();
@@ -305,6 +316,8 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
             Chunk& added = *m_inFlight.back();
             if (added.parsed)
                 continue;
+            if (!added.stretch)
+                added.stretch = sink.entityStretch();
             {
                 const std::lock_guard lock(m_mutex);
                 m_waiting.push_back(&added);
@@ -338,12 +351,15 @@ void ParallelEntities::hand(Chunk& chunk, StructureSink& sink, Record& record,
         for (; merged < chunk.warnings.size() && chunk.warnings[merged].first <= index; ++merged)
             warnings.merge(chunk.warnings[merged].second, m_lines);
     };
-    for (std::size_t i = 0; i < chunk.records.size(); ++i) {
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < chunk.stretch->turns(); ++i) {
         mergeUpTo(i);
-        chunk.records.load(i, record, m_lines);
+        if (chunk.stretch->handNext(m_lines))
+            continue;
+        chunk.records.load(left++, record, m_lines);
         sink.entity(record);
     }
-    mergeUpTo(chunk.records.size());
+    mergeUpTo(chunk.taken);
     if (const std::optional<DxfError>& error = chunk.error) {
         throw ReadFailure(error->kind,
                           error->kind == PositionKind::Line ? error->position + m_lines

@@ -13,20 +13,21 @@
 
 namespace dxf::detail {
 
-// The calling thread cuts the section's bytes into chunks where a record begins, threads
-// group each chunk's pairs into records, and the calling thread hands the records to the sink
-// in file order. The sink sees what one thread would show it: the same records, warnings
-// counted where they arose, and the first error in file order.
+// The calling thread cuts the section's bytes into chunks where a record begins, threads group
+// each chunk's pairs into records and give them to the chunk's stretch of the sink, and the
+// calling thread hands what the stretch made, and the records it left, to the sink in file
+// order. The sink sees what one thread would show it: the same records, warnings counted where
+// they arose, and the first error in file order.
 class ParallelEntities
 {
 public:
-    ParallelEntities(InputBuffer& input, AsciiTokenizer& tokenizer,
-                     StructureSink::GroupsFilter keeps, const ReadThreads& threads);
+    ParallelEntities(InputBuffer& input, AsciiTokenizer& tokenizer, const ReadThreads& threads);
     ~ParallelEntities();
     ParallelEntities(const ParallelEntities&) = delete;
     ParallelEntities& operator=(const ParallelEntities&) = delete;
 
-    // Reads the section from the tokenizer's place on, each record through record, and leaves
+    // Reads the section from the tokenizer's place on, each record left by the sink's stretches
+    // through record, and leaves
     // the tokenizer where one thread would: after the ENDSEC, or at the "0 SECTION" or "0 EOF"
     // that ends the section instead. Throws the first ReadFailure in file order.
     void read(StructureSink& sink, Record& record, Warnings& warnings);
@@ -44,7 +45,6 @@ private:
 
     InputBuffer& m_input;
     AsciiTokenizer& m_tokenizer;
-    StructureSink::GroupsFilter m_keeps;
     ReadThreads m_threads;
 
     const char* m_pos = nullptr; // of the input not yet cut into chunks

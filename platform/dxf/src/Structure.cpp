@@ -320,13 +320,12 @@ std::optional<DxfError> readStructure(std::string_view path, InputBuffer& input,
     try {
         const std::unique_ptr<Tokenizer> tokenizer = makeTokenizer(input, warnings);
         auto* ascii = dynamic_cast<detail::AsciiTokenizer*>(tokenizer.get());
-        const StructureSink::GroupsFilter keeps = sink.concurrentGroupsFilter();
-        if (threads.threads <= 1 || !ascii || !ascii->endsLinesWithLineFeed() || !keeps ||
-            input.total() <= threads.chunkBytes) {
+        if (threads.threads <= 1 || !ascii || !ascii->endsLinesWithLineFeed() ||
+            !sink.buildsEntitiesAhead() || input.total() <= threads.chunkBytes) {
             readStructure(*tokenizer, sink, warnings);
             return std::nullopt;
         }
-        detail::ParallelEntities parallel(input, *ascii, keeps, threads);
+        detail::ParallelEntities parallel(input, *ascii, threads);
         detail::StructureReader(*tokenizer, sink, warnings, &parallel).run();
         return std::nullopt;
     } catch (const ReadFailure& failure) {

@@ -42,6 +42,10 @@ public:
 
     const std::string& codepage() const { return m_codepage; }
 
+    // Whether decode gives raw back unchanged, counting nothing, whatever the encoding and
+    // whatever was decoded before: plain ASCII without escapes.
+    static bool passesUnchanged(std::string_view raw);
+
 private:
     struct Converter;
     std::size_t convert(std::string_view raw, std::string& out);

@@ -7,10 +7,34 @@
 #include "dxf/Warnings.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace dxf {
+
+// A stretch of the ENTITIES section that a reading thread builds ahead of its turn, for a sink
+// that can: the thread gives it each record in file order, and the calling thread later hands
+// what it made of them to the sink, in file order too.
+class EntityStretch
+{
+public:
+    virtual ~EntityStretch() = default;
+    // On the reading thread, as StructureSink::keepsGroupsOf.
+    virtual bool keepsGroupsOf(std::string_view type) = 0;
+    // On the reading thread: takes the next record, or leaves it (false), and then the record
+    // goes to the sink's entity() in its turn and the warnings take added are dropped. Warnings
+    // go where the record's own go; a ReadFailure ends the stretch.
+    virtual bool take(const Record& record, Warnings& warnings) = 0;
+    // How many turns handNext has: one for each record taken or left, and one for the record
+    // that failed if its turn still changes the drawing.
+    virtual std::size_t turns() const = 0;
+    // On the calling thread, in file order: hands the outcome of the next record to the sink;
+    // false when the record was left. Its lines count from lines + 1.
+    virtual bool handNext(std::uint64_t lines) = 0;
+    // Ready for another stretch.
+    virtual void clear() = 0;
+};
 
 class StructureSink
 {
@@ -27,14 +51,15 @@ public:
     // Whether the groups of an entity of that type are needed; if not, its record holds only
     // its layer (group 8), so that a large entity the sink does not build costs no memory.
     virtual bool keepsGroupsOf(std::string_view /*type*/) { return true; }
-    // keepsGroupsOf as a function that threads may call at once; without one (null), the
-    // ENTITIES section is read on one thread.
-    using GroupsFilter = bool (*)(std::string_view type);
-    virtual GroupsFilter concurrentGroupsFilter() const { return nullptr; }
+    // Whether the ENTITIES section may be read on several threads, each with a stretch of its
+    // own that entityStretch() makes on the calling thread while the section is read.
+    virtual bool buildsEntitiesAhead() const { return false; }
+    virtual std::unique_ptr<EntityStretch> entityStretch() { return nullptr; }
 };
 
 // How the ENTITIES section of an ASCII drawing is read: by one thread, or cut into chunks of
-// about chunkBytes whose records that many threads read ahead. The outcome is the same.
+// about chunkBytes whose records that many threads read and build ahead. The outcome is the
+// same.
 struct ReadThreads
 {
     unsigned threads = 1;

@@ -1,0 +1,186 @@
+// Building the entities of a stretch of the ENTITIES section ahead of their turn.
+#include "StretchBuilder.h"
+
+#include "DrawingBuilder.h"
+
+#include <cad/AsciiText.h>
+#include <cad/DatabaseQueries.h>
+#include <dbsymtb.h>
+
+namespace dxf::detail {
+
+KnownLayers::KnownLayers(const AcDbDatabase& database) : m_zero(database.layerZero())
+{
+    const auto* table = AcDbSymbolTable::cast(cad::object(database, database.layerTableId()));
+    for (AcDbSymbolTableIterator it(*table, true, true); !it.done(); it.step()) {
+        AcDbObjectId id;
+        it.getRecordId(id);
+        if (const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id)))
+            m_byKey.emplace(cad::asciiUpper(record->cadName()), id);
+    }
+}
+
+AcDbObjectId KnownLayers::find(std::string_view raw) const
+{
+    // A name with a NUL is looked up as the part before it: left to the lookup in its turn.
+    if (!TextDecoder::passesUnchanged(raw) || raw.find('\0') != std::string_view::npos)
+        return AcDbObjectId::kNull;
+    const auto it = m_byKey.find(cad::asciiUpper(raw));
+    return it == m_byKey.end() ? AcDbObjectId::kNull : it->second;
+}
+
+StretchBuilder::StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownLayers> layers)
+    : BuildContext(nullptr), m_drawing(drawing), m_layers(std::move(layers))
+{
+}
+
+bool StretchBuilder::keepsGroupsOf(std::string_view type)
+{
+    return m_types.value(m_types.number(type, [type] { return findBuilder(type); })) != nullptr;
+}
+
+bool StretchBuilder::take(const Record& record, Warnings& warnings)
+{
+    const cad::ThreadObjectPool::Use use(m_pool);
+    setWarnings(warnings);
+    const std::string& typeName = record.type();
+    const std::uint32_t type =
+        m_types.number(typeName, [&typeName] { return findBuilder(typeName); });
+    const bool vertex = same(typeName, "VERTEX");
+    if (vertex && m_open == Open::Unknown) {
+        m_items.emplace_back().kind = Kind::Left;
+        return false;
+    }
+    if (!vertex) {
+        m_open = Open::None;
+        m_polyline = nullptr;
+    }
+    const std::string_view raw = layerName(record);
+    const AcDbObjectId layer = raw.empty() ? m_layers->zero() : knownLayer(raw);
+    Item item;
+    item.layer = layer;
+    item.type = type;
+    try {
+        item.kind = build(record, type, layer, item);
+    } catch (const Deferred&) {
+        // The drawing's builder may open a polyline with it.
+        m_open = Open::Unknown;
+        m_items.emplace_back().kind = Kind::Left;
+        return false;
+    } catch (const ReadFailure&) {
+        // Looking its layer up still counts what one thread would count before the failure.
+        if (layer.isNull()) {
+            nameLayer(record, raw);
+            m_items.emplace_back().kind = Kind::Failed;
+        }
+        throw;
+    }
+    if (layer.isNull())
+        nameLayer(record, raw);
+    else
+        m_tally.add(type, layer);
+    m_items.push_back(std::move(item));
+    return true;
+}
+
+StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t type,
+                                           AcDbObjectId layer, Item& item)
+{
+    const std::string& typeName = record.type();
+    const Kind made = same(typeName, "VERTEX") ? Kind::Vertex : Kind::Built;
+    const BuildFunction builder = m_types.value(type);
+    if (!builder) {
+        if (!same(typeName, "SEQEND"))
+            warnings().addUnknownEntity(typeName, record.positionKind(), record.position());
+        return made;
+    }
+    std::unique_ptr<AcDbEntity> entity = builder(*this, record);
+    if (!entity)
+        return made;
+    const Placement where = settle(*entity, record, layer);
+    item.handle = where.handle;
+    item.space = where.space;
+    if (typeName == "POLYLINE") {
+        m_open = Open::Here;
+        m_polyline = entity.get();
+        m_polylineNormals.push_back(m_polylineNormal);
+        item.entity = std::move(entity);
+        return Kind::OpensPolyline;
+    }
+    item.entity = std::move(entity);
+    return made;
+}
+
+AcDbObjectId StretchBuilder::knownLayer(std::string_view raw)
+{
+    return m_layerCache.value(m_layerCache.number(raw, [&] { return m_layers->find(raw); }));
+}
+
+void StretchBuilder::nameLayer(const Record& record, std::string_view raw)
+{
+    m_namedLayers.push_back({m_names.size(), raw.size(), record.positionKind(), record.position(),
+                             record.valuePosition(*record.find(8))});
+    m_names.append(raw);
+}
+
+std::string_view StretchBuilder::text(const Record&, const RecordGroup&, std::string_view raw)
+{
+    // Decoding anything else depends on the texts decoded before it.
+    if (!TextDecoder::passesUnchanged(raw))
+        throw Deferred();
+    return raw;
+}
+
+void StretchBuilder::referToBlock(AcDbBlockReference&, const Record&, const RecordGroup&)
+{
+    throw Deferred(); // the references are checked in file order
+}
+
+bool StretchBuilder::handNext(std::uint64_t lines)
+{
+    if (m_next == 0)
+        handTallies();
+    Item& item = m_items[m_next++];
+    if (item.kind == Kind::Left)
+        return false;
+    AcDbObjectId layer = item.layer;
+    if (layer.isNull()) {
+        const NamedLayer& named = m_namedLayers[m_nextNamed++];
+        const auto moved = [&named, lines](std::uint64_t position) {
+            return named.kind == PositionKind::Line ? position + lines : position;
+        };
+        layer = m_drawing.layerNamed(std::string_view(m_names).substr(named.name, named.size),
+                                     named.kind, moved(named.position), moved(named.valuePosition));
+        if (item.kind == Kind::Failed)
+            return true;
+        m_drawing.count(m_drawing.typeOf(m_types.name(item.type)), layer);
+        if (item.entity)
+            item.entity->setLayer(layer);
+    }
+    const AcGeVector3d* normal =
+        item.kind == Kind::OpensPolyline ? &m_polylineNormals[m_nextNormal++] : nullptr;
+    m_drawing.appendBuilt(std::move(item.entity), item.kind == Kind::Vertex,
+                          {item.space, item.handle}, normal);
+    return true;
+}
+
+void StretchBuilder::handTallies()
+{
+    for (const EntityTally::Count& count : m_tally.counts())
+        m_drawing.count(m_drawing.typeOf(m_types.name(count.type)), count.layer, count.count);
+}
+
+void StretchBuilder::clear()
+{
+    m_items.clear();
+    m_namedLayers.clear();
+    m_names.clear();
+    m_polylineNormals.clear();
+    m_tally.clear();
+    m_next = m_nextNamed = m_nextNormal = 0;
+    m_open = Open::Unknown;
+    m_polyline = nullptr;
+    m_pool.refill();
+}
+
+} // namespace dxf::detail

@@ -1,0 +1,119 @@
+// The entities of a stretch of the ENTITIES section, built on a reading thread ahead of their
+// turn, and handed to the drawing's builder in file order. Private to the reader.
+#pragma once
+
+#include "BuildContext.h"
+#include "EntityTally.h"
+#include "RecentNames.h"
+#include "dxf/Structure.h"
+
+#include <cad/ThreadObjectPool.h>
+#include <dbdatabase.h>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dxf::detail {
+
+class DrawingBuilder;
+
+// The layers a drawing has when its ENTITIES section begins, for threads to look up while the
+// drawing's builder adds others. A layer never goes away while a drawing is read, so a name
+// found here names the layer that looking it up in its turn would find.
+class KnownLayers
+{
+public:
+    explicit KnownLayers(const AcDbDatabase& database);
+    // The layer of a raw name that decodes to itself; null when not known here.
+    AcDbObjectId find(std::string_view raw) const;
+    AcDbObjectId zero() const { return m_zero; }
+
+private:
+    std::unordered_map<std::string, AcDbObjectId> m_byKey; // by the name in upper case
+    AcDbObjectId m_zero;
+};
+
+// What needs the drawing's state in its order is left to the drawing's builder: an entity on a
+// layer not known yet gets its layer in its turn, a record whose texts need decoding or that
+// refers to a block is left whole, and so are the vertices of a polyline that began before the
+// stretch. Duplicate handles, the open polyline and the object table are the builder's.
+class StretchBuilder final : public EntityStretch, private BuildContext
+{
+public:
+    StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownLayers> layers);
+
+    bool keepsGroupsOf(std::string_view type) override;
+    bool take(const Record& record, Warnings& warnings) override;
+    std::size_t turns() const override { return m_items.size(); }
+    bool handNext(std::uint64_t lines) override;
+    void clear() override;
+
+private:
+    std::string_view text(const Record& record, const RecordGroup& group,
+                          std::string_view raw) override;
+    AcDbEntity* openPolyline() override { return m_polyline; }
+    void referToBlock(AcDbBlockReference& insert, const Record& record,
+                      const RecordGroup& name) override;
+
+    enum class Kind : std::uint8_t
+    {
+        Built,         // entity is what the record made, null if nothing
+        Vertex,        // a VERTEX record: an open polyline stays open
+        OpensPolyline, // entity is a POLYLINE that VERTEX records go on filling
+        Left,          // the record is handed to the drawing's builder
+        Failed         // building it failed, after its layer was looked up
+    };
+    struct Item
+    {
+        std::unique_ptr<AcDbEntity> entity;
+        Adesk::UInt64 handle = 0;
+        AcDbObjectId layer; // null: the next of m_namedLayers
+        std::uint32_t type = 0;
+        Kind kind = Kind::Built;
+        cad::Space space = cad::Space::Model;
+    };
+    // A layer to look up in its turn, by its raw name and the places of its record.
+    struct NamedLayer
+    {
+        std::size_t name = 0; // offset in m_names
+        std::size_t size = 0;
+        PositionKind kind = PositionKind::Line;
+        std::uint64_t position = 0;
+        std::uint64_t valuePosition = 0;
+    };
+
+    AcDbObjectId knownLayer(std::string_view raw);
+    void nameLayer(const Record& record, std::string_view raw);
+    Kind build(const Record& record, std::uint32_t type, AcDbObjectId layer, Item& item);
+    void handTallies();
+
+    // Declared first: the entities made from it are gone before it goes.
+    cad::ThreadObjectPool m_pool;
+    DrawingBuilder& m_drawing;
+    std::shared_ptr<const KnownLayers> m_layers;
+    RecentNames<BuildFunction> m_types;
+    RecentNames<AcDbObjectId> m_layerCache; // null: not known ahead
+
+    // Whether a VERTEX goes on a polyline of this stretch, on none, or maybe on one that began
+    // before it, which only the drawing's builder holds.
+    enum class Open : std::uint8_t
+    {
+        Unknown,
+        None,
+        Here
+    };
+    Open m_open = Open::Unknown;
+    AcDbEntity* m_polyline = nullptr;
+
+    std::vector<Item> m_items;
+    std::vector<NamedLayer> m_namedLayers;
+    std::string m_names;
+    std::vector<AcGeVector3d> m_polylineNormals; // of each OpensPolyline item
+    EntityTally m_tally;                         // of the items whose layer is known
+    std::size_t m_next = 0;
+    std::size_t m_nextNamed = 0;
+    std::size_t m_nextNormal = 0;
+};
+
+} // namespace dxf::detail
