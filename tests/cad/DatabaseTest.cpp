@@ -378,3 +378,30 @@ TEST(Database, DeletedObjectsStorageIsPoisonedUnderAddressSanitizer)
     EXPECT_FALSE(__asan_region_is_poisoned(storage, sizeof(AcDbPoint)));
 }
 #endif
+
+// Handles are kept by slot as runs: counting, repeated and missing (0) handles, runs cut short
+// and a stretch scattered enough to be kept one a slot, each read back as appended.
+TEST(Database, EveryObjectKeepsTheHandleItWasAppendedWith)
+{
+    std::vector<Adesk::UInt64> handles;
+    for (Adesk::UInt64 h = 0x20; h < 0x30; ++h) // counting
+        handles.push_back(h);
+    handles.insert(handles.end(), {0, 0, 0, 7, 7, 8, 9, 0x31, 0x30, 0xFFFFFFFFFFFFFFFFull, 5});
+    for (Adesk::UInt64 i = 0; i < 9000; ++i) // scattered: past a few thousand, one a slot
+        handles.push_back(i * 7919 % 10007 + (i % 3 == 0 ? 1ull << 40 : 0));
+    for (Adesk::UInt64 h = 0x100000; h < 0x101000; ++h) // counting again, after that
+        handles.push_back(h);
+
+    AcDbDatabase db;
+    std::vector<AcDbObjectId> ids;
+    for (const Adesk::UInt64 handle : handles) {
+        ids.push_back(cad::DatabaseBuilder(db).appendEntity(std::make_unique<AcDbPoint>(),
+                                                            cad::Space::Model, handle));
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const AcDbObject* object = cad::object(db, ids[i]);
+        ASSERT_TRUE(object);
+        ASSERT_EQ(object->handle().value(), handles[i]) << "slot of object " << i;
+    }
+    EXPECT_TRUE(AcDbPoint().handle().isNull()); // not in a database
+}

@@ -14,8 +14,9 @@
 namespace cad {
 class DatabaseBuilder;
 namespace detail {
+class HandleTable;
 class SpatialIndex;
-}
+} // namespace detail
 } // namespace cad
 
 // Every object has a slot in the database's object table; its id is (database serial, slot).
@@ -61,6 +62,7 @@ private:
     AcDbSymbolTable* table(AcDbObjectId id) const;
 
     std::vector<std::unique_ptr<AcDbObject>> m_objects;
+    std::unique_ptr<cad::detail::HandleTable> m_handles; // by slot, as m_objects
     std::map<std::string, std::string, std::less<>> m_header;
     std::string m_version = "AC1015";
     std::string m_codePage = "ANSI_1252";

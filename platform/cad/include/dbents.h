@@ -77,7 +77,7 @@ private:
     bool isDefaultAlignment() const { return m_horizontalMode == 0 && m_verticalMode == 0; }
 
     // The small members first, so that they fill the entity's tail padding, and the string in 16
-    // bytes: a text takes 120 bytes, not 152 (a drawing holds millions).
+    // bytes: a text takes 112 bytes, not 144 (a drawing holds millions).
     Adesk::UInt8 m_horizontalMode : 4 = 0; // 0..5, as setHorizontalMode checks
     Adesk::UInt8 m_verticalMode : 4 = 0;   // 0..3
     float m_widthFactor = 1.0f;

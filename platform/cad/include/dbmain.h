@@ -115,8 +115,8 @@ private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
 
-    // Packed into 27 bytes, so that an entity's own members start in the same 8 bytes.
-    Adesk::UInt64 m_handle = 0;
+    // Packed into 19 bytes, so that an entity's own members start in the same 8 bytes. The
+    // handle is the database's to keep, by slot.
     Adesk::UInt32 m_index = 0;
     // The serial of the database the object is in; before an entity joins one, that of the
     // database its layer belongs to (an entity takes its layers from its own database).

@@ -29,7 +29,7 @@ std::vector<AcDbDatabase*>& databases()
 
 } // namespace cad::detail
 
-AcDbDatabase::AcDbDatabase(bool, bool)
+AcDbDatabase::AcDbDatabase(bool, bool) : m_handles(std::make_unique<cad::detail::HandleTable>())
 {
     auto& all = cad::detail::databases();
     all.push_back(this);
@@ -50,7 +50,8 @@ AcDbObjectId AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Adesk::
 {
     assert(m_objects.size() < std::numeric_limits<Adesk::UInt32>::max() - 1 && "object table full");
     const auto index = Adesk::UInt32(m_objects.size());
-    ObjectAccess::attach(*object, this, index, handle);
+    ObjectAccess::attach(*object, this, index);
+    m_handles->append(handle);
     m_objects.push_back(std::move(object));
     ++m_changes;
     return AcDbObjectId::fromParts(m_serial, index);

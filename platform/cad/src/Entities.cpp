@@ -73,7 +73,7 @@ void placeBox(const AcGePoint3d& anchor, double rotation, double x0, double y0, 
 // --- AcDbPoint -------------------------------------------------------------------------------
 
 // The layout is what keeps a million points small; a new member should not undo it unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(AcDbPoint) == 64, "AcDbPoint grew beyond 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AcDbPoint) == 56, "AcDbPoint grew beyond 56 bytes");
 
 AcDbPoint::~AcDbPoint() = default;
 
@@ -110,7 +110,7 @@ Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
 }
 
 // The layout is what keeps a million texts small; a new member should not undo it unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 120, "AcDbText grew beyond 120 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 112, "AcDbText grew beyond 112 bytes");
 
 AcGePoint3d AcDbText::alignmentPoint() const
 {

@@ -94,7 +94,8 @@ AcDbDatabase* AcDbObject::database() const
 
 AcDbHandle AcDbObject::handle() const
 {
-    return AcDbHandle(m_handle);
+    const AcDbDatabase* db = m_index == cad::detail::kNoSlot ? nullptr : database();
+    return db ? AcDbHandle(ObjectAccess::handles(*db).at(m_index)) : AcDbHandle();
 }
 
 Acad::ErrorStatus AcDbObject::close()

@@ -1,6 +1,7 @@
 // Library-internal access to the bookkeeping fields of database objects.
 #pragma once
 
+#include "HandleTable.h"
 #include "dbdatabase.h"
 
 namespace cad::detail {
@@ -9,14 +10,12 @@ struct ObjectAccess
 {
     // Puts the object into db (null: into none). An entity keeps its layer only when the
     // layer is one of db's; the callers see to that.
-    static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index,
-                       Adesk::UInt64 handle)
+    static void attach(AcDbObject& object, AcDbDatabase* db, Adesk::UInt32 index)
     {
         object.m_inDatabase = db != nullptr;
         if (db)
             object.m_databaseSerial = serial(*db);
         object.m_index = index;
-        object.m_handle = handle;
     }
     static bool inDatabase(const AcDbObject& object) { return object.m_inDatabase; }
     static Adesk::UInt32 databaseSerial(const AcDbObject& object)
@@ -44,6 +43,7 @@ struct ObjectAccess
     static const std::string& codePage(const AcDbDatabase& db) { return db.m_codePage; }
     static const std::string& fileName(const AcDbDatabase& db) { return db.m_fileName; }
     static Adesk::UInt32 serial(const AcDbDatabase& db) { return db.m_serial; }
+    static const HandleTable& handles(const AcDbDatabase& db) { return *db.m_handles; }
     static std::uint64_t& blockChanges(AcDbDatabase& db) { return db.m_blockChanges; }
     static std::uint64_t blockChanges(const AcDbDatabase& db) { return db.m_blockChanges; }
     static std::uint64_t& changes(AcDbDatabase& db) { return db.m_changes; }

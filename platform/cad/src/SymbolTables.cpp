@@ -53,7 +53,7 @@ void AcDbBlockTableRecord::cadAppendEntity(std::unique_ptr<AcDbEntity> entity)
     // An entity takes its layers from its own database: a layer from another gives way to "0".
     const bool ownLayer =
         db && !entity->layerId().isNull() && entity->layerId().databaseSerial() == cad::serial(*db);
-    cad::detail::ObjectAccess::attach(*entity, db, cad::detail::kNoSlot, 0);
+    cad::detail::ObjectAccess::attach(*entity, db, cad::detail::kNoSlot);
     cad::detail::ObjectAccess::setSpace(*entity, cad::Space::Block);
     if (db && !ownLayer)
         entity->setLayer(db->layerZero());
