@@ -74,4 +74,11 @@ void DatabaseBuilder::reserve(std::size_t objects)
     m_db.m_objects.reserve(m_db.m_objects.size() + objects);
 }
 
+void DatabaseBuilder::releaseUnusedRoom()
+{
+    auto& table = m_db.m_objects;
+    if (table.capacity() - table.size() > table.size() / 8)
+        table.shrink_to_fit();
+}
+
 } // namespace cad

@@ -62,6 +62,7 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         if (drawing.error)
             return drawing;
         builder.finish();
+        cad::DatabaseBuilder(*database).releaseUnusedRoom(); // the estimate above was generous
         drawing.entityCounts = builder.entityCounts();
         drawing.database = std::move(database);
     } catch (const ReadFailure& failure) {

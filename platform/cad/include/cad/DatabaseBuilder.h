@@ -42,6 +42,9 @@ public:
                               cad::Space space = cad::Space::Model, Adesk::UInt64 handle = 0);
     // Room for that many more objects, for readers that know the count.
     void reserve(std::size_t objects);
+    // Gives back room reserved beyond the objects appended, once it is worth a copy of the
+    // table (an eighth of it), for readers that reserved by an estimate.
+    void releaseUnusedRoom();
 
 private:
     AcDbDatabase& m_db;
