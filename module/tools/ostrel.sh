@@ -749,7 +749,10 @@ main() {
         export) cmd_export "$@" ;;
         editor) cmd_editor "$@" ;;
         -h | --help | help) usage ;;
-        *) usage >&2; exit 2 ;;
+        "") usage >&2; exit 2 ;;
+        *)
+            echo "ostrel: unknown command '$cmd' (ostrel --help lists them)" >&2
+            exit 2 ;;
     esac
 }
 

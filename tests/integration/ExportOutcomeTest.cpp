@@ -427,6 +427,8 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
         std::vector<std::string> command;
         std::string err;
     } cases[] = {
+        {{kUserCommand, "exprot", "a.dxf"},
+         "ostrel: unknown command 'exprot' (ostrel --help lists them)\n"},
         {{kUserCommand, "export", "a.dxf", "--bogus"},
          "ostrel export: unknown option --bogus (ostrel export --help lists them)\n"},
         {{kUserCommand, "export", "a.dxf", "--output="},
