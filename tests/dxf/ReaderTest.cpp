@@ -582,4 +582,42 @@ TEST(Reader, OpenDrawingFromFile)
     rmdir(folder);
 }
 
+// A file another program shortens while it is read: the pages past its new end fault; the
+// read fails naming both sizes, and the next one is read as usual.
+TEST(Reader, FileCutWhileItIsReadFailsWithItsSizes)
+{
+    char folder[] = "/tmp/dxf-reader-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string path = std::string(folder) + "/survey.dxf";
+    Groups points;
+    for (int i = 0; i < 40000; ++i) {
+        const Groups point = pointGroups("P", std::to_string(i) + ".125", "2", "3");
+        points.insert(points.end(), point.begin(), point.end());
+    }
+    const std::string bytes = encode(drawing("AC1015", points), Form::Crlf);
+    ASSERT_GT(bytes.size(), 2u * dxf::InputBuffer::kChunk);
+    std::ofstream(path, std::ios::binary) << bytes;
+    constexpr off_t kCut = 1500000;
+
+    dxf::ReadOptions options;
+    options.threads = 1;
+    options.progress = [&path](std::uint64_t, std::uint64_t) {
+        EXPECT_EQ(truncate(path.c_str(), kCut), 0);
+        return true;
+    };
+    dxf::Drawing result = dxf::openDrawing(path, options);
+    EXPECT_FALSE(result.ok());
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->message(),
+              path + ": the file was cut to 1500000 bytes while it was read (it had " +
+                  std::to_string(bytes.size()) + ")");
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    result = dxf::openDrawing(path);
+    ASSERT_TRUE(result.ok()) << result.error->message();
+    EXPECT_EQ(modelSpace(*result.database).size(), 40000u);
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
 } // namespace

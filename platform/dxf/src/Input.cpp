@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace dxf {
 
-InputBuffer::InputBuffer(std::string_view bytes, Progress progress)
+InputBuffer::InputBuffer(std::string_view bytes, Progress progress, Passed passed)
     : m_memory(bytes), m_begin(bytes.data()), m_end(bytes.data()), m_total(bytes.size()),
-      m_progress(std::move(progress))
+      m_progress(std::move(progress)), m_passed(passed), m_released(bytes.data())
 {
+    if (passed == Passed::Released)
+        m_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 InputBuffer::InputBuffer(ByteSource& source, Progress progress)
@@ -19,6 +23,20 @@ InputBuffer::InputBuffer(ByteSource& source, Progress progress)
       m_progress(std::move(progress))
 {
     m_begin = m_end = m_storage.data();
+}
+
+void InputBuffer::release(const char* p)
+{
+    if (m_passed == Passed::Kept)
+        return;
+    // Whole pages only, counted from the start of the memory, which a mapping starts a page at.
+    const auto passed = static_cast<std::size_t>(p - m_memory.data()) / m_pageSize * m_pageSize;
+    const char* until = m_memory.data() + passed;
+    if (until <= m_released)
+        return;
+    ::madvise(const_cast<char*>(m_released), static_cast<std::size_t>(until - m_released),
+              MADV_DONTNEED);
+    m_released = until;
 }
 
 void InputBuffer::report()
@@ -39,6 +57,7 @@ bool InputBuffer::fill(const char*& keep)
             return false;
         }
         m_end = std::min(limit, m_end + kChunk);
+        release(keep);
         report();
         return true;
     }
@@ -65,6 +84,7 @@ std::size_t InputBuffer::take(const char*& pos, char* out, std::size_t size)
     std::memcpy(out, pos, done);
     pos += done;
     if (!m_source) {
+        release(pos);
         const char* limit = m_memory.data() + m_memory.size();
         const std::size_t more = std::min(size - done, static_cast<std::size_t>(limit - pos));
         std::memcpy(out + done, pos, more);

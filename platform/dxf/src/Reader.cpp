@@ -3,6 +3,7 @@
 #include "dxf/Reader.h"
 
 #include "DrawingBuilder.h"
+#include "MappedFile.h"
 
 #include <algorithm>
 #include <cad/DatabaseBuilder.h>
@@ -76,6 +77,26 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
     return drawing;
 }
 
+// Reads the file through a mapping of it; neither a database nor an error when it cannot be
+// mapped.
+Drawing readMapped(int fd, const std::string& path, const ReadOptions& options, std::uint64_t size)
+{
+    const std::unique_ptr<detail::MappedFile> mapped = detail::MappedFile::map(fd, size);
+    if (!mapped)
+        return {};
+    InputBuffer input(mapped->bytes(), options.progress, InputBuffer::Passed::Released);
+    Drawing drawing = readFrom(input, path, options, size);
+    if (const std::optional<std::uint64_t> now = mapped->shortenedTo()) {
+        drawing.database.reset();
+        drawing.entityCounts.clear();
+        drawing.error =
+            DxfError{path, PositionKind::None, 0,
+                     "the file was cut to " + std::to_string(*now) +
+                         " bytes while it was read (it had " + std::to_string(size) + ")"};
+    }
+    return drawing;
+}
+
 } // namespace
 
 unsigned defaultReadThreads()
@@ -120,9 +141,15 @@ Drawing openDrawing(const std::string& path, const ReadOptions& options)
         return failed("not a regular file");
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
-    InputBuffer input(source, options.progress);
-    Drawing drawing = readFrom(input, path, options, source.size());
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    Drawing drawing = readMapped(fd, path, options, size);
+    if (!drawing.database && !drawing.error) {
+        FileSource source(fd, size);
+        InputBuffer input(source, options.progress);
+        drawing = readFrom(input, path, options, size);
+    } else {
+        ::close(fd);
+    }
     if (drawing.database)
         cad::DatabaseBuilder(*drawing.database).setFileName(path);
     return drawing;

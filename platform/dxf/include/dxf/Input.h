@@ -30,7 +30,16 @@ class InputBuffer
 public:
     static constexpr std::size_t kChunk = 1 << 20;
 
-    explicit InputBuffer(std::string_view bytes, Progress progress = {});
+    // What becomes of the pages of input in memory that reading has passed: those of a mapped
+    // file are handed back to the system, so that the file does not add to the process's memory
+    // (the system reads them again from the file should they be needed).
+    enum class Passed
+    {
+        Kept,
+        Released
+    };
+    explicit InputBuffer(std::string_view bytes, Progress progress = {},
+                         Passed passed = Passed::Kept);
     explicit InputBuffer(ByteSource& source, Progress progress = {});
 
     InputBuffer(const InputBuffer&) = delete;
@@ -57,6 +66,8 @@ public:
 
 private:
     void report();
+    // Hands back the pages before p, if passed pages are released.
+    void release(const char* p);
 
     std::string_view m_memory;
     ByteSource* m_source = nullptr;
@@ -67,6 +78,9 @@ private:
     std::uint64_t m_total = 0;
     bool m_exhausted = false;
     Progress m_progress;
+    Passed m_passed = Passed::Kept;
+    const char* m_released = nullptr; // memory before it is handed back
+    std::size_t m_pageSize = 0;
 };
 
 } // namespace dxf
