@@ -76,7 +76,7 @@ std::string tieAwayFromZero(std::string exact)
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
 // scaled value unless it lies near a half, where the product's rounding error (far below the
 // margin for values under 2^40) could decide; those, and larger values, take the exact way.
-// Writes the digits into out (at most 24 bytes) and returns their length; 0 when undecided.
+// Writes the digits into out (fewer than 24 bytes) and returns their length; 0 when undecided.
 std::size_t quickFixed(double a, int decimals, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -89,26 +89,20 @@ std::size_t quickFixed(double a, int decimals, char* out)
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-3)
         return 0;
-    const auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    const auto places = static_cast<std::size_t>(decimals);
-    char* p = out;
-    if (length <= places) {
-        *p++ = '0';
-        if (places > 0) {
-            *p++ = '.';
-            p = std::fill_n(p, places - length, '0');
-        }
-        return static_cast<std::size_t>(std::copy(digits, end, p) - out);
-    }
-    p = std::copy(digits, end - places, p);
-    if (places > 0) {
-        *p++ = '.';
-        p = std::copy(end - places, end, p);
-    }
-    return static_cast<std::size_t>(p - out);
+    auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+    // From the last digit on: the decimals, the point, then the whole part (at least a 0).
+    char reversed[24];
+    std::size_t n = 0;
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        reversed[n++] = static_cast<char>('0' + units % 10);
+    if (decimals > 0)
+        reversed[n++] = '.';
+    do {
+        reversed[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    std::reverse_copy(reversed, reversed + n, out);
+    return n;
 }
 
 std::string exactFixed(double a, int decimals)
@@ -139,6 +133,8 @@ int integerDigits(double a)
 
 int cappedDecimals(double a, int prec)
 {
+    if (a < 1e8 && prec <= 8) // the host's precisions below 10^8: never capped
+        return std::max(prec, 0);
     return std::clamp(prec, 0, std::max(0, kSignificantDigits - integerDigits(a)));
 }
 
