@@ -2,6 +2,7 @@
 // editor hooks the host installs.
 #include <arxHeaders.h>
 #include <cad/Host.h>
+#include <deque>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -38,6 +39,32 @@ TEST(Registry, ClassDictionaryHoldsTheEntityClassesWithTheirDxfNames)
     AcDbAttribute attribute;
     EXPECT_TRUE(attribute.isKindOf(AcDbText::desc()));
     EXPECT_STREQ(attribute.isA()->name(), "AcDbAttribute");
+}
+
+// Derivation is answered from a table of ancestors for shallow classes and by walking the
+// parents for deep ones: both must agree with the chain, on a branch and across branches.
+TEST(Registry, DerivationHoldsAtEveryDepth)
+{
+    std::deque<AcRxClass> chain, branch;
+    for (int depth = 0; depth < 12; ++depth)
+        chain.emplace_back("Chain", nullptr, depth == 0 ? nullptr : &chain.back());
+    for (int depth = 1; depth < 12; ++depth) // a sibling of chain[depth], below chain[depth - 1]
+        branch.emplace_back("Branch", nullptr, &chain[std::size_t(depth - 1)]);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "depth " << i);
+        for (std::size_t j = 0; j < chain.size(); ++j)
+            EXPECT_EQ(chain[i].isDerivedFrom(&chain[j]), j <= i) << "from depth " << j;
+        EXPECT_FALSE(chain[i].isDerivedFrom(nullptr));
+        if (i > 0) {
+            const AcRxClass& sibling = branch[i - 1];
+            EXPECT_TRUE(sibling.isDerivedFrom(&chain[i - 1]));
+            EXPECT_FALSE(sibling.isDerivedFrom(&chain[i]));
+            EXPECT_FALSE(chain[i].isDerivedFrom(&sibling));
+            if (i + 1 < chain.size()) {
+                EXPECT_FALSE(chain[i + 1].isDerivedFrom(&sibling));
+            }
+        }
+    }
 }
 
 TEST(Registry, EntriesServicesAndTheDynamicLinker)

@@ -43,10 +43,16 @@ public:
     bool isDerivedFrom(const AcRxClass* cls) const;
 
 private:
+    // The class's ancestors by their depth below the root, itself last, so that a derivation
+    // test is one comparison; classes deeper than this table walk up their parents.
+    static constexpr unsigned kLineageDepth = 8;
+
     const ACHAR* m_name;
     const ACHAR* m_dxfName;
     AcRxClass* m_parent;
     const ACHAR* m_appName;
+    unsigned m_depth;
+    const AcRxClass* m_lineage[kLineageDepth];
 };
 
 // Declares the run-time class members of CLASS (desc, cast, isA).

@@ -37,8 +37,13 @@ bool AcRxObject::isKindOf(const AcRxClass* cls) const
 
 AcRxClass::AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent,
                      const ACHAR* appName)
-    : m_name(name), m_dxfName(dxfName), m_parent(parent), m_appName(appName)
+    : m_name(name), m_dxfName(dxfName), m_parent(parent), m_appName(appName),
+      m_depth(parent ? parent->m_depth + 1 : 0), m_lineage{}
 {
+    if (parent)
+        std::copy_n(parent->m_lineage, std::min(parent->m_depth, kLineageDepth - 1) + 1, m_lineage);
+    if (m_depth < kLineageDepth)
+        m_lineage[m_depth] = this;
 }
 
 AcRxClass::~AcRxClass() = default;
@@ -63,8 +68,10 @@ AcRxClass* AcRxClass::isA() const
 
 bool AcRxClass::isDerivedFrom(const AcRxClass* cls) const
 {
-    if (!cls)
+    if (!cls || cls->m_depth > m_depth)
         return false;
+    if (cls->m_depth < kLineageDepth)
+        return m_lineage[cls->m_depth] == cls;
     for (const AcRxClass* c = this; c; c = c->m_parent) {
         if (c == cls)
             return true;
