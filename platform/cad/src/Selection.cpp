@@ -13,6 +13,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 using cad::asciiUpper;
 
@@ -129,25 +130,39 @@ public:
     // Adds (or, removing, takes out) the candidates that pass the filter; prints the counts.
     void apply(const std::vector<AcDbObjectId>& candidates, bool removing, bool quiet = false)
     {
+        applyEach(
+            [&](auto&& consider) {
+                for (const AcDbObjectId& id : candidates) {
+                    const auto* entity = AcDbEntity::cast(cad::object(m_db, id));
+                    if (entity && !entity->isErased())
+                        consider(*entity);
+                }
+            },
+            removing, quiet);
+    }
+
+    // As above for the candidates that forEachCandidate(consider) hands to consider one by one:
+    // the whole drawing is considered without a list of its ids in between.
+    template <typename ForEach>
+    void applyEach(ForEach&& forEachCandidate, bool removing, bool quiet)
+    {
         Step step{removing, {}};
         std::size_t found = 0, filtered = 0, duplicates = 0;
-        for (const AcDbObjectId& id : candidates) {
-            const auto* entity = AcDbEntity::cast(cad::object(m_db, id));
-            if (!entity || entity->isErased())
-                continue;
-            if (!m_filter.matches(*entity)) {
+        forEachCandidate([&](const AcDbEntity& entity) {
+            if (!m_filter.matches(entity)) {
                 ++filtered;
-                continue;
+                return;
             }
             ++found;
+            const AcDbObjectId id = entity.objectId();
             if (m_member[id.index()] != removing) { // already in (adding) or already out (removing)
                 if (!removing)
                     ++duplicates;
-                continue;
+                return;
             }
             m_member[id.index()] = !removing;
             step.changed.push_back(id);
-        }
+        });
         const std::size_t changed = step.changed.size();
         if (removing)
             compact();
@@ -218,23 +233,41 @@ private:
     std::vector<Step> m_steps;
 };
 
-// Every entity of model space on a thawed layer (the user's ALL); with paper space too for "X".
-std::vector<AcDbObjectId> allEntities(const AcDbDatabase& db, bool everything)
+// Whether a layer is frozen, by its slot, each looked up once: layers are few, entities many.
+class FrozenLayers
 {
-    std::vector<AcDbObjectId> ids;
-    ids.reserve(cad::objectCount(db));
-    for (std::size_t i = 0; i < cad::objectCount(db); ++i) {
-        const auto* entity = AcDbEntity::cast(cad::objectAt(db, i));
-        if (!entity || entity->isErased())
-            continue;
-        if (everything ? entity->space() == Space::Block : entity->space() != Space::Model)
-            continue;
-        const AcDbLayerTableRecord* layer = detail::layerOf(*entity);
-        if (!everything && layer && layer->isFrozen())
-            continue;
-        ids.push_back(entity->objectId());
+public:
+    bool contains(const AcDbEntity& entity)
+    {
+        const auto [it, inserted] = m_frozen.try_emplace(detail::ObjectAccess::layerSlot(entity));
+        if (inserted) {
+            const AcDbLayerTableRecord* layer = detail::layerOf(entity);
+            it->second = layer && layer->isFrozen();
+        }
+        return it->second;
     }
-    return ids;
+
+private:
+    std::unordered_map<Adesk::UInt32, bool> m_frozen;
+};
+
+// Hands every entity of model space on a thawed layer (the user's ALL) to consider; with paper
+// space too for "X".
+auto allEntities(const AcDbDatabase& db, bool everything)
+{
+    return [&db, everything](auto&& consider) {
+        FrozenLayers frozen;
+        for (const std::unique_ptr<AcDbObject>& object : cad::objects(db)) {
+            const auto* entity = AcDbEntity::cast(object.get());
+            if (!entity || entity->isErased())
+                continue;
+            if (everything ? entity->space() == Space::Block : entity->space() != Space::Model)
+                continue;
+            if (!everything && frozen.contains(*entity))
+                continue;
+            consider(*entity);
+        }
+    };
 }
 
 std::vector<AcDbObjectId> lastEntity(const AcDbDatabase& db)
@@ -297,7 +330,7 @@ Outcome runPrompt(Session& session, const AcDbDatabase& db, const detail::Compil
         const Option option = parseOption(word);
         switch (option) {
         case Option::All:
-            session.apply(allEntities(db, false), removing);
+            session.applyEach(allEntities(db, false), removing, false);
             continue;
         case Option::Last:
             session.apply(lastEntity(db), removing);
@@ -395,7 +428,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
     const auto* p1 = static_cast<const double*>(pt1);
     const auto* p2 = static_cast<const double*>(pt2);
     if (mode == "X" || mode == "A") {
-        session.apply(allEntities(*db, mode == "X"), false, true);
+        session.applyEach(allEntities(*db, mode == "X"), false, true);
     } else if (mode == "L") {
         session.apply(lastEntity(*db), false, true);
     } else if (mode == "P") {
