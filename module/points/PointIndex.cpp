@@ -245,10 +245,13 @@ std::int64_t CPointIndex::CellCoordinate(double value) const
 {
     // Shifted by half a cell, so that zero, whole numbers and decimal coordinates (a millimetre is
     // 156250 cells) lie in the middle of a cell, not on the border where two cells need a look.
-    const double cell = std::floor(value * m_cellsPerUnit + 0.5);
-    if (std::isnan(cell))
-        return 0;
-    return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+    const double scaled = value * m_cellsPerUnit + 0.5;
+    if (!(std::fabs(scaled) < kCellLimit)) // beyond the limit, or not a number
+        return std::isnan(scaled) ? 0
+                                  : static_cast<std::int64_t>(std::copysign(kCellLimit, scaled));
+    // The floor without a library call: truncated, then one down below a negative fraction.
+    const auto cell = static_cast<std::int64_t>(scaled);
+    return static_cast<double>(cell) > scaled ? cell - 1 : cell;
 }
 
 std::uint32_t CPointIndex::Tag(std::size_t hash)
