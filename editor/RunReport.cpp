@@ -2,6 +2,7 @@
 #include "RunReport.h"
 
 #include <algorithm>
+#include <array>
 #include <arxHeaders.h>
 #include <bit>
 #include <cad/DatabaseQueries.h>
@@ -75,14 +76,28 @@ class FirstPointInPlan
 {
 public:
     explicit FirstPointInPlan(const std::vector<const AcDbPoint*>& points)
-        : m_points(points), m_first(points.size()),
-          m_slots(std::bit_ceil(2 * points.size() + 2), kEmpty), m_mask(m_slots.size() - 1)
+        : m_points(points), m_first(points.size()), m_slots(std::bit_ceil(2 * points.size() + 2)),
+          m_mask(m_slots.size() - 1)
     {
         assert(points.size() < kEmpty && "point indexes fit the slots");
+        // The table is larger than the caches: each point's slot is fetched a few points ahead
+        // of its insertion, its hash kept until then.
+        constexpr std::size_t kAhead = 16;
+        std::array<std::uint64_t, kAhead> hashes{};
+        const auto fetch = [&](std::size_t index) {
+            const std::uint64_t hash = hashOf(points[index]->position());
+            hashes[index % kAhead] = hash;
+            __builtin_prefetch(&m_slots[hash & m_mask]);
+        };
+        for (std::size_t index = 0; index < std::min(kAhead, points.size()); ++index)
+            fetch(index);
         for (std::size_t index = 0; index < points.size(); ++index) {
-            std::uint32_t& slot = m_slots[slotFor(points[index]->position())];
-            if (slot == kEmpty) {
-                slot = static_cast<std::uint32_t>(index);
+            const std::uint64_t hash = hashes[index % kAhead];
+            if (index + kAhead < points.size())
+                fetch(index + kAhead);
+            Slot& slot = m_slots[slotFor(points[index]->position(), hash)];
+            if (slot.index == kEmpty) {
+                slot = {static_cast<std::uint32_t>(index), tagOf(hash)};
                 m_first[index] = true;
             }
         }
@@ -95,12 +110,20 @@ public:
         if (pointsBefore != 0 && m_first[pointsBefore - 1] &&
             samePlace(m_points[pointsBefore - 1]->position(), place))
             return m_points[pointsBefore - 1];
-        const std::uint32_t slot = m_slots[slotFor(place)];
-        return slot == kEmpty ? nullptr : m_points[slot];
+        const Slot& slot = m_slots[slotFor(place, hashOf(place))];
+        return slot.index == kEmpty ? nullptr : m_points[slot.index];
     }
 
 private:
     static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    // A point's index with bits of its hash, which settle most comparisons without a visit to
+    // the point.
+    struct Slot
+    {
+        std::uint32_t index = kEmpty;
+        std::uint32_t tag = 0;
+    };
 
     // +0.0 so that -0.0 and 0.0 meet.
     static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value + 0.0); }
@@ -111,19 +134,30 @@ private:
         h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         return h ^ (h >> 31);
     }
+    static std::uint64_t hashOf(const AcGePoint3d& p)
+    {
+        return mixed(bits(p.x) ^ mixed(bits(p.y)));
+    }
+    static std::uint32_t tagOf(std::uint64_t hash)
+    {
+        return static_cast<std::uint32_t>(hash >> 32);
+    }
     // The slot holding the first point at p's x and y, or the empty one where it would go; the
     // table is at most half full, so the probe ends.
-    std::size_t slotFor(const AcGePoint3d& p) const
+    std::size_t slotFor(const AcGePoint3d& p, std::uint64_t hash) const
     {
-        std::size_t slot = mixed(bits(p.x) ^ mixed(bits(p.y))) & m_mask;
-        while (m_slots[slot] != kEmpty && !samePlace(m_points[m_slots[slot]]->position(), p))
+        const std::uint32_t tag = tagOf(hash);
+        std::size_t slot = hash & m_mask;
+        while (
+            m_slots[slot].index != kEmpty &&
+            (m_slots[slot].tag != tag || !samePlace(m_points[m_slots[slot].index]->position(), p)))
             slot = (slot + 1) & m_mask;
         return slot;
     }
 
     const std::vector<const AcDbPoint*>& m_points;
     std::vector<bool> m_first; // whether the point is the first at its place
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
     std::size_t m_mask;
 };
 
