@@ -459,7 +459,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
     if (session.ids().empty())
         return RTERROR;
     detail::previousSelection().assign(session.ids());
-    if (!detail::openSelectionSet(std::move(session.ids()), ss))
+    if (!detail::openSelectionSet(detail::previousSelection(), ss))
         return RTERROR;
     return RTNORM;
 }

@@ -3,8 +3,10 @@
 
 #include "aced.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <limits>
 
 namespace cad::detail {
 namespace {
@@ -13,7 +15,7 @@ struct Slot
 {
     bool used = false;
     Adesk::Int32 generation = 0;
-    std::vector<AcDbObjectId> ids;
+    IdRuns ids;
 };
 
 struct Table
@@ -47,7 +49,7 @@ bool hasFreeSelectionSet()
     return false;
 }
 
-bool openSelectionSet(std::vector<AcDbObjectId> ids, ads_name name)
+bool openSelectionSet(const IdRuns& ids, ads_name name)
 {
     Table& t = table();
     for (std::size_t i = 0; i < t.slots.size(); ++i) {
@@ -58,7 +60,7 @@ bool openSelectionSet(std::vector<AcDbObjectId> ids, ads_name name)
         slot.generation = t.nextGeneration++;
         if (t.nextGeneration <= 0)
             t.nextGeneration = 1;
-        slot.ids = std::move(ids);
+        slot.ids = ids;
         name[0] = Adesk::Int32(i + 1);
         name[1] = slot.generation;
         return true;
@@ -66,7 +68,7 @@ bool openSelectionSet(std::vector<AcDbObjectId> ids, ads_name name)
     return false;
 }
 
-const std::vector<AcDbObjectId>* selectionSet(const ads_name name)
+const IdRuns* selectionSet(const ads_name name)
 {
     const Slot* slot = slotOf(name);
     return slot ? &slot->ids : nullptr;
@@ -74,17 +76,45 @@ const std::vector<AcDbObjectId>* selectionSet(const ads_name name)
 
 void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
 {
+    assert(ids.size() <= std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
     m_runs.clear();
     m_count = ids.size();
     m_databaseSerial = ids.empty() ? 0 : ids.front().databaseSerial();
-    for (const AcDbObjectId& id : ids) {
+    for (std::size_t position = 0; position < ids.size(); ++position) {
+        const AcDbObjectId id = ids[position];
         assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
-        if (!m_runs.empty() && m_runs.back().firstIndex + m_runs.back().count == id.index())
-            ++m_runs.back().count;
-        else
-            m_runs.push_back(Run{id.index(), 1});
+        const bool extends =
+            !m_runs.empty() &&
+            m_runs.back().firstIndex + (position - m_runs.back().firstPosition) == id.index();
+        if (!extends)
+            m_runs.push_back(Run{id.index(), Adesk::UInt32(position)});
     }
     m_runs.shrink_to_fit();
+}
+
+void IdRuns::clear()
+{
+    m_runs.clear();
+    m_runs.shrink_to_fit();
+    m_count = 0;
+    m_databaseSerial = 0;
+}
+
+AcDbObjectId IdRuns::at(std::size_t position) const
+{
+    assert(position < m_count && "position past the list");
+    const auto after =
+        std::upper_bound(m_runs.begin(), m_runs.end(), position,
+                         [](std::size_t p, const Run& run) { return p < run.firstPosition; });
+    const Run& run = *std::prev(after);
+    return AcDbObjectId::fromParts(m_databaseSerial,
+                                   run.firstIndex + Adesk::UInt32(position - run.firstPosition));
+}
+
+std::size_t IdRuns::runLength(std::size_t run) const
+{
+    const std::size_t end = run + 1 < m_runs.size() ? m_runs[run + 1].firstPosition : m_count;
+    return end - m_runs[run].firstPosition;
 }
 
 std::vector<AcDbObjectId> IdRuns::ids(Adesk::UInt32 databaseSerial) const
@@ -93,9 +123,11 @@ std::vector<AcDbObjectId> IdRuns::ids(Adesk::UInt32 databaseSerial) const
     if (databaseSerial != m_databaseSerial)
         return ids;
     ids.reserve(m_count);
-    for (const Run& run : m_runs) {
-        for (Adesk::UInt32 i = 0; i < run.count; ++i)
-            ids.push_back(AcDbObjectId::fromParts(databaseSerial, run.firstIndex + i));
+    for (std::size_t run = 0; run < m_runs.size(); ++run) {
+        for (std::size_t i = 0; i < runLength(run); ++i) {
+            ids.push_back(
+                AcDbObjectId::fromParts(databaseSerial, m_runs[run].firstIndex + Adesk::UInt32(i)));
+        }
     }
     return ids;
 }
@@ -113,7 +145,6 @@ int freeSelectionSet(const ads_name name)
         return RTERROR;
     slot->used = false;
     slot->ids.clear();
-    slot->ids.shrink_to_fit();
     return RTNORM;
 }
 
@@ -136,7 +167,7 @@ int acedSSName(const ads_name ss, Adesk::Int32 index, ads_name entity)
     entity[0] = entity[1] = 0;
     if (!ids || index < 0 || std::size_t(index) >= ids->size())
         return RTERROR;
-    const AcDbObjectId id = (*ids)[std::size_t(index)];
+    const AcDbObjectId id = ids->at(std::size_t(index));
     entity[0] = Adesk::Int32(id.index() + 1);
     entity[1] = Adesk::Int32(id.databaseSerial());
     return RTNORM;

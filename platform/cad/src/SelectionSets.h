@@ -10,33 +10,40 @@ namespace cad::detail {
 
 constexpr int kMaxSelectionSets = 128;
 
-bool hasFreeSelectionSet();
-// Stores ids as a new set and names it; false when all sets are in use.
-bool openSelectionSet(std::vector<AcDbObjectId> ids, ads_name name);
-// The ids of an open set, or null.
-const std::vector<AcDbObjectId>* selectionSet(const ads_name name);
-
 // A list of ids of one database kept as runs of consecutive ids. A pick of ALL or of a window
-// names long stretches of the object table, so the previous selection costs a few bytes where a
-// copy of the set (which a module copies again) took as much as the set itself.
+// names long stretches of the object table, so a set or the previous selection costs a few
+// bytes where a list of its ids (which a module copies again) took as much as the set itself.
 class IdRuns
 {
 public:
     // ids must all belong to one database.
     void assign(const std::vector<AcDbObjectId>& ids);
+    void clear();
+    std::size_t size() const { return m_count; }
+    // The id at a position of the list, which must be below size().
+    AcDbObjectId at(std::size_t position) const;
     // The ids in their order; none when they belong to another database.
     std::vector<AcDbObjectId> ids(Adesk::UInt32 databaseSerial) const;
 
 private:
+    // Positions from firstPosition up to the next run's hold the ids from firstIndex on.
     struct Run
     {
         Adesk::UInt32 firstIndex;
-        Adesk::UInt32 count;
+        Adesk::UInt32 firstPosition;
     };
+    std::size_t runLength(std::size_t run) const;
+
     Adesk::UInt32 m_databaseSerial = 0;
     std::size_t m_count = 0;
     std::vector<Run> m_runs;
 };
+
+bool hasFreeSelectionSet();
+// Stores ids as a new set and names it; false when all sets are in use.
+bool openSelectionSet(const IdRuns& ids, ads_name name);
+// The ids of an open set, or null.
+const IdRuns* selectionSet(const ads_name name);
 
 // The set of the last successful selection, for "P".
 IdRuns& previousSelection();
