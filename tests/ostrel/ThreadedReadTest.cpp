@@ -414,6 +414,11 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
             {"bad code first",
              replacedOnce(good, "ENTITIES" + eol + "  0", "ENTITIES" + eol + "0c", entities)},
             {"cut after ENTITIES", good.substr(0, entities + 8 + eol.size())},
+            // Comments before the first record, one of them reading "0": no cut before it.
+            {"comments first", replacedOnce(good, "ENTITIES" + eol,
+                                            "ENTITIES" + eol + "999" + eol + "  0" + eol + " 999 " +
+                                                eol + "note" + eol,
+                                            entities)},
             {"no final line end", good.substr(0, good.size() - eol.size())},
             {"no ENDSEC",
              replacedOnce(good, "ENDSEC" + eol + "  0" + eol + "EOF", "EOF", entities)},

@@ -57,6 +57,38 @@ bool mayBeCode(const char* line, const char* end)
     return digits;
 }
 
+// Whether a code line is that of a comment (999).
+bool isComment(const char* line, const char* end)
+{
+    if (!mayBeCode(line, end))
+        return false;
+    int code = 0;
+    for (; line != end && code <= 999; ++line) {
+        if (*line >= '0' && *line <= '9')
+            code = code * 10 + (*line - '0');
+    }
+    return code == 999;
+}
+
+// Just past the start of the first code line that is not a comment's, or size. A section may
+// open with comments, and the chunk that begins it needs a record before its cut: the thread's
+// reader takes comments along with the record after them, past the cut.
+std::size_t pastOpeningComments(const char* bytes, std::size_t size)
+{
+    const char* end = bytes + size;
+    for (const char* line = bytes;;) {
+        const char* codeEnd = std::find(line, end, '\n');
+        if (codeEnd == end)
+            return size;
+        if (!isComment(line, codeEnd))
+            return static_cast<std::size_t>(line + 1 - bytes);
+        const char* valueEnd = std::find(codeEnd + 1, end, '\n');
+        if (valueEnd == end)
+            return size;
+        line = valueEnd + 1;
+    }
+}
+
 struct Cut
 {
     std::size_t at;  // where the "0" line begins
@@ -250,7 +282,8 @@ std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
         m_spare.pop_back();
     }
     std::size_t wanted = m_carry.size() + m_threads.chunkBytes;
-    std::size_t from = 1; // a chunk holds at least its first line
+    std::size_t from = 1;                      // a chunk holds at least its first line
+    const bool opensSection = m_carry.empty(); // every later chunk begins with a "0" line
     try {
         chunk->reserve(wanted, 0);
         // std::copy, as an empty carry may have no storage to copy from.
@@ -260,6 +293,8 @@ std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
             char* buffer = chunk->bytes.get();
             size += m_input.take(m_pos, buffer + size, wanted - size);
             m_inputEnded = size < wanted;
+            if (opensSection)
+                from = std::max(from, pastOpeningComments(buffer, size));
             if (const std::optional<Cut> found = findCut(buffer, size, from)) {
                 m_carry.assign(buffer + found->at, buffer + size);
                 chunk->cut = found->at;
