@@ -49,13 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DrawingCollection collection(database);
         if (PickPointsAndTexts(ids))
             collection.CollectPoints(ids);
-        std::size_t written = 0;
-        CString line;
-        for (int i = 0; i < collection.GetPointCount(); ++i) {
-            FormatPointLine(*collection.GetPoint(i), _T(";"), line);
-            written += line.GetLength();
-        }
-        if (collection.GetPointCount() > 0 && written == 0)
+        const CString delimiter(_T(";"));
+        std::string lines;
+        for (int i = 0; i < collection.GetPointCount(); ++i)
+            AppendPointLine(*collection.GetPoint(i), delimiter, lines);
+        if (collection.GetPointCount() > 0 && lines.empty())
             __builtin_trap(); // every line holds at least its four delimiters
     }
     cad::setWorkingDatabase(nullptr);
