@@ -85,24 +85,22 @@ std::size_t quickFixed(double a, int decimals, char* out)
     const double scaled = a * kPowers[decimals];
     if (!(scaled < 1099511627776.0)) // 2^40
         return 0;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    const auto whole = static_cast<std::uint64_t>(scaled); // the floor: scaled is not negative
+    const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < 1e-3)
         return 0;
-    auto units = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
-    // From the last digit on: the decimals, the point, then the whole part (at least a 0).
-    char reversed[24];
-    std::size_t n = 0;
-    for (int i = 0; i < decimals; ++i, units /= 10)
-        reversed[n++] = static_cast<char>('0' + units % 10);
-    if (decimals > 0)
-        reversed[n++] = '.';
-    do {
-        reversed[n++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
-    std::reverse_copy(reversed, reversed + n, out);
-    return n;
+    const std::uint64_t units = fraction > 0.5 ? whole + 1 : whole;
+    static constexpr std::uint64_t kScales[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
+    char* p = std::to_chars(out, out + 16, units / kScales[decimals]).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::uint64_t decimalUnits = units % kScales[decimals];
+        for (int i = decimals; i-- > 0; decimalUnits /= 10)
+            p[i] = static_cast<char>('0' + decimalUnits % 10);
+        p += decimals;
+    }
+    return static_cast<std::size_t>(p - out);
 }
 
 std::string exactFixed(double a, int decimals)
