@@ -72,9 +72,10 @@ void CPointCollection::CollectPoints(const AcDbObjectIdArray& ids)
 
 void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
 {
+    const AcGePoint3d location = pPoint->position();
+    m_pointIndex.Prefetch(location); // while the layer is read
     if (!ReadLayerName(pPoint).Is(m_layerPoint))
         return;
-    const AcGePoint3d location = pPoint->position();
     FindOrCreatePoint(location);
     // Only x and y are shown and exported; the host's forms hold no comma, so these are the
     // very pieces a "(x, y, z)" text would be cut into.

@@ -111,6 +111,12 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
     return pFirst;
 }
 
+void CPointIndex::Prefetch(const AcGePoint3d& location) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[Tag(Hash(CellOf(location))) & (m_slots.size() - 1)]);
+}
+
 CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location) const
 {
     if (m_size == 0)

@@ -24,6 +24,9 @@ public:
 
     // The first record in table order at the location, or null.
     CPointEx* Find(const AcGePoint3d& location);
+    // Starts loading the memory a lookup of location begins with, so that a Find made after
+    // other work need not wait for it: of a million locations nearly every one is new.
+    void Prefetch(const AcGePoint3d& location) const;
 
     std::size_t Size() const { return m_size; }
 
