@@ -223,13 +223,18 @@ make_profile_folder() {
 # The folder of many exports, made when missing (exit 2 when it cannot be).
 make_output_folder() {
     local folder=$1 error
-    if [ -e "$folder" ] && [ ! -d "$folder" ]; then
+    # Without its trailing slashes, so that a file named "afile/" is seen as the file it is.
+    local plain=${folder%"${folder##*[!/]}"}
+    if [ -e "${plain:-/}" ] && [ ! -d "${plain:-/}" ]; then
         echo "ostrel export: cannot write the exports into $folder: it is a file, not a folder" >&2
         exit 2
     fi
     if ! error=$(mkdir -p -- "$folder" 2>&1); then
         error=${error##*: }
-        [ "$error" != "No such file or directory" ] || error=$(missing_part "${folder%/}")
+        case "$error" in
+            "No such file or directory") error=$(missing_part "$plain") ;;
+            "Not a directory") error="a part of its path is a file, not a folder" ;;
+        esac
         echo "ostrel export: cannot make the folder $folder: $error" >&2
         exit 2
     fi
