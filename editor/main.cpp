@@ -84,12 +84,12 @@ int main(int argc, char** argv)
         std::fputs(helpText(), stdout);
         return 0;
     }
+    g_qtHandler = qInstallMessageHandler(filterQtMessages);
     if (!options.batch)
         return runWindowMode(options, argc, argv, programDir(argv[0]));
     // Batch mode shows its dialogs on the offscreen platform unless told otherwise.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-    g_qtHandler = qInstallMessageHandler(filterQtMessages);
     QApplication app(argc, argv);
     applyStartOptions(options);
 
