@@ -320,6 +320,33 @@ TEST_F(Selection, ModesWithoutPrompt)
     EXPECT_EQ(printed, "\nacedSSGet: unknown selection mode \"_Q\"\n");
 }
 
+// A set is kept in runs of consecutive ids and read mostly in order; read in any order, each
+// position still names its own entity.
+TEST_F(Selection, NamesInAnyOrderOfPositions)
+{
+    Resbufs filter;
+    filter.add(-4, "<or").add(0, "POINT").add(0, "TEXT").add(-4, "or>");
+    std::deque<std::string> lines = {"ALL", ""};
+    testsupport::ScriptedInput input(std::move(lines));
+    cad::setInputSource(&input);
+    const ACHAR* prompts[2] = {"", ""};
+    ads_name ss;
+    ASSERT_EQ(acedSSGet("_:$", prompts, nullptr, filter.head, ss), RTNORM);
+    const std::vector<AcDbObjectId> expected = {ids[0], ids[1], ids[3], ids[6]}; // three runs
+    for (const std::vector<int>& order :
+         {std::vector<int>{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}, {1, 1, 3, 0}}) {
+        for (int position : order) {
+            SCOPED_TRACE(testing::Message() << "position " << position);
+            ads_name entity;
+            ASSERT_EQ(acedSSName(ss, position, entity), RTNORM);
+            AcDbObjectId id;
+            ASSERT_EQ(acdbGetObjectId(id, entity), Acad::eOk);
+            EXPECT_EQ(id, expected[std::size_t(position)]);
+        }
+    }
+    acedSSFree(ss);
+}
+
 TEST_F(Selection, AtMost128SetsAreOpen)
 {
     std::vector<std::array<Adesk::Int32, 2>> open;

@@ -103,12 +103,23 @@ void IdRuns::clear()
 AcDbObjectId IdRuns::at(std::size_t position) const
 {
     assert(position < m_count && "position past the list");
-    const auto after =
-        std::upper_bound(m_runs.begin(), m_runs.end(), position,
-                         [](std::size_t p, const Run& run) { return p < run.firstPosition; });
-    const Run& run = *std::prev(after);
+    if (runHolds(m_lastRun + 1, position)) {
+        ++m_lastRun;
+    } else if (!runHolds(m_lastRun, position)) {
+        const auto after =
+            std::upper_bound(m_runs.begin(), m_runs.end(), position,
+                             [](std::size_t p, const Run& run) { return p < run.firstPosition; });
+        m_lastRun = std::size_t(after - m_runs.begin()) - 1;
+    }
+    const Run& run = m_runs[m_lastRun];
     return AcDbObjectId::fromParts(m_databaseSerial,
                                    run.firstIndex + Adesk::UInt32(position - run.firstPosition));
+}
+
+bool IdRuns::runHolds(std::size_t run, std::size_t position) const
+{
+    return run < m_runs.size() && m_runs[run].firstPosition <= position &&
+           position < m_runs[run].firstPosition + runLength(run);
 }
 
 std::size_t IdRuns::runLength(std::size_t run) const

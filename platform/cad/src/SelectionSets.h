@@ -33,10 +33,14 @@ private:
         Adesk::UInt32 firstPosition;
     };
     std::size_t runLength(std::size_t run) const;
+    bool runHolds(std::size_t run, std::size_t position) const;
 
     Adesk::UInt32 m_databaseSerial = 0;
     std::size_t m_count = 0;
     std::vector<Run> m_runs;
+    // The run of the position asked last: positions are mostly asked in order, so the next one
+    // lies in it or in the run after it, and needs no search.
+    mutable std::size_t m_lastRun = 0;
 };
 
 bool hasFreeSelectionSet();
