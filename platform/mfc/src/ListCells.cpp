@@ -66,6 +66,14 @@ bool RowCells::set(CellArena& arena, std::size_t index, std::string_view text)
     return true;
 }
 
+bool RowCells::append(CellArena& arena, std::string_view text)
+{
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max() - m_size)
+        return false;
+    rebuild(arena, m_size, text, m_size, 1, m_count + 1);
+    return true;
+}
+
 void RowCells::insert(CellArena& arena, std::size_t index)
 {
     const std::size_t begin = bounds(index).first;

@@ -55,6 +55,9 @@ public:
     void extend(CellArena& arena, std::size_t count);
     // Replaces the text of an existing cell; false when the row would outgrow its 4 GB.
     bool set(CellArena& arena, std::size_t index, std::string_view text);
+    // Adds a cell of that text behind the last one, as a list filled cell after cell does,
+    // without looking for where a cell lies; false as for set.
+    bool append(CellArena& arena, std::string_view text);
     // Inserts an empty cell before index (at the end when index is the count).
     void insert(CellArena& arena, std::size_t index);
     void erase(CellArena& arena, std::size_t index);

@@ -247,11 +247,10 @@ public:
     int insertItem(const LVITEMA& item)
     {
         int index = std::clamp(item.iItem, 0, count());
+        // Cells past a row's last one read as empty: the row holds only what was set.
         RowCells row;
-        CellArena& arena = m_model->table.arena;
-        row.extend(arena, std::max<size_t>(m_model->columns.size(), 1));
         if ((item.mask & LVIF_TEXT) && item.pszText)
-            row.set(arena, 0, item.pszText);
+            row.append(m_model->table.arena, item.pszText);
         const LPARAM data = (item.mask & LVIF_PARAM) ? item.lParam : 0;
         if (index == count()) {
             m_model->table.insert(static_cast<size_t>(index), row, data);
@@ -272,8 +271,11 @@ public:
             return FALSE;
         ListRows& table = m_model->table;
         RowCells& r = table.rows[static_cast<size_t>(item)];
-        r.extend(table.arena, static_cast<size_t>(sub) + 1);
-        if (!r.set(table.arena, static_cast<size_t>(sub), text ? text : ""))
+        const std::string_view cellText = text ? text : "";
+        const auto cell = static_cast<size_t>(sub);
+        r.extend(table.arena, cell);
+        if (!(cell < r.size() ? r.set(table.arena, cell, cellText)
+                              : r.append(table.arena, cellText)))
             return FALSE;
         table.compactIfWasteful();
         if (item < m_model->published) {
