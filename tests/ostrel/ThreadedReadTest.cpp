@@ -439,6 +439,29 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
                               "  0" + eol + "ENDSEC" + eol + "  0" + eol + "EOF",
                           entities)},
             {"junk after EOF", good + "junk" + eol},
+            // A failure once the entity is built, on a layer first named there: one thread
+            // counts the layer before it fails, and the objects built ahead are freed.
+            {"bad handle on a new layer",
+             replacedOnce(good, eol + "  8" + eol + "Fremd" + eol,
+                          eol + "  5" + eol + "zz" + eol + "  8" + eol + "Neu" + eol,
+                          good.size() / 2)},
+            {"handle repeated far from its first use",
+             replacedOnce(good, eol + "  5" + eol + "190" + eol, eol + "  5" + eol + "100" + eol,
+                          entities)},
+            // Texts that need decoding are decoded in file order: one the code page cannot read
+            // makes the UTF-8 texts after it UTF-8, and escapes are resolved.
+            {"texts to decode",
+             replacedOnce(replacedOnce(replacedOnce(good, eol + "  1" + eol + "3" + eol,
+                                                    eol + "  1" + eol + "\xC3\xB6" + eol, entities),
+                                       eol + "  1" + eol + "17" + eol,
+                                       eol + "  1" + eol + "\xC3\x81" + eol, entities),
+                          eol + "  1" + eol + "33" + eol,
+                          eol + "  1" + eol + "\xC3\xB6 \\U+00FC" + eol, entities)},
+            {"layer names to decode, first named in ENTITIES",
+             replacedOnce(replacedOnce(good, eol + "  8" + eol + "Fremd" + eol,
+                                       eol + "  8" + eol + "Fr\xE4md" + eol, entities),
+                          eol + "  8" + eol + "Fremd" + eol, eol + "  8" + eol + "fremd" + eol,
+                          good.size() / 2)},
         };
         for (const auto& [name, bytes] : cases) {
             SCOPED_TRACE(std::string(dxftest::formName(form)) + ": " + name);
