@@ -185,8 +185,9 @@ ObjectPool& sharedPool()
     return *s_pool;
 }
 
-// The pool of a thread inside ThreadObjectPool::Use; null: the shared pool.
-thread_local ObjectPool* t_pool = nullptr;
+// The pool of a thread inside ThreadObjectPool::Use; null: the shared pool. The library is
+// loaded with the program, so its thread data sits at a fixed place and needs no lookup.
+[[gnu::tls_model("initial-exec")]] thread_local ObjectPool* t_pool = nullptr;
 
 ObjectPool& currentPool()
 {

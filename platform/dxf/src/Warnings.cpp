@@ -30,6 +30,7 @@ void Warnings::add(Warning kind, PositionKind where, std::uint64_t position, std
         tally.first = position;
     }
     tally.n += n;
+    m_empty = m_empty && n == 0;
 }
 
 void Warnings::addUnknownEntity(std::string_view type, PositionKind where, std::uint64_t position)
@@ -54,19 +55,13 @@ void Warnings::merge(Tally& into, const Tally& later, std::uint64_t lines)
 
 void Warnings::merge(const Warnings& later, std::uint64_t lines)
 {
+    if (later.m_empty)
+        return;
+    m_empty = false;
     for (std::size_t i = 0; i < m_counts.size(); ++i)
         merge(m_counts[i], later.m_counts[i], lines);
     for (const auto& [type, tally] : later.m_unknown)
         merge(m_unknown[type], tally, lines);
-}
-
-bool Warnings::empty() const
-{
-    for (const Tally& tally : m_counts) {
-        if (tally.n != 0)
-            return false;
-    }
-    return true;
 }
 
 std::vector<std::string> Warnings::summary() const

@@ -55,7 +55,7 @@ public:
     void merge(const Warnings& later, std::uint64_t lines);
 
     std::uint64_t count(Warning kind) const { return m_counts[index(kind)].n; }
-    bool empty() const;
+    bool empty() const { return m_empty; }
 
     // One line per kind that occurred, e.g. "3 justified TEXT without group 11, alignment point
     // taken from group 10 (first at line 120)".
@@ -73,6 +73,8 @@ private:
 
     std::array<Tally, static_cast<std::size_t>(Warning::Count_)> m_counts{};
     std::map<std::string, Tally, std::less<>> m_unknown;
+    // No kind counted yet: threads ask for every record they read.
+    bool m_empty = true;
 };
 
 } // namespace dxf
