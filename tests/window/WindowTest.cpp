@@ -375,7 +375,7 @@ TEST_F(Window, DefaultContextMenuHoldsTheModulesEntry)
 
 // The module's point list dialog, owned by the drawing view, opens centred over the window. It
 // steps aside for "Punkte hinzufügen" (BeginEditorCommand): it is hidden while the view takes
-// the pick, and comes back where it was.
+// the pick, and comes back where it was, taking clicks again.
 TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
 {
     acui::setProfileDir(profile.path().toStdString());
@@ -388,6 +388,7 @@ TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
     QPointer<QWidget> dialog;
     QPoint placeBefore, placeAfter, centreOffset;
     bool hiddenDuringPick = false;
+    bool enabledAfter = false;
     auto dialogShown = [&] {
         return dialog && dialog->isVisible() && !window->prompts()->waiting();
     };
@@ -419,12 +420,15 @@ TEST_F(Window, PointListOpensCentredAndComesBackWhereItWasAfterAPick)
     scenario.step("end the second pick", prompt(4), [&] { rightClick(); });
     scenario.step("close the dialog", dialogShown, [&] {
         placeAfter = dialog->pos();
+        enabledAfter = dialog->isEnabled();
         mfc::cancelInnermostModal();
     });
     run(scenario, QStringLiteral("OSTREL"));
     EXPECT_LE(centreOffset.manhattanLength(), 8) << centreOffset.x() << "," << centreOffset.y();
     EXPECT_TRUE(hiddenDuringPick);
     EXPECT_EQ(placeAfter, placeBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_TRUE(window->isEnabled()) << "the window stays disabled after the dialog";
     const auto unloaded = session->modules().unload("ostrel");
     EXPECT_TRUE(unloaded) << unloaded.error();
 }

@@ -406,8 +406,18 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
         hWnd->setStyle(hWnd->style() & ~static_cast<DWORD>(WS_DISABLED));
     else
         hWnd->setStyle(hWnd->style() | WS_DISABLED);
-    if (QWidget* w = hWnd->widget())
-        w->setEnabled(enable != FALSE);
+    QWidget* w = hWnd->widget();
+    if (!w)
+        return wasDisabled;
+    w->setEnabled(enable != FALSE);
+    // The windows it owns (dialogs, message boxes: Qt children of its widget) keep their own
+    // state, as on the platform, where Qt would disable them with their owner.
+    if (!enable) {
+        for (QWidget* owned : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (owned->isWindow() && !owned->testAttribute(Qt::WA_ForceDisabled))
+                owned->setEnabled(true);
+        }
+    }
     return wasDisabled;
 }
 
