@@ -308,6 +308,16 @@ trap_stops() {
     trap "$cleanup; stopped HUP 129" HUP
 }
 
+# Stops this shell's background jobs and waits for them: all of them, so that one started just
+# before the stop, whose id the shell had not noted yet, stops too.
+stop_jobs() {
+    local pids=()
+    read -r -d '' -a pids < <(jobs -p) || true
+    [ ${#pids[@]} -gt 0 ] || return 0
+    kill -TERM "${pids[@]}" 2>/dev/null || true
+    wait "${pids[@]}" 2>/dev/null || true
+}
+
 stopped() {
     trap - EXIT
     echo "ostrel export: stopped by SIG$1; $stop_note" >&2
@@ -328,13 +338,9 @@ export_one() {
     # it also stops cadhost when the export itself is stopped.
     export_work=$(make_work_folder export)
     export_profile=""
-    cadhost_pid=""
     local work=$export_work
     stop_export() {
-        if [ -n "$cadhost_pid" ]; then
-            kill -TERM "$cadhost_pid" 2>/dev/null || true
-            wait "$cadhost_pid" 2>/dev/null || true
-        fi
+        stop_jobs
         rm -rf "$export_work" ${export_profile:+"$export_profile"}
     }
     trap_stops stop_export "$out is left as it was"
@@ -385,9 +391,7 @@ export_one() {
     [ -z "$threads" ] || args+=(--threads "$threads")
     status=0
     "$cadhost" "${args[@]}" -- "$drawing" >"$work/transcript" 2>"$work/errors" &
-    cadhost_pid=$!
-    wait "$cadhost_pid" || status=$?
-    cadhost_pid=""
+    wait $! || status=$?
 
     if [ $status -eq 2 ]; then
         show_errors "$work/errors" "$work/script"
@@ -547,9 +551,7 @@ export_many() {
     local work=$many_work
     declare -gA running=()
     stop_many() {
-        local pid
-        for pid in "${!running[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-        wait 2>/dev/null || true
+        stop_jobs
         rm -rf "$many_work"
     }
     trap_stops stop_many "the exports not yet written are left as they were"
