@@ -66,11 +66,25 @@ bool RowCells::set(CellArena& arena, std::size_t index, std::string_view text)
     return true;
 }
 
+// The row's bytes stay where they are: text from them is still there to copy, in place or not.
 bool RowCells::append(CellArena& arena, std::string_view text)
 {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max() - m_size)
         return false;
-    rebuild(arena, m_size, text, m_size, 1, m_count + 1);
+    const std::size_t size = m_size + text.size() + 1;
+    char* data = m_data;
+    if (!arena.resizeInPlace(m_data, m_size, size)) {
+        data = arena.allocate(size);
+        if (m_size > 0)
+            std::memcpy(data, m_data, m_size);
+        arena.discard(m_size);
+    }
+    if (!text.empty())
+        std::memcpy(data + m_size, text.data(), text.size());
+    data[size - 1] = '\0';
+    m_data = data;
+    m_size = static_cast<std::uint32_t>(size);
+    ++m_count;
     return true;
 }
 
