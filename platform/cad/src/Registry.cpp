@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ AcRxClass* registerClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* par
         std::unique_ptr<AcRxClass> cls;
     };
     static std::deque<Record> s_records;
+    // A class's record is made on its first use, which may come on any thread: a drawing's
+    // entities are built on several.
+    static std::mutex s_mutex;
+    const std::lock_guard lock(s_mutex);
     AcRxDictionary& dictionary = detail::rawClassDictionary();
     if (!name)
         return nullptr;
