@@ -448,6 +448,13 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
             {"handle repeated far from its first use",
              replacedOnce(good, eol + "  5" + eol + "190" + eol, eol + "  5" + eol + "100" + eol,
                           entities)},
+            // A polyline left open until an entity on a layer first named there: the layer
+            // goes into the drawing before the polyline, as on one thread.
+            {"polyline without SEQEND before a new layer",
+             replacedOnce(good,
+                          "SEQEND" + eol + "  8" + eol + "Sonst" + eol + "  0" + eol + "TEXT" +
+                              eol + "  8" + eol + "Nummer",
+                          "TEXT" + eol + "  8" + eol + "Neu", good.size() / 2)},
             // Texts that need decoding are decoded in file order: one the code page cannot read
             // makes the UTF-8 texts after it UTF-8, and escapes are resolved.
             {"texts to decode",
