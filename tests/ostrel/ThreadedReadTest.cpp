@@ -374,6 +374,19 @@ std::string replacedOnce(std::string text, const std::string& what, const std::s
     return at == std::string::npos ? text : text.replace(at, what.size(), with);
 }
 
+// The drawing with its BLOCKS section moved behind ENTITIES: references to blocks not yet
+// defined where they stand.
+std::string blocksLast(const std::string& drawing, const std::string& eol)
+{
+    const std::string start = "  0" + eol + "SECTION" + eol + "  2" + eol + "BLOCKS" + eol;
+    const std::string end = "  0" + eol + "ENDSEC" + eol;
+    const std::size_t from = drawing.find(start);
+    const std::size_t to = drawing.find(end, from) + end.size();
+    const std::string blocks = drawing.substr(from, to - from);
+    std::string moved = drawing.substr(0, from) + drawing.substr(to);
+    return moved.insert(moved.rfind("  0" + eol + "EOF"), blocks);
+}
+
 TEST(ThreadedRead, EveryCorpusDrawingReadsAsOnOneThread)
 {
     const std::filesystem::path folder = OSTREL_DXF_CORPUS;
@@ -448,6 +461,13 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
             {"handle repeated far from its first use",
              replacedOnce(good, eol + "  5" + eol + "190" + eol, eol + "  5" + eol + "100" + eol,
                           entities)},
+            // Block references by a name in another case, and to a block no table holds.
+            {"references to blocks",
+             replacedOnce(replacedOnce(good, eol + "  2" + eol + "Marke" + eol,
+                                       eol + "  2" + eol + "marke" + eol, entities),
+                          eol + "  2" + eol + "Marke" + eol, eol + "  2" + eol + "Fehlt" + eol,
+                          good.size() / 2)},
+            {"blocks defined after their references", blocksLast(good, eol)},
             // A polyline left open until an entity on a layer first named there: the layer
             // goes into the drawing before the polyline, as on one thread.
             {"polyline without SEQEND before a new layer",

@@ -37,7 +37,7 @@ void DrawingBuilder::sectionBegin(std::string_view name)
 {
     m_inEntities = name == "ENTITIES";
     if (m_inEntities)
-        m_knownLayers.reset(); // taken again once a stretch needs them
+        m_knownNames.reset(); // taken again once a stretch needs them
     if (name != "HEADER")
         configureText();
 }
@@ -200,9 +200,9 @@ bool DrawingBuilder::keepsGroupsOf(std::string_view type)
 
 std::unique_ptr<EntityStretch> DrawingBuilder::entityStretch()
 {
-    if (!m_knownLayers)
-        m_knownLayers = std::make_shared<const KnownLayers>(m_database);
-    return std::make_unique<StretchBuilder>(*this, m_knownLayers);
+    if (!m_knownNames)
+        m_knownNames = std::make_shared<const KnownNames>(m_database);
+    return std::make_unique<StretchBuilder>(*this, m_knownNames);
 }
 
 std::uint32_t DrawingBuilder::typeOf(std::string_view type)

@@ -21,7 +21,7 @@
 
 namespace dxf::detail {
 
-class KnownLayers;
+class KnownNames;
 
 class DrawingBuilder final : public StructureSink, public BuildContext
 {
@@ -88,8 +88,8 @@ private:
     Pending m_polylineWhere;
     bool m_polylineInBlock = false;
 
-    // The layers the ENTITIES section began with, for the stretches built ahead.
-    std::shared_ptr<const KnownLayers> m_knownLayers;
+    // The layers and blocks the ENTITIES section began with, for the stretches built ahead.
+    std::shared_ptr<const KnownNames> m_knownNames;
 
     // Entity types seen so far, with their builder.
     std::uint32_t typeOf(std::string_view type);

@@ -1,6 +1,7 @@
 // Building the entities of a stretch of the ENTITIES section ahead of their turn.
 #include "StretchBuilder.h"
 
+#include "AsciiText.h"
 #include "DrawingBuilder.h"
 
 #include <cad/AsciiText.h>
@@ -9,28 +10,36 @@
 
 namespace dxf::detail {
 
-KnownLayers::KnownLayers(const AcDbDatabase& database) : m_zero(database.layerZero())
+KnownNames::KnownNames(const AcDbDatabase& database)
+    : m_layers(read(database, database.layerTableId())),
+      m_blocks(read(database, database.blockTableId())), m_layerZero(database.layerZero())
 {
-    const auto* table = AcDbSymbolTable::cast(cad::object(database, database.layerTableId()));
+}
+
+KnownNames::Table KnownNames::read(const AcDbDatabase& database, AcDbObjectId tableId)
+{
+    Table names;
+    const auto* table = AcDbSymbolTable::cast(cad::object(database, tableId));
     for (AcDbSymbolTableIterator it(*table, true, true); !it.done(); it.step()) {
         AcDbObjectId id;
         it.getRecordId(id);
         if (const auto* record = AcDbSymbolTableRecord::cast(cad::object(database, id)))
-            m_byKey.emplace(cad::asciiUpper(record->cadName()), id);
+            names.emplace(cad::asciiUpper(record->cadName()), id);
     }
+    return names;
 }
 
-AcDbObjectId KnownLayers::find(std::string_view raw) const
+AcDbObjectId KnownNames::find(const Table& table, std::string_view raw)
 {
     // A name with a NUL is looked up as the part before it: left to the lookup in its turn.
     if (!TextDecoder::passesUnchanged(raw) || raw.find('\0') != std::string_view::npos)
         return AcDbObjectId::kNull;
-    const auto it = m_byKey.find(cad::asciiUpper(raw));
-    return it == m_byKey.end() ? AcDbObjectId::kNull : it->second;
+    const auto it = table.find(cad::asciiUpper(raw));
+    return it == table.end() ? AcDbObjectId::kNull : it->second;
 }
 
-StretchBuilder::StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownLayers> layers)
-    : BuildContext(nullptr), m_drawing(drawing), m_layers(std::move(layers))
+StretchBuilder::StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownNames> known)
+    : BuildContext(nullptr), m_drawing(drawing), m_known(std::move(known))
 {
 }
 
@@ -56,7 +65,7 @@ bool StretchBuilder::take(const Record& record, Warnings& warnings)
         m_polyline = nullptr;
     }
     const std::string_view raw = layerName(record);
-    const AcDbObjectId layer = raw.empty() ? m_layers->zero() : knownLayer(raw);
+    const AcDbObjectId layer = raw.empty() ? m_known->layerZero() : knownLayer(raw);
     Item item;
     item.layer = layer;
     item.type = type;
@@ -113,7 +122,7 @@ StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t t
 
 AcDbObjectId StretchBuilder::knownLayer(std::string_view raw)
 {
-    return m_layerCache.value(m_layerCache.number(raw, [&] { return m_layers->find(raw); }));
+    return m_layerCache.value(m_layerCache.number(raw, [&] { return m_known->layer(raw); }));
 }
 
 void StretchBuilder::nameLayer(const Record& record, std::string_view raw)
@@ -131,9 +140,14 @@ std::string_view StretchBuilder::text(const Record&, const RecordGroup&, std::st
     return raw;
 }
 
-void StretchBuilder::referToBlock(AcDbBlockReference&, const Record&, const RecordGroup&)
+void StretchBuilder::referToBlock(AcDbBlockReference& insert, const Record& record,
+                                  const RecordGroup& name)
 {
-    throw Deferred(); // the references are checked in file order
+    // A reference to a block defined later is resolved and checked once the drawing is read.
+    const AcDbObjectId block = m_known->block(trimBlanks(text(record, name)));
+    if (block.isNull())
+        throw Deferred();
+    insert.setBlockTableRecord(block);
 }
 
 bool StretchBuilder::handNext(std::uint64_t lines)

@@ -18,30 +18,37 @@ namespace dxf::detail {
 
 class DrawingBuilder;
 
-// The layers a drawing has when its ENTITIES section begins, for threads to look up while the
-// drawing's builder adds others. A layer never goes away while a drawing is read, so a name
-// found here names the layer that looking it up in its turn would find.
-class KnownLayers
+// The layers and blocks a drawing has when its ENTITIES section begins, for threads to look up
+// while the drawing's builder adds layers. Nothing goes away or changes its name while a drawing
+// is read, so a name found here names the record that looking it up in its turn would find.
+class KnownNames
 {
 public:
-    explicit KnownLayers(const AcDbDatabase& database);
-    // The layer of a raw name that decodes to itself; null when not known here.
-    AcDbObjectId find(std::string_view raw) const;
-    AcDbObjectId zero() const { return m_zero; }
+    explicit KnownNames(const AcDbDatabase& database);
+    // The record of a raw name that decodes to itself; null when not known here.
+    AcDbObjectId layer(std::string_view raw) const { return find(m_layers, raw); }
+    AcDbObjectId block(std::string_view raw) const { return find(m_blocks, raw); }
+    AcDbObjectId layerZero() const { return m_layerZero; }
 
 private:
-    std::unordered_map<std::string, AcDbObjectId> m_byKey; // by the name in upper case
-    AcDbObjectId m_zero;
+    using Table = std::unordered_map<std::string, AcDbObjectId>; // by the name in upper case
+    static Table read(const AcDbDatabase& database, AcDbObjectId table);
+    static AcDbObjectId find(const Table& table, std::string_view raw);
+
+    Table m_layers;
+    Table m_blocks;
+    AcDbObjectId m_layerZero;
 };
 
 // What needs the drawing's state in its order is left to the drawing's builder: an entity on a
 // layer not known yet gets its layer in its turn, a record whose texts need decoding or that
-// refers to a block is left whole, and so are the vertices of a polyline that began before the
-// stretch. Duplicate handles, the open polyline and the object table are the builder's.
+// refers to a block not known yet is left whole, and so are the vertices of a polyline that
+// began before the stretch. Duplicate handles, the open polyline and the object table are the
+// builder's.
 class StretchBuilder final : public EntityStretch, private BuildContext
 {
 public:
-    StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownLayers> layers);
+    StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const KnownNames> known);
 
     bool keepsGroupsOf(std::string_view type) override;
     bool take(const Record& record, Warnings& warnings) override;
@@ -50,6 +57,7 @@ public:
     void clear() override;
 
 private:
+    using BuildContext::text;
     std::string_view text(const Record& record, const RecordGroup& group,
                           std::string_view raw) override;
     AcDbEntity* openPolyline() override { return m_polyline; }
@@ -91,7 +99,7 @@ private:
     // Declared first: the entities made from it are gone before it goes.
     cad::ThreadObjectPool m_pool;
     DrawingBuilder& m_drawing;
-    std::shared_ptr<const KnownLayers> m_layers;
+    std::shared_ptr<const KnownNames> m_known;
     RecentNames<BuildFunction> m_types;
     RecentNames<AcDbObjectId> m_layerCache; // null: not known ahead
 
