@@ -2,7 +2,6 @@
 #include "AsciiText.h"
 #include "Tokenizers.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -49,14 +48,6 @@ void AsciiTokenizer::restartAt(const char* pos, std::uint64_t line, const Group&
     restartAt(pos, line);
     m_pairStart = unreadAt;
     putBack(unread);
-}
-
-// The length of the line from begin to its line feed at eol, a CR before the line feed not
-// counted: the limit is the same for every line end.
-static std::size_t lineLength(const char* begin, const char* eol)
-{
-    const auto length = static_cast<std::size_t>(eol - begin);
-    return length != 0 && eol[-1] == '\r' ? length - 1 : length;
 }
 
 static ReadFailure tooLong(std::uint64_t line)
@@ -133,69 +124,20 @@ int AsciiTokenizer::parseCode(std::string_view line) const
     return code;
 }
 
-static_assert(std::endian::native == std::endian::little,
-              "the line-feed search reads bytes in little-endian words");
-
-// The first line feed in [p, end), or end; eight bytes at a time (values are mostly short).
-static const char* findNewline(const char* p, const char* end)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t x = word ^ (kOnes * '\n');
-        const std::uint64_t found = (x - kOnes) & ~x & kHigh;
-        if (found != 0)
-            return p + (std::countr_zero(found) >> 3);
-        p += 8;
-    }
-    while (p != end && *p != '\n')
-        ++p;
-    return p;
-}
-
 bool AsciiTokenizer::readPair(Group& group)
 {
     m_pairStart = {m_input.offsetOf(m_pos), m_line};
-    // Fast path: a plain code line ("  10") and its value line both inside the window.
     if (m_eol == '\n') {
-        const char* end = m_input.end();
-        const char* p = m_pos;
-        const char* digits = p;
         int code = 0;
-        const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
-        if (end - p >= 4 && digit(p[2]) && (p[3] == '\r' || p[3] == '\n') &&
-            (p[1] == ' ' ? p[0] == ' ' : digit(p[1]) && (p[0] == ' ' || digit(p[0])))) {
-            // The usual form: right-aligned in three columns ("  0", " 10", "330").
-            code = (p[0] == ' ' ? 0 : (p[0] - '0') * 100) + (p[1] == ' ' ? 0 : (p[1] - '0') * 10) +
-                   (p[2] - '0');
-            p += 3;
-        } else {
-            while (p != end && *p == ' ')
-                ++p;
-            digits = p;
-            while (p != end && digit(*p) && p - digits < 5)
-                code = code * 10 + (*p++ - '0');
-        }
-        if (p != digits && code <= 32767) {
-            if (p != end && *p == '\r')
-                ++p;
-            if (p != end && *p == '\n') {
-                const char* value = p + 1;
-                const char* eol = findNewline(value, end);
-                if (eol != end && lineLength(value, eol) <= kMaxLineLength) {
-                    const char* valueEnd = eol != value && eol[-1] == '\r' ? eol - 1 : eol;
-                    group.code = code;
-                    group.kind = ValueKind::Text;
-                    group.text =
-                        std::string_view(value, static_cast<std::size_t>(valueEnd - value));
-                    group.position = m_line + 1;
-                    m_line += 2;
-                    m_pos = eol + 1;
-                    return true;
-                }
-            }
+        std::string_view value;
+        if (const char* next = plainPair(m_pos, m_input.end(), code, value)) {
+            group.code = code;
+            group.kind = ValueKind::Text;
+            group.text = value;
+            group.position = m_line + 1;
+            m_line += 2;
+            m_pos = next;
+            return true;
         }
     }
     return readPairSlowly(group);

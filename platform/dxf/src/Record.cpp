@@ -210,31 +210,14 @@ void RecordBatch::load(std::size_t index, Record& record, std::uint64_t lines) c
 
 void Record::add(const Group& group)
 {
-    if (group.code == 101 || group.code >= 1000)
-        m_ownEnded = true;
-    if (m_ownEnded)
+    RecordGroup* added = append(group.code, group.text, group.position);
+    if (!added)
         return;
-    if (group.code >= 0 && group.code < kIndexed &&
-        m_first[static_cast<std::size_t>(group.code)] == 0 && m_count < 0xffff)
-        m_first[static_cast<std::size_t>(group.code)] = static_cast<std::uint16_t>(m_count + 1);
-    if (m_textSize + group.text.size() > m_textCapacity)
-        growText(m_textSize + group.text.size());
-    if (m_count == m_groups.size())
-        growGroups();
-    RecordGroup& added = m_groups[m_count++];
-    added.code = group.code;
-    added.kind = group.kind;
-    added.parsed = false;
+    added->kind = group.kind;
     if (group.kind == ValueKind::Real)
-        added.real = group.real;
+        added->real = group.real;
     else
-        added.integer = group.integer;
-    added.position = group.position;
-    added.offset = static_cast<std::uint32_t>(m_textSize);
-    added.size = static_cast<std::uint32_t>(group.text.size());
-    if (!group.text.empty())
-        std::memcpy(m_text.get() + m_textSize, group.text.data(), group.text.size());
-    m_textSize += group.text.size();
+        added->integer = group.integer;
 }
 
 void Record::growGroups()

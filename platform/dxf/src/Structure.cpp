@@ -51,7 +51,28 @@ void StructureReader::readRecord(const Group& start, std::string_view type,
                                  std::string_view section, bool keepAll)
 {
     m_record.reset(type, start.position, m_tokenizer.positionKind());
+    if (m_ascii && m_ascii->valuesStayInPlace()) {
+        readGroups(section, keepAll, [this](int code, std::string_view value, std::uint64_t at) {
+            m_record.addInPlace(code, value, at);
+        });
+        return;
+    }
+    readGroups(section, keepAll, [this](int code, std::string_view value, std::uint64_t at) {
+        m_record.addText(code, value, at);
+    });
+}
+
+template <typename AddText>
+void StructureReader::readGroups(std::string_view section, bool keepAll, AddText addText)
+{
+    const auto kept = [&](int code, std::string_view value, std::uint64_t position) {
+        if (keepAll || code == 8)
+            addText(code, value, position);
+    };
     for (;;) {
+        if (m_ascii && m_ascii->readPlainPairs(kept))
+            return;
+        // A pair that is not plain or not inside the window, or a binary one: one at a time.
         if (!m_tokenizer.advance()) {
             throw ReadFailure(m_tokenizer.positionKind(), m_tokenizer.endPosition(),
                               "the file ends inside the " + std::string(section) +
@@ -62,7 +83,9 @@ void StructureReader::readRecord(const Group& start, std::string_view type,
             m_tokenizer.unread();
             return;
         }
-        if (keepAll || group.code == 8)
+        if (group.kind == ValueKind::Text)
+            kept(group.code, group.text, group.position);
+        else if (keepAll || group.code == 8)
             m_record.add(group);
     }
 }

@@ -1,6 +1,7 @@
 // The structure layer's reader of one tokenizer's pairs. Private to the reader.
 #pragma once
 
+#include "Tokenizers.h"
 #include "dxf/Structure.h"
 
 #include <string>
@@ -15,8 +16,8 @@ public:
     // parallel, if given, reads the ENTITIES sections.
     StructureReader(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings,
                     ParallelEntities* parallel = nullptr)
-        : m_tokenizer(tokenizer), m_sink(sink), m_warnings(warnings), m_record(&warnings),
-          m_parallel(parallel)
+        : m_tokenizer(tokenizer), m_ascii(dynamic_cast<AsciiTokenizer*>(&tokenizer)), m_sink(sink),
+          m_warnings(warnings), m_record(&warnings), m_parallel(parallel)
     {
     }
 
@@ -38,6 +39,10 @@ private:
     // keepAll false: only the layer (group 8) is kept, for an entity type the sink only counts.
     void readRecord(const Group& start, std::string_view type, std::string_view section,
                     bool keepAll = true);
+    // readRecord()'s groups up to the next group 0; text values go to addText(code, value,
+    // position).
+    template <typename AddText>
+    void readGroups(std::string_view section, bool keepAll, AddText addText);
     [[noreturn]] void failAt(const Group& group, const std::string& cause) const
     {
         throw ReadFailure(m_tokenizer.positionKind(), group.position, cause);
@@ -56,6 +61,7 @@ private:
     void skipSection(std::string_view name);
 
     Tokenizer& m_tokenizer;
+    AsciiTokenizer* m_ascii; // the tokenizer, when it reads plain pairs in bulk
     StructureSink& m_sink;
     Warnings& m_warnings;
     Record m_record;

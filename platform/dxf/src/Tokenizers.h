@@ -3,6 +3,11 @@
 
 #include "dxf/Tokenizer.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 namespace dxf::detail {
 
 class AsciiTokenizer final : public Tokenizer
@@ -21,6 +26,8 @@ public:
     std::uint64_t endPosition() const override { return m_line == 0 && m_wholeFile ? 1 : m_line; }
     bool hasMoreData() override;
 
+    // Whether the values handed out stay valid until the input ends.
+    bool valuesStayInPlace() const { return m_input.staysInPlace(); }
     // Whether lines end in LF or CRLF, as against CR alone.
     bool endsLinesWithLineFeed() const { return m_eol == '\n'; }
     // Where reading goes on: the offset in the input of the next pair (the unread one
@@ -38,11 +45,21 @@ public:
     // The same, with unread the pair before pos, which began at unreadAt: it is handed out
     // first, as it was read already (its oddities counted).
     void restartAt(const char* pos, std::uint64_t line, const Group& unread, Place unreadAt);
+    // Hands the pairs from here on to add(code, value, position) while they are plain (a code
+    // in the usual columns, LF or CRLF line ends) and inside the window, comments skipped,
+    // without the round trip of next(): the bulk of a record's pairs. Stops at a group 0, which
+    // it leaves unread (true), or before the first pair that is not plain (false), which
+    // next() then reads.
+    template <typename Add> bool readPlainPairs(Add&& add);
 
 protected:
     bool readPair(Group& group) override;
 
 private:
+    // The plain pair at p: its code and value, and where the pair after it starts; null when the
+    // pair at p is not plain or does not end before end.
+    static const char* plainPair(const char* p, const char* end, int& code,
+                                 std::string_view& value);
     [[gnu::noinline]] bool readPairSlowly(Group& group);
     bool readLine(std::string_view& line);
     int parseCode(std::string_view line) const;
@@ -55,6 +72,111 @@ private:
     Place m_pairStart;       // of the pair last read
     bool m_wholeFile = true; // not a stretch, whose first line is not the file's
 };
+
+static_assert(std::endian::native == std::endian::little,
+              "the line-feed search reads bytes in little-endian words");
+
+// The first line feed in [p, end), or end; eight bytes at a time (values are mostly short).
+inline const char* findNewline(const char* p, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        const std::uint64_t found = (x - kOnes) & ~x & kHigh;
+        if (found != 0)
+            return p + (std::countr_zero(found) >> 3);
+        p += 8;
+    }
+    while (p != end && *p != '\n')
+        ++p;
+    return p;
+}
+
+// The length of the line from begin to its line feed at eol, a CR before the line feed not
+// counted: the limit is the same for every line end.
+inline std::size_t lineLength(const char* begin, const char* eol)
+{
+    const auto length = static_cast<std::size_t>(eol - begin);
+    return length != 0 && eol[-1] == '\r' ? length - 1 : length;
+}
+
+[[gnu::always_inline]] inline const char*
+AsciiTokenizer::plainPair(const char* p, const char* end, int& code, std::string_view& value)
+{
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+    int number = 0;
+    const char* text = nullptr;
+    if (end - p >= 5 && digit(p[2]) &&
+        (p[1] == ' ' ? p[0] == ' ' : digit(p[1]) && (p[0] == ' ' || digit(p[0])))) {
+        // The usual form: right-aligned in three columns ("  0", " 10", "330").
+        number = (p[0] == ' ' ? 0 : (p[0] - '0') * 100) + (p[1] == ' ' ? 0 : (p[1] - '0') * 10) +
+                 (p[2] - '0');
+        if (p[3] == '\n')
+            text = p + 4;
+        else if (p[3] == '\r' && p[4] == '\n')
+            text = p + 5;
+    }
+    if (!text) {
+        while (p != end && *p == ' ')
+            ++p;
+        const char* digits = p;
+        number = 0;
+        while (p != end && digit(*p) && p - digits < 5)
+            number = number * 10 + (*p++ - '0');
+        if (p == digits || number > 32767)
+            return nullptr;
+        if (p != end && *p == '\r')
+            ++p;
+        if (p == end || *p != '\n')
+            return nullptr;
+        text = p + 1;
+    }
+    const char* eol = findNewline(text, end);
+    if (eol == end || (static_cast<std::size_t>(eol - text) > kMaxLineLength &&
+                       lineLength(text, eol) > kMaxLineLength))
+        return nullptr;
+    const char* textEnd = eol - (eol != text && eol[-1] == '\r' ? 1 : 0);
+    code = number;
+    value = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+    return eol + 1;
+}
+
+template <typename Add> bool AsciiTokenizer::readPlainPairs(Add&& add)
+{
+    if (hasUnread() || m_eol != '\n')
+        return false;
+    // Locals, so that what add() stores cannot make the compiler read them again.
+    const char* pos = m_pos;
+    std::uint64_t line = m_line;
+    const char* end = m_input.end();
+    for (;;) {
+        int code = 0;
+        std::string_view value;
+        const char* next = plainPair(pos, end, code, value);
+        if (!next || code == 0) {
+            if (next) {
+                // Read and unread, as next() and unread() would leave it.
+                m_pairStart = {m_input.offsetOf(pos), line};
+                Group zero;
+                zero.text = value;
+                zero.position = line + 1;
+                putBack(zero);
+                pos = next;
+                line += 2;
+            }
+            m_pos = pos;
+            m_line = line;
+            return next != nullptr;
+        }
+        if (code != 999)
+            add(code, value, line + 1);
+        pos = next;
+        line += 2;
+    }
+}
 
 class BinaryTokenizer final : public Tokenizer
 {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,6 +44,28 @@ public:
     // Keeps the group, unless it is extended data (1000 and up) or belongs to an embedded object
     // (after group 101): nothing reads those, so a record holds only its own groups.
     void add(const Group& group);
+    // add() for a text value (the values of ASCII DXF).
+    void addText(int code, std::string_view text, std::uint64_t position)
+    {
+        append(code, text, position);
+    }
+    // addText() for a value in memory that outlasts the use of the record (a drawing read
+    // from memory): the record refers to it instead of keeping a copy. A record's values are
+    // all added the one way or all the other.
+    void addInPlace(int code, std::string_view text, std::uint64_t position)
+    {
+        RecordGroup* added = slot(code, position);
+        if (!added)
+            return;
+        if (m_count == 1)
+            m_textBase = text.data();
+        const auto offset = static_cast<std::size_t>(text.data() - m_textBase);
+        if (offset + text.size() > 0xffffffffu)
+            fail("record is larger than 4 GiB");
+        added->offset = static_cast<std::uint32_t>(offset);
+        added->size = static_cast<std::uint32_t>(text.size());
+        m_textSize = offset + text.size();
+    }
     // Takes the groups of a record read elsewhere, their lines moved on by lines; the text
     // stays where it is and must outlive the use of this record.
     void assign(std::string_view type, std::uint64_t position, std::span<const RecordGroup> groups,
@@ -108,6 +131,43 @@ private:
     };
     static ReadAhead readAhead(int code);
     [[gnu::noinline]] void growGroups();
+    // The group that a value of that code and position fills, its text not yet set; null when
+    // the value is not kept.
+    RecordGroup* slot(int code, std::uint64_t position)
+    {
+        if (code == 101 || code >= 1000)
+            m_ownEnded = true;
+        if (m_ownEnded)
+            return nullptr;
+        if (code >= 0 && code < kIndexed && m_first[static_cast<std::size_t>(code)] == 0 &&
+            m_count < 0xffff)
+            m_first[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(m_count + 1);
+        if (m_count == m_groups.size())
+            growGroups();
+        RecordGroup& added = m_groups[m_count++];
+        added.code = code;
+        added.kind = ValueKind::Text;
+        added.parsed = false;
+        added.integer = 0;
+        added.position = position;
+        return &added;
+    }
+    // Keeps a copy of a text value as add() does; null when it is not kept. The caller may make
+    // it a value of another kind.
+    RecordGroup* append(int code, std::string_view text, std::uint64_t position)
+    {
+        RecordGroup* added = slot(code, position);
+        if (!added)
+            return nullptr;
+        if (m_textSize + text.size() > m_textCapacity)
+            growText(m_textSize + text.size());
+        added->offset = static_cast<std::uint32_t>(m_textSize);
+        added->size = static_cast<std::uint32_t>(text.size());
+        if (!text.empty())
+            std::memcpy(m_text.get() + m_textSize, text.data(), text.size());
+        m_textSize += text.size();
+        return added;
+    }
     // find() for codes the index does not hold, or all codes in a record too large for it.
     const RecordGroup* findAmongAll(int code) const;
 
