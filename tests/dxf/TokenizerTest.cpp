@@ -376,12 +376,20 @@ public:
     void blockEnd() override { events.push_back("end block"); }
     void entity(const dxf::Record& record) override { add("entity", record); }
 
+    // Each group's value line as well, for comparisons of two ways of reading.
+    bool withLines = false;
+
 private:
     void add(const std::string& what, const dxf::Record& record)
     {
         std::string line = what + " " + record.type();
-        for (const dxf::RecordGroup& group : record.groups())
+        if (withLines)
+            line += "@" + std::to_string(record.position());
+        for (const dxf::RecordGroup& group : record.groups()) {
             line += " " + std::to_string(group.code) + "=" + std::string(record.text(group));
+            if (withLines)
+                line += "@" + std::to_string(record.valuePosition(group));
+        }
         events.push_back(line);
     }
 };
@@ -430,6 +438,55 @@ TEST(Structure, SectionsTablesBlocksAndEntities)
             EXPECT_EQ(result.sink.events.size(), expected.size());
         }
         EXPECT_TRUE(result.warnings.empty());
+    }
+}
+
+// Records are read from memory with their values left in place, and from a source in chunks
+// with copies; pairs in the usual form are read in bulk and others one at a time. Whichever way
+// and wherever the window ends, the records, their lines, the warnings and the error are alike.
+TEST(Structure, RecordsAreAlikeInPlaceAndFromChunksWhereverTheWindowEnds)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"plain records",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  5\n1A\n330\n1F\n100\nAcDbEntity\n  8\nPunkte\n"
+         " 10\n2607415.649\n 20\n1201599.104\n 30\n539.301\n  0\nTEXT\n  8\nNummer\n  1\n\n"
+         " 40\n0.5\n  0\nENDSEC\n  0\nEOF\n"},
+        {"CRLF, odd code lines and comments inside records",
+         "0\r\nSECTION\r\n2\r\nENTITIES\r\n  0\r\nPOINT\r\n 8 \r\nP\r\n\t10\r\n1\r\n"
+         "999\r\nnote\r\n020\r\n2\r\n1001\r\nAPP\r\n1040\r\n0.5\r\n  0\r\nLINE\r\n"
+         "101\r\nEmbedded Object\r\n 10\r\n9\r\n  0\r\nENDSEC\r\n  0\r\nEOF"},
+        {"a value longer than a window's step, the last line without its end",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\n" + std::string(300, 'x') +
+             "\n  8\n0\n  0\nENDSEC\n  0\nEOF"},
+        {"cut inside a record", "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1.5\n 20\n"},
+        {"a bad code inside a record",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1.5\n 1O\n2\n  0\nENDSEC\n"},
+    };
+    const auto read = [](dxf::InputBuffer& input) {
+        Structured result;
+        result.sink.withLines = true;
+        if (const auto error = dxf::readStructure("t.dxf", input, result.sink, result.warnings))
+            result.error = error->message();
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dxf::InputBuffer memory(c.bytes);
+        const Structured inPlace = read(memory);
+        ASSERT_FALSE(inPlace.sink.events.empty() && inPlace.error.empty());
+        for (const std::size_t step : {1u, 3u, 7u, 64u}) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            TrickleSource source(c.bytes, step);
+            dxf::InputBuffer chunks(source);
+            const Structured copied = read(chunks);
+            EXPECT_EQ(copied.sink.events, inPlace.sink.events);
+            EXPECT_EQ(copied.warnings.summary(), inPlace.warnings.summary());
+            EXPECT_EQ(copied.error, inPlace.error);
+        }
     }
 }
 
