@@ -238,6 +238,12 @@ make_output_folder() {
         echo "ostrel export: cannot make the folder $folder: $error" >&2
         exit 2
     fi
+    # Before any drawing is read, which would otherwise fail one by one at the end of each.
+    if [ ! -w "$folder" ] || [ ! -x "$folder" ]; then
+        echo "ostrel export: cannot write the exports into $folder: permission denied; the" \
+            "folder is read-only" >&2
+        exit 2
+    fi
 }
 
 # Why the file was not written, from the report's "file failed" record.

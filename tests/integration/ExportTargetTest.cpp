@@ -251,6 +251,19 @@ TEST_F(ExportTarget, AReadOnlyTargetIsRefusedOnTheCommandLine)
                            ": permission denied; the file or its folder is read-only; it is left "
                            "as it was\n");
     EXPECT_EQ(Workspace::ReadFile(readOnly), "kept\r\n");
+
+    // A folder of many exports that cannot be written is named before any drawing is read.
+    const std::string folder = m_ws.Path("exporte").string() + "/";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms{0555});
+    const std::string other = m_ws.WriteFile("other.dxf", SurveyDxf(1));
+    const RunResult many = m_ws.RunProgram(
+        {m_ws.Path("bin/ostrel").string(), "export", m_drawing, other, "-o", folder,
+         "--point-layer", "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
+        {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string(), "TMPDIR=/tmp"});
+    EXPECT_EQ(many.exitStatus, 2) << many.out << many.err;
+    EXPECT_EQ(many.err, "ostrel export: cannot write the exports into " + folder +
+                            ": permission denied; the folder is read-only\n");
 }
 
 TEST_F(ExportTarget, AFullFileSystemLeavesTheOldFileWhole)
