@@ -103,17 +103,19 @@ void IdRuns::clear()
 AcDbObjectId IdRuns::at(std::size_t position) const
 {
     assert(position < m_count && "position past the list");
-    if (runHolds(m_lastRun + 1, position)) {
-        ++m_lastRun;
-    } else if (!runHolds(m_lastRun, position)) {
-        const auto after =
-            std::upper_bound(m_runs.begin(), m_runs.end(), position,
-                             [](std::size_t p, const Run& run) { return p < run.firstPosition; });
-        m_lastRun = std::size_t(after - m_runs.begin()) - 1;
-    }
+    if (!runHolds(m_lastRun, position))
+        m_lastRun = runHolds(m_lastRun + 1, position) ? m_lastRun + 1 : runOf(position);
     const Run& run = m_runs[m_lastRun];
     return AcDbObjectId::fromParts(m_databaseSerial,
                                    run.firstIndex + Adesk::UInt32(position - run.firstPosition));
+}
+
+std::size_t IdRuns::runOf(std::size_t position) const
+{
+    const auto after =
+        std::upper_bound(m_runs.begin(), m_runs.end(), position,
+                         [](std::size_t p, const Run& run) { return p < run.firstPosition; });
+    return std::size_t(after - m_runs.begin()) - 1;
 }
 
 bool IdRuns::runHolds(std::size_t run, std::size_t position) const

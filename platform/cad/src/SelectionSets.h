@@ -34,6 +34,7 @@ private:
     };
     std::size_t runLength(std::size_t run) const;
     bool runHolds(std::size_t run, std::size_t position) const;
+    std::size_t runOf(std::size_t position) const; // by a search
 
     Adesk::UInt32 m_databaseSerial = 0;
     std::size_t m_count = 0;
