@@ -763,6 +763,9 @@ main() {
         editor) cmd_editor "$@" ;;
         -h | --help | help) usage ;;
         "") usage >&2; exit 2 ;;
+        -*)
+            echo "ostrel: unknown option $cmd (ostrel --help lists the commands)" >&2
+            exit 2 ;;
         *)
             echo "ostrel: unknown command '$cmd' (ostrel --help lists them)" >&2
             exit 2 ;;

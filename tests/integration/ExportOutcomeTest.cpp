@@ -429,6 +429,8 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
     } cases[] = {
         {{kUserCommand, "exprot", "a.dxf"},
          "ostrel: unknown command 'exprot' (ostrel --help lists them)\n"},
+        {{kUserCommand, "--version"},
+         "ostrel: unknown option --version (ostrel --help lists the commands)\n"},
         {{kUserCommand, "export", "a.dxf", "--bogus"},
          "ostrel export: unknown option --bogus (ostrel export --help lists them)\n"},
         {{kUserCommand, "export", "a.dxf", "--output="},
