@@ -30,14 +30,35 @@ std::string programDir(const char* argv0)
     return self.parent_path().string();
 }
 
+// Where a window would have opened, for a start that found no display (an empty value unset).
+std::string displayNamed()
+{
+    std::string named;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            named += std::string(named.empty() ? "" : ", ") + name + "=" + value;
+    }
+    return named.empty() ? "no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM set" : named;
+}
+
 // Qt's notices about a missing XDG_RUNTIME_DIR and about what the offscreen platform cannot do
-// (raise, grab the keyboard, size hints) say nothing about the run; the rest passes.
+// (raise, grab the keyboard, size hints) say nothing about the run; the rest passes. A window
+// that finds no display is a start that cannot be made (exit status 2), not a crash: Qt would
+// abort, advising to reinstall.
 QtMessageHandler g_qtHandler = nullptr;
 void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
         message.startsWith(QLatin1String("This plugin does not support ")))
         return;
+    if (type == QtFatalMsg &&
+        message.startsWith(QLatin1String("This application failed to start because no Qt "
+                                         "platform plugin could be initialized"))) {
+        std::fprintf(stderr, "cadhost: cannot open the window: no display could be reached (%s)\n",
+                     displayNamed().c_str());
+        std::_Exit(2);
+    }
     if (g_qtHandler)
         g_qtHandler(type, context, message);
 }

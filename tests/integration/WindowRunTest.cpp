@@ -30,4 +30,19 @@ TEST(WindowRun, QtNoticesThatSayNothingStayOffStandardError)
     EXPECT_EQ(Workspace::ReadFile(errors), "cadhost: stopped by SIGTERM, terminated\n");
 }
 
+// A display that cannot be reached (a stale DISPLAY, a session without one) ends the start with
+// exit status 2 and says where it looked, where Qt would abort and advise to reinstall.
+TEST(WindowRun, ADisplayThatCannotBeReachedIsAStartThatCannotBeMade)
+{
+    Workspace ws;
+    const RunResult run =
+        ws.RunProgram({OSTREL_BIN_DIR "/cadhost", "--profile", ws.ProfileDir().string()},
+                      {"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    const std::string said = "cadhost: cannot open the window: no display could be reached "
+                             "(QT_QPA_PLATFORM=xcb, DISPLAY=:4711)\n";
+    ASSERT_GE(run.err.size(), said.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - said.size()), said) << run.err;
+}
+
 } // namespace
