@@ -431,6 +431,9 @@ TEST(Reader, DuplicateHandlesAreCounted)
         {"repeat of the last", {"1A", "1A"}, 1},
         {"out of order, all different", {"20", "10", "30", "11", "31"}, 0},
         {"two repeats below the top", {"40", "10", "10", "41", "40"}, 2},
+        {"repeat after the largest handle", {"FFFFFFFFFFFFFFFF", "10", "10"}, 1},
+        {"largest handle twice", {"FFFFFFFFFFFFFFFE", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF"}, 1},
+        {"lower handles after the largest", {"FFFFFFFFFFFFFFFF", "30", "20", "31"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -352,11 +352,14 @@ void DrawingBuilder::finish()
         m_warnings.add(Warning::DuplicateHandle, PositionKind::None, 0, duplicates);
 }
 
+// By the distance above the last run's end: past the largest handle "end + 1" would wrap to 0,
+// and a run would begin below the others.
 void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
 {
-    if (m_handleRuns.empty() || handle > m_handleRuns.back().second + 1) {
+    const Adesk::UInt64 last = m_handleRuns.empty() ? 0 : m_handleRuns.back().second;
+    if (m_handleRuns.empty() || (handle > last && handle - last > 1)) {
         m_handleRuns.emplace_back(handle, handle);
-    } else if (handle == m_handleRuns.back().second + 1) {
+    } else if (handle > last) {
         m_handleRuns.back().second = handle;
     } else {
         m_otherHandles.push_back(handle);
