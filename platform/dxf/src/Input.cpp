@@ -108,6 +108,18 @@ std::size_t InputBuffer::take(const char*& pos, char* out, std::size_t size)
     return done;
 }
 
+std::string_view InputBuffer::inPlace(const char* pos) const
+{
+    return std::string_view(pos, static_cast<std::size_t>(m_memory.data() + m_memory.size() - pos));
+}
+
+void InputBuffer::takeInPlace(const char*& pos, std::size_t size)
+{
+    pos += size;
+    m_end = std::max(m_end, pos);
+    report();
+}
+
 void InputBuffer::giveBack(const char*& pos, std::string_view bytes)
 {
     if (!m_source) {

@@ -121,8 +121,10 @@ constexpr std::size_t kSearchedAgain = 4096;
 
 struct ParallelEntities::Chunk
 {
-    // [0, cut) holds the chunk's records; [cut, size) the two lines that begin the next chunk,
-    // which show that a record begins at the cut.
+    // data[0, cut) holds the chunk's records; [cut, size) the two lines that begin the next
+    // chunk, which show that a record begins at the cut. The bytes are the input's own where
+    // it is all in memory, else a copy in bytes.
+    const char* data = nullptr;
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::size_t size = 0;
@@ -156,6 +158,7 @@ struct ParallelEntities::Chunk
     // page faults for every byte read.
     void clear()
     {
+        data = nullptr;
         size = cut = 0;
         last = false;
         inputFailure = nullptr;
@@ -226,7 +229,7 @@ void ParallelEntities::work()
 
 void ParallelEntities::parse(Chunk& chunk) const
 {
-    InputBuffer input(std::string_view(chunk.bytes.get(), chunk.size));
+    InputBuffer input(std::string_view(chunk.data, chunk.size));
     Warnings warnings;
     AsciiTokenizer tokenizer(input, warnings, AsciiTokenizer::Stretch{});
     FilterSink sink(*chunk.stretch);
@@ -251,9 +254,9 @@ void ParallelEntities::parse(Chunk& chunk) const
                 chunk.end = tokenizer.nextPlace();
                 if (tokenizer.hasUnread()) {
                     const Group& pair = tokenizer.current();
-                    chunk.unread = Chunk::Unread{
-                        pair, static_cast<std::size_t>(pair.text.data() - chunk.bytes.get()),
-                        tokenizer.readPlace()};
+                    chunk.unread =
+                        Chunk::Unread{pair, static_cast<std::size_t>(pair.text.data() - chunk.data),
+                                      tokenizer.readPlace()};
                 }
                 return;
             }
@@ -281,43 +284,76 @@ std::unique_ptr<ParallelEntities::Chunk> ParallelEntities::cut()
         chunk = std::move(m_spare.back());
         m_spare.pop_back();
     }
-    std::size_t wanted = m_carry.size() + m_threads.chunkBytes;
-    std::size_t from = 1;                      // a chunk holds at least its first line
-    const bool opensSection = m_carry.empty(); // every later chunk begins with a "0" line
     try {
-        chunk->reserve(wanted, 0);
-        // std::copy, as an empty carry may have no storage to copy from.
-        std::copy(m_carry.begin(), m_carry.end(), chunk->bytes.get());
-        std::size_t size = m_carry.size();
-        for (;;) {
-            char* buffer = chunk->bytes.get();
-            size += m_input.take(m_pos, buffer + size, wanted - size);
-            m_inputEnded = size < wanted;
-            if (opensSection)
-                from = std::max(from, pastOpeningComments(buffer, size));
-            if (const std::optional<Cut> found = findCut(buffer, size, from)) {
-                m_carry.assign(buffer + found->at, buffer + size);
-                chunk->cut = found->at;
-                chunk->size = found->end;
-                break;
-            }
-            if (m_inputEnded) {
-                m_carry.clear();
-                chunk->cut = chunk->size = size;
-                chunk->last = true;
-                m_allCut = true;
-                break;
-            }
-            from = std::max(from, size > kSearchedAgain ? size - kSearchedAgain : 1);
-            wanted *= 2;
-            chunk->reserve(wanted, size);
-        }
+        if (m_input.inMemory())
+            cutInPlace(*chunk);
+        else
+            cutCopy(*chunk);
     } catch (...) {
         chunk->inputFailure = std::current_exception();
         chunk->parsed = true;
         m_allCut = true;
     }
+    m_opening = false;
     return chunk;
+}
+
+void ParallelEntities::cutInPlace(Chunk& chunk)
+{
+    const std::string_view rest = m_input.inPlace(m_pos);
+    std::size_t wanted = m_threads.chunkBytes;
+    std::size_t from = 1; // a chunk holds at least its first line
+    for (;;) {
+        const std::size_t size = std::min(wanted, rest.size());
+        if (m_opening)
+            from = std::max(from, pastOpeningComments(rest.data(), size));
+        const std::optional<Cut> found = findCut(rest.data(), size, from);
+        if (found || size == rest.size()) {
+            chunk.data = rest.data();
+            chunk.cut = found ? found->at : size;
+            chunk.size = found ? found->end : size;
+            chunk.last = !found;
+            m_allCut = !found;
+            m_input.takeInPlace(m_pos, chunk.cut);
+            return;
+        }
+        from = std::max(from, size > kSearchedAgain ? size - kSearchedAgain : 1);
+        wanted *= 2;
+    }
+}
+
+void ParallelEntities::cutCopy(Chunk& chunk)
+{
+    std::size_t wanted = m_carry.size() + m_threads.chunkBytes;
+    std::size_t from = 1; // a chunk holds at least its first line
+    chunk.reserve(wanted, 0);
+    // std::copy, as an empty carry may have no storage to copy from.
+    std::copy(m_carry.begin(), m_carry.end(), chunk.bytes.get());
+    std::size_t size = m_carry.size();
+    for (;;) {
+        char* buffer = chunk.bytes.get();
+        chunk.data = buffer;
+        size += m_input.take(m_pos, buffer + size, wanted - size);
+        const bool inputEnded = size < wanted;
+        if (m_opening)
+            from = std::max(from, pastOpeningComments(buffer, size));
+        if (const std::optional<Cut> found = findCut(buffer, size, from)) {
+            m_carry.assign(buffer + found->at, buffer + size);
+            chunk.cut = found->at;
+            chunk.size = found->end;
+            return;
+        }
+        if (inputEnded) {
+            m_carry.clear();
+            chunk.cut = chunk.size = size;
+            chunk.last = true;
+            m_allCut = true;
+            return;
+        }
+        from = std::max(from, size > kSearchedAgain ? size - kSearchedAgain : 1);
+        wanted *= 2;
+        chunk.reserve(wanted, size);
+    }
 }
 
 void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warnings)
@@ -326,7 +362,7 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
     m_pos = m_input.begin() + (start.offset - m_input.offsetOf(m_input.begin()));
     m_lines = start.line;
     m_carry.clear();
-    m_inputEnded = false;
+    m_opening = true;
     m_allCut = false;
     // However the section ends, no thread may still read a chunk when it goes.
     struct Drain
@@ -372,6 +408,8 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
             return;
         }
         m_lines += front.lines;
+        if (m_input.inMemory())
+            m_input.passed(front.data + front.cut);
         front.clear();
         m_spare.push_back(std::move(m_inFlight.front()));
         m_inFlight.pop_front();
@@ -407,12 +445,12 @@ void ParallelEntities::hand(Chunk& chunk, StructureSink& sink, Record& record,
 
 void ParallelEntities::giveBack(const Chunk& ended)
 {
-    std::string rest(ended.bytes.get() + ended.end->offset, ended.bytes.get() + ended.cut);
+    std::string rest(ended.data + ended.end->offset, ended.data + ended.cut);
     for (std::size_t i = 1; i < m_inFlight.size(); ++i) {
         const Chunk& later = *m_inFlight[i];
         if (later.inputFailure)
             std::rethrow_exception(later.inputFailure);
-        rest.append(later.bytes.get(), later.cut);
+        rest.append(later.data, later.cut);
     }
     rest.append(m_carry.data(), m_carry.size());
     m_carry.clear();

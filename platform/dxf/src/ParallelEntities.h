@@ -39,6 +39,9 @@ private:
     void parse(Chunk& chunk) const;
     // The next chunk from the input; a failure to read it is kept in the chunk.
     std::unique_ptr<Chunk> cut();
+    // Input in memory is cut where it lies; other input is copied into the chunk.
+    void cutInPlace(Chunk& chunk);
+    void cutCopy(Chunk& chunk);
     void hand(Chunk& chunk, StructureSink& sink, Record& record, Warnings& warnings) const;
     // Gives the bytes past the section's end back to the input; the tokenizer goes on there.
     void giveBack(const Chunk& ended);
@@ -49,7 +52,7 @@ private:
 
     const char* m_pos = nullptr; // of the input not yet cut into chunks
     std::vector<char> m_carry;   // bytes past the last chunk's cut
-    bool m_inputEnded = false;   // all bytes are taken from the input
+    bool m_opening = false;      // the next chunk is the section's first
     bool m_allCut = false;       // and the last chunk is cut
     std::uint64_t m_lines = 0;   // before the first chunk in flight
     std::deque<std::unique_ptr<Chunk>> m_inFlight;

@@ -58,6 +58,14 @@ public:
     // starts with them at pos.
     void giveBack(const char*& pos, std::string_view bytes);
 
+    // Whether the input is all in memory, and then the bytes from pos to its end, which stay in
+    // place while the buffer lives. Those handed out so are taken with takeInPlace, and done with
+    // once readers have passed them.
+    bool inMemory() const { return m_source == nullptr; }
+    std::string_view inPlace(const char* pos) const;
+    void takeInPlace(const char*& pos, std::size_t size);
+    void passed(const char* pos) { release(pos); }
+
     std::uint64_t offsetOf(const char* p) const
     {
         return m_base + static_cast<std::uint64_t>(p - m_begin);
