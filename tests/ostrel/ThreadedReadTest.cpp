@@ -11,9 +11,11 @@
 
 #include <ScriptedInput.h>
 #include <acutads.h>
+#include <algorithm>
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
 #include <charconv>
+#include <cstring>
 #include <dbcurves.h>
 #include <dbents.h>
 #include <dbsymtb.h>
@@ -228,8 +230,35 @@ dxf::ReadOptions threads(unsigned count, std::size_t chunkBytes)
 
 constexpr std::size_t kChunkSizes[] = {1, 97, 4096};
 
-// Reads the bytes from memory and from a file, on one thread and on several with every chunk
-// size, and expects the same outcome each time.
+// The bytes of a drawing as a stream that hands them out in pieces, as a file that cannot be
+// mapped is read.
+class PieceSource final : public dxf::ByteSource
+{
+public:
+    explicit PieceSource(std::string_view bytes) : m_bytes(bytes) {}
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min({size, std::size_t(1000), m_bytes.size() - m_at});
+        std::memcpy(buffer, m_bytes.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+    std::uint64_t size() const override { return m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+};
+
+Outcome fromSource(const std::string& bytes, const std::string& name,
+                   const dxf::ReadOptions& options)
+{
+    PieceSource source(bytes);
+    return outcome(dxf::readDrawing(source, name, options));
+}
+
+// Reads the bytes from memory, from a file and from a stream, on one thread and on several with
+// every chunk size, and expects the same outcome each time.
 void expectSameOnThreads(const std::string& bytes, const std::string& name)
 {
     const std::filesystem::path folder =
@@ -239,12 +268,14 @@ void expectSameOnThreads(const std::string& bytes, const std::string& name)
     std::ofstream(file, std::ios::binary) << bytes;
     const Outcome serial = outcome(dxf::readDrawing(bytes, name, threads(1, 1)));
     const Outcome serialFromFile = outcome(dxf::openDrawing(file, threads(1, 1)));
+    const Outcome serialFromSource = fromSource(bytes, name, threads(1, 1));
     for (const std::size_t chunk : kChunkSizes) {
         for (const unsigned count : {2u, 5u}) {
             SCOPED_TRACE(name + ": chunks of " + std::to_string(chunk) + " bytes, " +
                          std::to_string(count) + " threads");
             expectSame(outcome(dxf::readDrawing(bytes, name, threads(count, chunk))), serial);
             expectSame(outcome(dxf::openDrawing(file, threads(count, chunk))), serialFromFile);
+            expectSame(fromSource(bytes, name, threads(count, chunk)), serialFromSource);
         }
     }
     std::filesystem::remove_all(folder);

@@ -120,6 +120,12 @@ Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOpt
     return readFrom(input, path, options, bytes.size());
 }
 
+Drawing readDrawing(ByteSource& source, std::string_view path, const ReadOptions& options)
+{
+    InputBuffer input(source, options.progress);
+    return readFrom(input, path, options, source.size());
+}
+
 Drawing openDrawing(const std::string& path, const ReadOptions& options)
 {
     const auto failed = [&path](const std::string& cause) {
@@ -145,8 +151,7 @@ Drawing openDrawing(const std::string& path, const ReadOptions& options)
     Drawing drawing = readMapped(fd, path, options, size);
     if (!drawing.database && !drawing.error) {
         FileSource source(fd, size);
-        InputBuffer input(source, options.progress);
-        drawing = readFrom(input, path, options, size);
+        drawing = readDrawing(source, path, options);
     } else {
         ::close(fd);
     }

@@ -61,6 +61,8 @@ struct Drawing
 
 // Reads a drawing held in memory; path only names it in messages. Never throws.
 Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOptions& options = {});
+// Reads a drawing from a stream of bytes, as a file that cannot be mapped is read. Never throws.
+Drawing readDrawing(ByteSource& source, std::string_view path, const ReadOptions& options = {});
 // Reads a drawing file, mapped or in chunks, so that memory holds the database and not the file
 // (the pages of a mapping are handed back once read). The database's file name is set to path.
 // Never throws.
