@@ -29,8 +29,13 @@ void InputBuffer::release(const char* p)
 {
     if (m_passed == Passed::Kept)
         return;
-    // Whole pages only, counted from the start of the memory, which a mapping starts a page at.
-    const auto passed = static_cast<std::size_t>(p - m_memory.data()) / m_pageSize * m_pageSize;
+    // A chunk behind p: the record being read refers to its values where they are, and a page
+    // handed back under it would be read again and then kept. Whole pages only, counted from
+    // the start of the memory, which a mapping starts a page at.
+    const auto read = static_cast<std::size_t>(p - m_memory.data());
+    if (read < kChunk)
+        return;
+    const auto passed = (read - kChunk) / m_pageSize * m_pageSize;
     const char* until = m_memory.data() + passed;
     if (until <= m_released)
         return;
