@@ -58,7 +58,7 @@ def compare(dxfinfo, path):
     if len(a) != len(b):
         problems.append("count %d vs ezdxf %d" % (len(a), len(b)))
     for mine, other in zip(a, b):
-        kind, layer, handle = mine[0], mine[1], mine[2]
+        kind, layer, handle = mine[0], unescape(mine[1]), mine[2]
         numbers = [float(v) for v in mine[3:6 if kind == "POINT" else 9]]
         if (kind, layer) != other[:2]:
             problems.append("type/layer %s/%s vs %s/%s" % (kind, layer, other[0], other[1]))
