@@ -27,7 +27,7 @@ public:
     bool hasMoreData() override;
 
     // Whether the values handed out stay valid until the input ends.
-    bool valuesStayInPlace() const { return m_input.staysInPlace(); }
+    bool valuesStayInPlace() const { return m_input.inMemory(); }
     // Whether lines end in LF or CRLF, as against CR alone.
     bool endsLinesWithLineFeed() const { return m_eol == '\n'; }
     // Where reading goes on: the offset in the input of the next pair (the unread one

@@ -71,9 +71,6 @@ public:
         return m_base + static_cast<std::uint64_t>(p - m_begin);
     }
     std::uint64_t total() const { return m_total; }
-    // Whether the bytes stay where they are until the input ends (memory, not a source read
-    // into a moving window).
-    bool staysInPlace() const { return m_source == nullptr; }
 
 private:
     void report();
