@@ -34,6 +34,15 @@ std::set<const void*> addresses(const Points& points)
     return result;
 }
 
+// How many of the points sit where one of the addresses was.
+std::size_t reusedFrom(const Points& points, const std::set<const void*>& addresses)
+{
+    std::size_t reused = 0;
+    for (const auto& point : points)
+        reused += addresses.count(point.get());
+    return reused;
+}
+
 TEST(ThreadObjectPool, ObjectsOutliveThePoolAndItsStorageIsReused)
 {
     constexpr int kCount = 1000;
@@ -50,17 +59,17 @@ TEST(ThreadObjectPool, ObjectsOutliveThePoolAndItsStorageIsReused)
     for (int i = 0; i < kCount; ++i)
         EXPECT_EQ(made[i]->position().x, i);
 
-    // What the owning thread frees, a refilled pool gives its thread again.
+    // What the owning thread frees, a new pool gives its thread first, and a refilled pool next.
     const std::set<const void*> freed = addresses(made);
     made.clear();
     cad::ThreadObjectPool pool;
-    const Points first = makeOnThread(pool, kCount + 1);
+    Points first = makeOnThread(pool, kCount + 1);
+    EXPECT_GE(reusedFrom(first, freed), std::size_t(kCount - 1));
+    const std::set<const void*> freedAgain = addresses(first);
+    first.clear();
     pool.refill();
     const Points again = makeOnThread(pool, kCount + 1);
-    std::size_t reused = 0;
-    for (const auto& point : again)
-        reused += freed.count(point.get());
-    EXPECT_GE(reused, std::size_t(kCount - 1));
+    EXPECT_GE(reusedFrom(again, freedAgain), std::size_t(kCount - 1));
 }
 
 } // namespace

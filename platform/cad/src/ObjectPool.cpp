@@ -79,9 +79,12 @@ public:
         poison(block, sizeClass * kGranule);
     }
 
-    // Gives the room left in a slab to a pool that has none yet.
-    void lendRoom(ObjectPool& to)
+    // Gives a new pool free blocks, as many of each size as pools used before their first
+    // refill, and the room left in a slab.
+    void start(ObjectPool& to)
     {
+        for (std::size_t c = 0; c < m_free.size(); ++c)
+            moveFree(c, std::min(m_firstUse[c], m_freeCount[c]), to);
         if (m_spareRoom.empty())
             return;
         std::tie(to.m_cursor, to.m_end) = m_spareRoom.back();
@@ -91,6 +94,10 @@ public:
     // Moves free blocks to the other pool: as many of each size as it used since the last time.
     void refill(ObjectPool& to)
     {
+        if (!to.m_refilled) {
+            to.m_firstUse = to.m_used;
+            to.m_refilled = true;
+        }
         for (std::size_t c = 0; c < m_free.size(); ++c) {
             const std::size_t wanted =
                 to.m_used[c] > to.m_freeCount[c] ? to.m_used[c] - to.m_freeCount[c] : 0;
@@ -102,8 +109,11 @@ public:
     // Takes everything the other pool holds: its slabs, its free blocks and its room.
     void absorb(ObjectPool& from)
     {
-        for (std::size_t c = 0; c < m_free.size(); ++c)
+        const auto& firstUse = from.m_refilled ? from.m_firstUse : from.m_used;
+        for (std::size_t c = 0; c < m_free.size(); ++c) {
             from.moveFree(c, from.m_freeCount[c], *this);
+            m_firstUse[c] = std::max(m_firstUse[c], firstUse[c]);
+        }
         for (auto& slab : from.m_slabs)
             m_slabs.push_back(std::move(slab));
         from.m_slabs.clear();
@@ -169,6 +179,10 @@ private:
     std::array<FreeBlock*, kClasses> m_free{};
     std::array<std::size_t, kClasses> m_freeCount{};
     std::array<std::size_t, kClasses> m_used{}; // blocks handed out since the last refill
+    // A helper's pool: the blocks it used before its first refill. The shared pool: the most any
+    // helper's pool used so, which a new one is given to begin with.
+    std::array<std::size_t, kClasses> m_firstUse{};
+    bool m_refilled = false;
     std::vector<std::unique_ptr<Granule[]>> m_slabs;
     char* m_cursor = nullptr;
     char* m_end = nullptr;
@@ -201,7 +215,7 @@ namespace cad {
 
 ThreadObjectPool::ThreadObjectPool() : m_pool(std::make_unique<detail::ObjectPool>())
 {
-    detail::sharedPool().lendRoom(*m_pool);
+    detail::sharedPool().start(*m_pool);
 }
 
 ThreadObjectPool::~ThreadObjectPool()
