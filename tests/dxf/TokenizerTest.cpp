@@ -2,6 +2,7 @@
 #include "dxf/Tokenizer.h"
 
 #include "DxfText.h"
+#include "TrickleSource.h"
 #include "dxf/Structure.h"
 
 #include <algorithm>
@@ -12,26 +13,6 @@
 using namespace dxftest;
 
 namespace {
-
-// Hands the bytes out a few at a time, so that pairs straddle every refill of the window.
-class TrickleSource final : public dxf::ByteSource
-{
-public:
-    TrickleSource(std::string_view bytes, std::size_t step) : m_bytes(bytes), m_step(step) {}
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, m_step, m_bytes.size() - m_at});
-        std::memcpy(buffer, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-    std::uint64_t size() const override { return m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
-    std::size_t m_step;
-    std::size_t m_at = 0;
-};
 
 std::string show(const dxf::Group& group)
 {

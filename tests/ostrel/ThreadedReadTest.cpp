@@ -4,6 +4,7 @@
 // case (every tolerated oddity, and errors at many places) are read from memory and from files.
 #include "DrawingCollection.h"
 #include "DxfText.h"
+#include "TrickleSource.h"
 #include "dxf/Reader.h"
 #include "points/PointEx.h"
 #include "points/PointFile.h"
@@ -27,6 +28,7 @@
 
 using dxftest::G;
 using dxftest::Groups;
+using dxftest::TrickleSource;
 
 namespace {
 
@@ -230,30 +232,10 @@ dxf::ReadOptions threads(unsigned count, std::size_t chunkBytes)
 
 constexpr std::size_t kChunkSizes[] = {1, 97, 4096};
 
-// The bytes of a drawing as a stream that hands them out in pieces, as a file that cannot be
-// mapped is read.
-class PieceSource final : public dxf::ByteSource
-{
-public:
-    explicit PieceSource(std::string_view bytes) : m_bytes(bytes) {}
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, std::size_t(1000), m_bytes.size() - m_at});
-        std::memcpy(buffer, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-    std::uint64_t size() const override { return m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
-    std::size_t m_at = 0;
-};
-
 Outcome fromSource(const std::string& bytes, const std::string& name,
                    const dxf::ReadOptions& options)
 {
-    PieceSource source(bytes);
+    TrickleSource source(bytes, 1000);
     return outcome(dxf::readDrawing(source, name, options));
 }
 
