@@ -26,7 +26,6 @@
 #include <sstream>
 #include <unistd.h>
 
-using dxftest::G;
 using dxftest::Groups;
 using dxftest::TrickleSource;
 
