@@ -19,10 +19,12 @@ namespace cadhost {
 
 namespace {
 
+// A coordinate as the shortest text that reads back to it; negative zero is the place zero.
 std::string number(double value)
 {
     char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    const double place = value == 0.0 ? 0.0 : value;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, place).ptr);
 }
 
 std::string_view layerName(const AcDbDatabase& database, AcDbObjectId id)

@@ -246,6 +246,16 @@ TEST_F(ExportOutcome, HeightsAsZBesideCompletePointsGiveAHintOnSuccess)
                            "ostrel export: hint: 1 text on 'Nr' stands on points of 'Punkte' in x "
                            "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
                            "texts pair only where x, y and z all agree\n");
+
+    // A place at negative zero is shown as the place it is, not as "-0".
+    Drawing atZero;
+    atZero.Layer("Punkte").Layer("Nr").Layer("Hoehe");
+    atZero.Point("Punkte", -0.0, -0.0, -0.0).Text("Nr", -0.0, -0.0, 2.5, "1");
+    atZero.Point("Punkte", 5, 5).Text("Nr", 5, 5, 0, "2");
+    const std::string zeroDrawing = m_ws.WriteFile("zero.dxf", atZero.Dxf());
+    const RunResult zero = ExportWithLayers(zeroDrawing, out);
+    ASSERT_EQ(zero.exitStatus, 0) << zero.out << zero.err;
+    EXPECT_NE(zero.err.find("(e.g. at 0,0: point z 0, text z 2.5)"), std::string::npos) << zero.err;
 }
 
 TEST_F(ExportOutcome, ReaderWarningsReachTheUserOnSuccessOneLineEach)
