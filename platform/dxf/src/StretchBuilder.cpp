@@ -70,7 +70,7 @@ bool StretchBuilder::take(const Record& record, Warnings& warnings)
     item.layer = layer;
     item.type = type;
     try {
-        item.kind = build(record, type, layer, item);
+        item.kind = build(record, type, vertex, layer, item);
     } catch (const Deferred&) {
         // The drawing's builder may open a polyline with it.
         m_open = Open::Unknown;
@@ -92,11 +92,11 @@ bool StretchBuilder::take(const Record& record, Warnings& warnings)
     return true;
 }
 
-StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t type,
+StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t type, bool vertex,
                                            AcDbObjectId layer, Item& item)
 {
     const std::string& typeName = record.type();
-    const Kind made = same(typeName, "VERTEX") ? Kind::Vertex : Kind::Built;
+    const Kind made = vertex ? Kind::Vertex : Kind::Built;
     const BuildFunction builder = m_types.value(type);
     if (!builder) {
         if (!same(typeName, "SEQEND"))

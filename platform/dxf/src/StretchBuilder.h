@@ -93,7 +93,8 @@ private:
 
     AcDbObjectId knownLayer(std::string_view raw);
     void nameLayer(const Record& record, std::string_view raw);
-    Kind build(const Record& record, std::uint32_t type, AcDbObjectId layer, Item& item);
+    Kind build(const Record& record, std::uint32_t type, bool vertex, AcDbObjectId layer,
+               Item& item);
     void handTallies();
 
     // Declared first: the entities made from it are gone before it goes.
