@@ -1,5 +1,5 @@
-// Short strings read as one little-endian word, so that a name is compared or a run of digits
-// converted a word at a time. Private to the reader.
+// Short strings read as one little-endian word, so that a name is compared a word at a time.
+// Private to the reader.
 #pragma once
 
 #include <bit>
