@@ -35,13 +35,16 @@ protected:
     }
 };
 
-// Notes the type list of the chooser that waits, then answers it from the script.
+// Notes the type list of the chooser that waits (shown once a picture is asked for), then
+// answers it from the script.
 class FilterListDriver : public ScriptDriver
 {
 public:
     QStringList shown;
+    std::string picture = tempDir() + "/chooser.png";
     void runModal() override
     {
+        EXPECT_TRUE(mfc::applyOperatorLine("@shot " + picture).ok);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible())
                 shown = chooser->nameFilters();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <afxdlgs.h>
 #include <cstring>
+#include <memory>
 #include <mfc/FileChooser.h>
 #include <mfc/ModalDriver.h>
 
@@ -126,14 +127,50 @@ bool acceptable(const std::string& path, const mfc::FileChooserRequest& r, std::
     return true;
 }
 
+// Qt's own dialog for the request, its type list and its start.
+std::unique_ptr<QFileDialog> makeDialog(const mfc::FileChooserRequest& request)
+{
+    auto dialog =
+        std::make_unique<QFileDialog>(nullptr, QString::fromStdString(defaultTitle(request)));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& [text, pattern] : request.filters)
+        filters << nameFilter(text, pattern);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters.value(request.filterIndex));
+    }
+    if (!request.initialPath.empty()) {
+        QFileInfo info(QString::fromStdString(request.initialPath));
+        if (info.isDir())
+            dialog->setDirectory(info.absoluteFilePath());
+        else
+            dialog->selectFile(info.absoluteFilePath());
+    }
+    return dialog;
+}
+
+// The batch chooser answers from @file lines; its Qt dialog, which takes more than the rest of a
+// small export to build (a file system model, icons, Qt's settings), is made only when a picture
+// of it is asked for.
 class ChooserModal : public ModalSession
 {
 public:
-    ChooserModal(const mfc::FileChooserRequest& r, QWidget* w) : m_request(r), m_widget(w) {}
+    explicit ChooserModal(const mfc::FileChooserRequest& r) : m_request(r) {}
     std::optional<std::string> m_answer;
 
     std::string kind() const override { return "file chooser"; }
-    QWidget* widget() const override { return m_widget; }
+    QWidget* widget() const override
+    {
+        if (!m_dialog) {
+            m_dialog = makeDialog(m_request);
+            m_dialog->show();
+        }
+        return m_dialog.get();
+    }
     void cancel() override { finish(); }
     mfc::OperatorResult apply(std::string_view verb, std::string_view args) override
     {
@@ -168,7 +205,7 @@ public:
 
 private:
     mfc::FileChooserRequest m_request;
-    QWidget* m_widget;
+    mutable std::unique_ptr<QFileDialog> m_dialog;
 };
 
 // "Text (*.txt)\0*.txt\0\0" into pairs.
@@ -264,32 +301,13 @@ namespace mfc {
 std::optional<std::string> chooseFile(const FileChooserRequest& request)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(defaultTitle(request)));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QStringList filters;
-    for (const auto& [text, pattern] : request.filters)
-        filters << nameFilter(text, pattern);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.value(request.filterIndex));
-    }
-    if (!request.initialPath.empty()) {
-        QFileInfo info(QString::fromStdString(request.initialPath));
-        if (info.isDir())
-            dialog.setDirectory(info.absoluteFilePath());
-        else
-            dialog.selectFile(info.absoluteFilePath());
-    }
-    ChooserModal thing(request, &dialog);
     if (modalDriver()) {
-        dialog.show();
+        ChooserModal thing(request);
         detail::runModal(thing);
-        dialog.hide();
         return thing.m_answer;
     }
+    const std::unique_ptr<QFileDialog> shown = makeDialog(request);
+    QFileDialog& dialog = *shown;
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         std::string path = typedPath(dialog.selectedFiles().front().toStdString(), request);
         std::string error;

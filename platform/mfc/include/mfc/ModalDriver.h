@@ -6,10 +6,11 @@
 namespace mfc {
 
 // Every modal wait (CDialog::DoModal, message boxes, TrackPopupMenu, the file choosers) shows
-// its widget and calls runModal(), which must return once that modal thing has ended: read input
-// lines and hand operator lines to applyOperatorLine() until modalDepth() is below the depth it
-// had when runModal() was called. Re-entrant: a line may open a nested modal thing, which calls
-// runModal() again. If runModal() returns while the thing is still open, it is cancelled (Esc).
+// its widget (a file chooser's only once @shot asks for it) and calls runModal(), which must return
+// once that modal thing has ended: read input lines and hand operator lines to applyOperatorLine()
+// until modalDepth() is below the depth it had when runModal() was called. Re-entrant: a line may
+// open a nested modal thing, which calls runModal() again. If runModal() returns while the thing is
+// still open, it is cancelled (Esc).
 class ModalDriver
 {
 public:
