@@ -222,6 +222,32 @@ TEST(Database, EntitiesKeepLayerSpaceAndDrawingOrder)
     EXPECT_TRUE(loose.objectId().isNull());
 }
 
+// Colour, space, layer, the open and erased states and the database share a few packed bytes:
+// the extreme value of each reads back beside the others.
+TEST(Database, PackedEntityStateReadsBackBesideEachOther)
+{
+    AcDbDatabase db;
+    AcDbObjectId layer;
+    cad::DatabaseBuilder(db).addLayer("Hoehe", layer);
+    const AcDbObjectId id = addPoint(db, {1, 2, 3}, layer, cad::Space::Paper);
+    for (const Adesk::UInt16 color : {Adesk::UInt16(0), Adesk::UInt16(255), Adesk::UInt16(256)}) {
+        SCOPED_TRACE(color);
+        AcDbEntity* ent = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite, true), Acad::eOk);
+        EXPECT_EQ(ent->setColorIndex(color), Acad::eOk);
+        EXPECT_EQ(ent->setColorIndex(257), Acad::eInvalidInput);
+        EXPECT_EQ(ent->erase(!ent->isErased()), Acad::eOk);
+        EXPECT_EQ(ent->colorIndex(), color);
+        EXPECT_EQ(ent->space(), cad::Space::Paper);
+        EXPECT_EQ(ent->layerId(), layer);
+        EXPECT_EQ(ent->objectId(), id);
+        EXPECT_EQ(ent->database(), &db);
+        EXPECT_EQ(ent->close(), Acad::eOk);
+        EXPECT_EQ(ent->close(), Acad::eNotOpenForRead);
+    }
+    EXPECT_TRUE(id.isErased()); // erased, unerased, erased again
+}
+
 TEST(Database, TextAlignmentPointFollowsTheJustification)
 {
     AcDbText text;

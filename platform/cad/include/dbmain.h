@@ -115,16 +115,17 @@ private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
 
-    // Packed into 19 bytes, so that an entity's own members start in the same 8 bytes. The
-    // handle is the database's to keep, by slot.
+    // Packed into 10 bytes after the vtable pointer, so that an entity's own members end at 24
+    // bytes and a point takes 48. The handle is the database's to keep, by slot.
     Adesk::UInt32 m_index = 0;
     // The serial of the database the object is in; before an entity joins one, that of the
-    // database its layer belongs to (an entity takes its layers from its own database).
-    Adesk::UInt32 m_databaseSerial = 0;
-    Adesk::UInt16 m_readers = 0;
+    // database its layer belongs to (an entity takes its layers from its own database). A
+    // database's serial stays below 2^29 (AcDbDatabase's constructor checks).
+    Adesk::UInt32 m_databaseSerial : 29 = 0;
     bool m_inDatabase : 1 = false;
     bool m_writeOpen : 1 = false;
     bool m_erased : 1 = false;
+    Adesk::UInt16 m_readers = 0;
 };
 
 // Base of graphical objects: layer, colour, space, extents and the picking tests.
@@ -149,7 +150,7 @@ public:
     // Colour index: 0 BYBLOCK, 256 BYLAYER (the default), 1..255.
     Adesk::UInt16 colorIndex() const { return m_colorIndex; }
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 color);
-    cad::Space space() const { return m_space; }
+    cad::Space space() const { return cad::Space(m_space); }
 
     // The entity's bounding box in world coordinates: eOk, or eInvalidExtents when it has none.
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const = 0;
@@ -164,10 +165,12 @@ protected:
 private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
+    // Colour (0..256) and space share the two bytes the object's members leave before the
+    // layer's slot.
+    Adesk::UInt16 m_colorIndex : 9 = 256;
+    Adesk::UInt16 m_space : 2 = Adesk::UInt16(cad::Space::Model);
     // Slot + 1 of the layer record in the database the object's serial names; 0 = none.
     Adesk::UInt32 m_layerIndex = 0;
-    Adesk::UInt16 m_colorIndex = 256;
-    cad::Space m_space = cad::Space::Model;
 };
 
 // Opens an object of the working database or any other live one. eOk with obj set; otherwise

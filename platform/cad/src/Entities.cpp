@@ -73,7 +73,7 @@ void placeBox(const AcGePoint3d& anchor, double rotation, double x0, double y0, 
 // --- AcDbPoint -------------------------------------------------------------------------------
 
 // The layout is what keeps a million points small; a new member should not undo it unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(AcDbPoint) == 56, "AcDbPoint grew beyond 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AcDbPoint) == 48, "AcDbPoint grew beyond 48 bytes");
 
 AcDbPoint::~AcDbPoint() = default;
 

@@ -29,7 +29,10 @@ struct ObjectAccess
     static Adesk::UInt16& readers(AcDbObject& object) { return object.m_readers; }
     static bool writeOpen(const AcDbObject& object) { return object.m_writeOpen; }
     static void setWriteOpen(AcDbObject& object, bool open) { object.m_writeOpen = open; }
-    static void setSpace(AcDbEntity& entity, cad::Space space) { entity.m_space = space; }
+    static void setSpace(AcDbEntity& entity, cad::Space space)
+    {
+        entity.m_space = Adesk::UInt16(space);
+    }
     static Adesk::UInt32 layerSlot(const AcDbEntity& entity) { return entity.m_layerIndex; }
     static const std::vector<std::unique_ptr<AcDbObject>>& objects(const AcDbDatabase& db)
     {
