@@ -18,17 +18,6 @@
 
 using cad::detail::ObjectAccess;
 
-namespace cad::detail {
-
-// Slot serial - 1 holds the live database with that serial, or null once it is destroyed.
-std::vector<AcDbDatabase*>& databases()
-{
-    static std::vector<AcDbDatabase*> s_databases;
-    return s_databases;
-}
-
-} // namespace cad::detail
-
 AcDbDatabase::AcDbDatabase(bool, bool) : m_handles(std::make_unique<cad::detail::HandleTable>())
 {
     auto& all = cad::detail::databases();

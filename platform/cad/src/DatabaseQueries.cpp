@@ -57,8 +57,7 @@ Adesk::UInt32 serial(const AcDbDatabase& db)
 
 AcDbDatabase* databaseFromSerial(Adesk::UInt32 serial)
 {
-    const auto& all = detail::databases();
-    return serial >= 1 && serial <= all.size() ? all[serial - 1] : nullptr;
+    return detail::databaseWithSerial(serial);
 }
 
 std::span<const std::unique_ptr<AcDbObject>> objects(const AcDbDatabase& db)

@@ -17,19 +17,17 @@ AcGeTol AcGeContext::gTol;
 
 AcDbDatabase* AcDbObjectId::database() const
 {
-    return isNull() ? nullptr : cad::databaseFromSerial(databaseSerial());
+    return isNull() ? nullptr : cad::detail::databaseWithSerial(databaseSerial());
 }
 
 bool AcDbObjectId::isValid() const
 {
-    const AcDbDatabase* db = database();
-    return db && cad::objectAt(*db, index()) != nullptr;
+    return cad::detail::objectNamed(*this) != nullptr;
 }
 
 bool AcDbObjectId::isErased() const
 {
-    const AcDbDatabase* db = database();
-    const AcDbObject* object = db ? cad::objectAt(*db, index()) : nullptr;
+    const AcDbObject* object = cad::detail::objectNamed(*this);
     return object && object->isErased();
 }
 
@@ -89,7 +87,7 @@ AcDbObjectId AcDbObject::objectId() const
 
 AcDbDatabase* AcDbObject::database() const
 {
-    return m_inDatabase ? cad::databaseFromSerial(m_databaseSerial) : nullptr;
+    return m_inDatabase ? cad::detail::databaseWithSerial(m_databaseSerial) : nullptr;
 }
 
 AcDbHandle AcDbObject::handle() const
@@ -140,8 +138,8 @@ const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity)
     const Adesk::UInt32 slot = ObjectAccess::layerSlot(entity);
     if (slot == 0)
         return nullptr;
-    const AcDbDatabase* db = cad::databaseFromSerial(ObjectAccess::databaseSerial(entity));
-    return db ? AcDbLayerTableRecord::cast(cad::objectAt(*db, slot - 1)) : nullptr;
+    return AcDbLayerTableRecord::cast(cad::detail::objectNamed(
+        AcDbObjectId::fromParts(ObjectAccess::databaseSerial(entity), slot - 1)));
 }
 
 } // namespace cad::detail
@@ -218,8 +216,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     obj = nullptr;
     if (id.isNull())
         return Acad::eNullObjectId;
-    AcDbDatabase* db = id.database();
-    AcDbObject* object = db ? cad::objectAt(*db, id.index()) : nullptr;
+    AcDbObject* object = cad::detail::objectNamed(id);
     if (!object)
         return Acad::eInvalidInput;
     if (object->isErased() && !openErased)
@@ -231,7 +228,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
         if (readers > 0)
             return Acad::eWasOpenForRead;
         ObjectAccess::setWriteOpen(*object, true);
-        ++ObjectAccess::writersOpen(*db);
+        ++ObjectAccess::writersOpen(*id.database());
     } else {
         if (readers == std::numeric_limits<Adesk::UInt16>::max())
             return Acad::eAtMaxReaders;

@@ -63,7 +63,30 @@ struct ObjectAccess
 constexpr Adesk::UInt32 kNoSlot = 0xffffffffu;
 
 // Slot serial - 1 holds the live database with that serial, or null once it is destroyed.
-std::vector<AcDbDatabase*>& databases();
+// Inline, so that turning an id into its object (once or twice per object of a pick) makes no
+// call for it.
+inline std::vector<AcDbDatabase*>& databases()
+{
+    static std::vector<AcDbDatabase*> s_databases;
+    return s_databases;
+}
+
+// The live database with that serial, or null.
+inline AcDbDatabase* databaseWithSerial(Adesk::UInt32 serial)
+{
+    const std::vector<AcDbDatabase*>& all = databases();
+    return serial >= 1 && serial <= all.size() ? all[serial - 1] : nullptr;
+}
+
+// The object an id names, or null (the null id, a database that is gone, a slot past the table).
+inline AcDbObject* objectNamed(AcDbObjectId id)
+{
+    const AcDbDatabase* db = id.isNull() ? nullptr : databaseWithSerial(id.databaseSerial());
+    if (!db)
+        return nullptr;
+    const auto& table = ObjectAccess::objects(*db);
+    return id.index() < table.size() ? table[id.index()].get() : nullptr;
+}
 
 // The layer record of an entity, or null (no layer or the layer's database is gone).
 const AcDbLayerTableRecord* layerOf(const AcDbEntity& entity);
