@@ -3,6 +3,7 @@
 #include "Filter.h"
 
 #include "ObjectAccess.h"
+#include "RecentAnswers.h"
 #include "WcMatch.h"
 #include "adscodes.h"
 #include "cad/AsciiText.h"
@@ -341,13 +342,18 @@ struct CompiledFilter::Impl
     // not once per entity; a pick's entities all come from one drawing.
     bool byClassAndLayer = false;
     std::unordered_map<ClassOnLayer, bool, ClassOnLayerHash> decided;
+    // A survey's entities take turns among a few classes and layers.
+    RecentAnswers<ClassOnLayer, bool> recent;
 
     bool decide(const AcDbEntity& entity)
     {
         const ClassOnLayer key{entity.isA(), ObjectAccess::layerSlot(entity)};
+        if (const bool* answer = recent.find(key))
+            return *answer;
         auto [it, inserted] = decided.try_emplace(key, false);
         if (inserted)
             it->second = evaluate(root, entity);
+        recent.remember(key, it->second);
         return it->second;
     }
 };
@@ -515,6 +521,7 @@ bool CompiledFilter::compile(const struct resbuf* filter, std::string& error)
     m_impl->empty = root.children.empty();
     m_impl->byClassAndLayer = readsOnlyClassAndLayer(root);
     m_impl->decided.clear();
+    m_impl->recent.clear();
     m_impl->root = std::move(root);
     return true;
 }

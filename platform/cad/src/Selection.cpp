@@ -1,6 +1,7 @@
 // acedSSGet: the interactive pick with its typed grammar, and the non-interactive modes.
 #include "Filter.h"
 #include "ObjectAccess.h"
+#include "RecentAnswers.h"
 #include "SelectionSets.h"
 #include "aced.h"
 #include "cad/AsciiText.h"
@@ -239,16 +240,21 @@ class FrozenLayers
 public:
     bool contains(const AcDbEntity& entity)
     {
-        const auto [it, inserted] = m_frozen.try_emplace(detail::ObjectAccess::layerSlot(entity));
+        const Adesk::UInt32 slot = detail::ObjectAccess::layerSlot(entity);
+        if (const bool* frozen = m_recent.find(slot))
+            return *frozen;
+        const auto [it, inserted] = m_frozen.try_emplace(slot);
         if (inserted) {
             const AcDbLayerTableRecord* layer = detail::layerOf(entity);
             it->second = layer && layer->isFrozen();
         }
+        m_recent.remember(slot, it->second);
         return it->second;
     }
 
 private:
     std::unordered_map<Adesk::UInt32, bool> m_frozen;
+    detail::RecentAnswers<Adesk::UInt32, bool> m_recent;
 };
 
 // Hands every entity of model space on a thawed layer (the user's ALL) to consider; with paper
