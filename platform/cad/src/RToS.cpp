@@ -7,6 +7,7 @@
 #include "cad/Host.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -73,6 +74,34 @@ std::string tieAwayFromZero(std::string exact)
     return exact;
 }
 
+// "00" to "99": a long coordinate's digits written two at a time take half the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the decimal digits of n so that they end before end (at least one digit); returns
+// where they begin.
+char* digitsBefore(std::uint64_t n, char* end)
+{
+    while (n >= 100) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[std::size_t(n % 100) * 2], 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[std::size_t(n) * 2], 2);
+        return end;
+    }
+    *--end = static_cast<char>('0' + n);
+    return end;
+}
+
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
 // scaled value unless it lies near a half, where the product's rounding error (far below the
 // margin for values under 2^40) could decide; those, and larger values, take the exact way.
@@ -90,17 +119,20 @@ std::size_t quickFixed(double a, int decimals, char* out)
     if (std::fabs(fraction - 0.5) < 1e-3)
         return 0;
     const std::uint64_t units = fraction > 0.5 ? whole + 1 : whole;
-    static constexpr std::uint64_t kScales[] = {1,      10,      100,      1000,     10000,
-                                                100000, 1000000, 10000000, 100000000};
-    char* p = std::to_chars(out, out + 16, units / kScales[decimals]).ptr;
-    if (decimals > 0) {
-        *p++ = '.';
-        std::uint64_t decimalUnits = units % kScales[decimals];
-        for (int i = decimals; i-- > 0; decimalUnits /= 10)
-            p[i] = static_cast<char>('0' + decimalUnits % 10);
-        p += decimals;
-    }
-    return static_cast<std::size_t>(p - out);
+    // All digits from the last one on, with a 0 before the point for a value below 1; then the
+    // whole part, the point and the decimals.
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = digitsBefore(units, end);
+    while (end - first <= decimals)
+        *--first = '0';
+    const auto wholeDigits = static_cast<std::size_t>(end - first) - std::size_t(decimals);
+    std::memcpy(out, first, wholeDigits);
+    if (decimals == 0)
+        return wholeDigits;
+    out[wholeDigits] = '.';
+    std::memcpy(out + wholeDigits + 1, end - decimals, std::size_t(decimals));
+    return wholeDigits + 1 + std::size_t(decimals);
 }
 
 std::string exactFixed(double a, int decimals)
@@ -138,7 +170,7 @@ int cappedDecimals(double a, int prec)
 
 bool allZero(std::string_view digits)
 {
-    return digits.find_first_not_of("0.") == std::string_view::npos;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
 }
 
 std::string withSign(bool negative, std::string text)
@@ -190,12 +222,14 @@ std::size_t decimalInto(double value, int prec, int dimzin, char* out)
 {
     const double a = std::fabs(value);
     const int decimals = cappedDecimals(a, prec);
-    char* const digits = out + 1; // room for the sign
+    // The digits go where they stay unless a sign or a zero rule moves them.
+    const bool minus = std::signbit(value);
+    char* const digits = minus ? out + 1 : out;
     std::size_t n = quickFixed(a, decimals, digits);
     if (n == 0)
         n = exactFixed(a, decimals).copy(digits, kRToSMaxLength);
     std::string_view text(digits, n);
-    const bool negative = std::signbit(value) && !allZero(text);
+    const bool negative = minus && !allZero(text);
     if ((dimzin & 8) && text.find('.') != std::string_view::npos) {
         text.remove_suffix(text.size() - (text.find_last_not_of('0') + 1));
         if (text.back() == '.')
@@ -208,7 +242,8 @@ std::size_t decimalInto(double value, int prec, int dimzin, char* out)
     std::size_t length = 0;
     if (negative)
         out[length++] = '-';
-    std::memmove(out + length, text.data(), text.size());
+    if (text.data() != out + length)
+        std::memmove(out + length, text.data(), text.size());
     return length + text.size();
 }
 
@@ -365,6 +400,11 @@ int formatReal(double value, int unit, int prec, const UnitSettings& settings, s
     std::string_view text;
     int status = RTNORM;
     if (int u = unit, p = prec; resolveForm(u, p, settings) && isPlainDecimal(value, u)) {
+        // A buffer of the documented size (acdbRToS's) takes the text in place.
+        if (out.size() >= kRToSBufferSize) {
+            out[decimalInto(value, p, settings.dimzin, out.data())] = '\0';
+            return RTNORM;
+        }
         text = std::string_view(plain, decimalInto(value, p, settings.dimzin, plain));
     } else {
         status = formatReal(value, unit, prec, settings, general);
