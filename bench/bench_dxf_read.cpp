@@ -1,5 +1,5 @@
 // Reading speed of the DXF reader on generated survey drawings, from memory and from a file
-// read in chunks (bytes per second as MB/s).
+// read in chunks (bytes per second as MB/s), on one reading thread and on eight.
 #include "SurveyWriter.h"
 #include "dxf/Reader.h"
 
@@ -38,11 +38,20 @@ const Sample& sample(long long points)
     return samples.emplace(points, std::move(s)).first->second;
 }
 
+// The benchmark's second argument: the threads that read the ENTITIES section.
+dxf::ReadOptions withThreads(const benchmark::State& state)
+{
+    dxf::ReadOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    return options;
+}
+
 void readFromMemory(benchmark::State& state)
 {
     const Sample& s = sample(state.range(0));
+    const dxf::ReadOptions options = withThreads(state);
     for (auto _ : state) {
-        dxf::Drawing drawing = dxf::readDrawing(s.bytes, "survey.dxf");
+        dxf::Drawing drawing = dxf::readDrawing(s.bytes, "survey.dxf", options);
         if (!drawing.ok())
             state.SkipWithError(drawing.error->message().c_str());
         benchmark::DoNotOptimize(drawing.database.get());
@@ -53,8 +62,9 @@ void readFromMemory(benchmark::State& state)
 void readFromFile(benchmark::State& state)
 {
     const Sample& s = sample(state.range(0));
+    const dxf::ReadOptions options = withThreads(state);
     for (auto _ : state) {
-        dxf::Drawing drawing = dxf::openDrawing(s.path);
+        dxf::Drawing drawing = dxf::openDrawing(s.path, options);
         if (!drawing.ok())
             state.SkipWithError(drawing.error->message().c_str());
         benchmark::DoNotOptimize(drawing.database.get());
@@ -62,8 +72,14 @@ void readFromFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes.size()));
 }
 
-BENCHMARK(readFromMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(readFromFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(readFromMemory)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 8}})
+    ->ArgNames({"points", "threads"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(readFromFile)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 8}})
+    ->ArgNames({"points", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
