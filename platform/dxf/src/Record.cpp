@@ -111,11 +111,30 @@ bool parseInteger(std::string_view text, std::int64_t& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The value of a hexadecimal digit, or 16 for any other byte.
+static unsigned hexDigit(char c)
+{
+    if (static_cast<unsigned>(c - '0') < 10u)
+        return static_cast<unsigned>(c - '0');
+    const unsigned letter = static_cast<unsigned>((c | 0x20) - 'a'); // either case
+    return letter < 6u ? letter + 10 : 16;
+}
+
+// A loop of its own: every entity has a handle, and from_chars's general bases cost it twice.
 bool parseHandle(std::string_view text, std::uint64_t& handle)
 {
     text = trimBlanks(text);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), handle, 16);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    if (text.empty())
+        return false;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const unsigned digit = hexDigit(c);
+        if (digit == 16 || value >> 60 != 0) // not a digit, or more than 64 bits
+            return false;
+        value = value << 4 | digit;
+    }
+    handle = value;
+    return true;
 }
 
 Record::ReadAhead Record::readAhead(int code)
