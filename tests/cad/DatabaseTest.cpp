@@ -274,6 +274,46 @@ TEST(Database, TextAlignmentPointFollowsTheJustification)
     EXPECT_EQ(text.verticalMode(), AcDb::kTextTop);
 }
 
+double textBoxWidth(const AcDbText& text)
+{
+    AcGePoint3d corners[4];
+    text.cadTextBox(corners);
+    return corners[1].x - corners[0].x;
+}
+
+// A width factor other than 1 is kept beside the text; the justification shares the entity's
+// bytes with its colour. Each reads back exactly beside the others, and a text made where a
+// destroyed one was does not inherit its factor.
+TEST(Database, TextWidthFactorAndJustificationReadBack)
+{
+    for (int round = 0; round < 2; ++round) {
+        auto text = std::make_unique<AcDbText>();
+        text->setTextString("12345");
+        text->setHeight(2.0);
+        EXPECT_DOUBLE_EQ(textBoxWidth(*text), 6.0); // 0.6 x height per character
+        EXPECT_EQ(text->setWidthFactor(1.0 / 3.0), Acad::eOk);
+        EXPECT_EQ(text->setWidthFactor(0.0), Acad::eInvalidInput);
+        // The factor as given, not rounded to a float (which would be 6e-8 off).
+        EXPECT_NEAR(textBoxWidth(*text), 2.0, 1e-12);
+        text->setColorIndex(256);
+        text->setHorizontalMode(AcDb::kTextFit);
+        text->setVerticalMode(AcDb::kTextTop);
+        text->setHorizontalMode(AcDb::kTextRight);
+        EXPECT_EQ(text->horizontalMode(), AcDb::kTextRight);
+        EXPECT_EQ(text->verticalMode(), AcDb::kTextTop);
+        EXPECT_EQ(text->colorIndex(), 256);
+        EXPECT_NEAR(textBoxWidth(*text), 2.0, 1e-12);
+        text->setWidthFactor(1.0);
+        EXPECT_DOUBLE_EQ(textBoxWidth(*text), 6.0);
+        text->setWidthFactor(4.0);
+    }
+    // From the block the last one left, as the storage reuses it.
+    auto fresh = std::make_unique<AcDbText>();
+    fresh->setTextString("12345");
+    fresh->setHeight(2.0);
+    EXPECT_DOUBLE_EQ(textBoxWidth(*fresh), 6.0);
+}
+
 // Text strings live inside the object up to 15 bytes and on the heap beyond: both sides of the
 // boundary, copies, moves and assignment from the string's own bytes keep the text exactly.
 TEST(Database, TextStringsOfEveryLengthRoundTrip)

@@ -34,6 +34,10 @@ public:
     ACRX_DECLARE_MEMBERS(AcDbText);
     AcDbText() = default;
     ~AcDbText() override;
+    // A text is a database object: it is made and filled, never copied (a copy would not carry
+    // what is kept beside it).
+    AcDbText(const AcDbText&) = delete;
+    AcDbText& operator=(const AcDbText&) = delete;
 
     // DXF group 10.
     AcGePoint3d position() const { return m_position; }
@@ -57,10 +61,17 @@ public:
     // Radians.
     double rotation() const { return m_rotation; }
     Acad::ErrorStatus setRotation(double rotation);
+    // eOk; eInvalidInput for a factor that is not finite and positive.
     Acad::ErrorStatus setWidthFactor(double factor);
-    AcDb::TextHorzMode horizontalMode() const { return AcDb::TextHorzMode(m_horizontalMode); }
+    AcDb::TextHorzMode horizontalMode() const
+    {
+        return AcDb::TextHorzMode(m_kindBits & kHorizontalBits);
+    }
     Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
-    AcDb::TextVertMode verticalMode() const { return AcDb::TextVertMode(m_verticalMode); }
+    AcDb::TextVertMode verticalMode() const
+    {
+        return AcDb::TextVertMode(m_kindBits >> kVerticalShift);
+    }
     Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
 
     // The estimated text box (no fonts here): width 0.6 x height x width factor per character,
@@ -73,14 +84,18 @@ public:
     bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
 
 private:
-    // True for baseline-left text, where the alignment point is the position.
-    bool isDefaultAlignment() const { return m_horizontalMode == 0 && m_verticalMode == 0; }
+    // The justification lives in the entity's kind bits: the horizontal mode (0..5, as
+    // setHorizontalMode checks) in the low three, the vertical mode (0..3) above them.
+    static constexpr unsigned kHorizontalBits = 0x7;
+    static constexpr unsigned kVerticalShift = 3;
 
-    // The small members first, so that they fill the entity's tail padding, and the string in 16
-    // bytes: a text takes 112 bytes, not 144 (a drawing holds millions).
-    Adesk::UInt8 m_horizontalMode : 4 = 0; // 0..5, as setHorizontalMode checks
-    Adesk::UInt8 m_verticalMode : 4 = 0;   // 0..3
-    float m_widthFactor = 1.0f;
+    // True for baseline-left text, where the alignment point is the position.
+    bool isDefaultAlignment() const { return m_kindBits == 0; }
+    double widthFactor() const;
+
+    // The justification in the entity's spare bits, a width factor other than 1 beside the
+    // object, and the string in 16 bytes: a text takes 104 bytes, not 144 (a drawing holds
+    // millions).
     AcGePoint3d m_position;
     AcGePoint3d m_alignment;
     double m_height = 0.0;

@@ -111,6 +111,11 @@ protected:
     AcDbObject() = default;
     virtual bool canBeErased() const { return true; }
 
+    // True while the object has a value kept beside it (cad::detail::SideValues), which its
+    // class removes when the value returns to its default and when the object is destroyed.
+    bool hasSideValue() const { return m_hasSideValue; }
+    void setHasSideValue(bool has) { m_hasSideValue = has; }
+
 private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
@@ -120,11 +125,12 @@ private:
     Adesk::UInt32 m_index = 0;
     // The serial of the database the object is in; before an entity joins one, that of the
     // database its layer belongs to (an entity takes its layers from its own database). A
-    // database's serial stays below 2^29 (AcDbDatabase's constructor checks).
-    Adesk::UInt32 m_databaseSerial : 29 = 0;
+    // database's serial stays below 2^28 (AcDbDatabase's constructor checks).
+    Adesk::UInt32 m_databaseSerial : 28 = 0;
     bool m_inDatabase : 1 = false;
     bool m_writeOpen : 1 = false;
     bool m_erased : 1 = false;
+    bool m_hasSideValue : 1 = false;
     Adesk::UInt16 m_readers = 0;
 };
 
@@ -162,11 +168,14 @@ public:
 protected:
     AcDbEntity() = default;
 
+    // Colour (0..256), space and five bits a kind of entity uses for small values of its own (a
+    // text's justification) share the two bytes the object's members leave before the layer's
+    // slot.
+    Adesk::UInt16 m_kindBits : 5 = 0;
+
 private:
     friend class AcDbDatabase;
     friend struct cad::detail::ObjectAccess;
-    // Colour (0..256) and space share the two bytes the object's members leave before the
-    // layer's slot.
     Adesk::UInt16 m_colorIndex : 9 = 256;
     Adesk::UInt16 m_space : 2 = Adesk::UInt16(cad::Space::Model);
     // Slot + 1 of the layer record in the database the object's serial names; 0 = none.

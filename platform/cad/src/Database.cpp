@@ -23,8 +23,8 @@ AcDbDatabase::AcDbDatabase(bool, bool) : m_handles(std::make_unique<cad::detail:
     auto& all = cad::detail::databases();
     all.push_back(this);
     m_serial = Adesk::UInt32(all.size());
-    // An object keeps its database's serial in 29 bits.
-    assert(m_serial < (1u << 29) && "too many databases made");
+    // An object keeps its database's serial in 28 bits.
+    assert(m_serial < (1u << 28) && "too many databases made");
     m_layerTable = addObject(std::make_unique<AcDbLayerTable>(), 0);
     m_blockTable = addObject(std::make_unique<AcDbBlockTable>(), 0);
     cad::DatabaseBuilder(*this).addLayer("0", m_layerZero);

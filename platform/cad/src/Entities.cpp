@@ -3,6 +3,7 @@
 #include "BlockExtents.h"
 #include "GeomUtil.h"
 #include "ObjectAccess.h"
+#include "SideValues.h"
 #include "acutads.h"
 #include "cad/DatabaseQueries.h"
 #include "dbents.h"
@@ -101,7 +102,11 @@ bool AcDbPoint::cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) co
 
 // --- AcDbText --------------------------------------------------------------------------------
 
-AcDbText::~AcDbText() = default;
+AcDbText::~AcDbText()
+{
+    if (hasSideValue())
+        cad::detail::SideValues::erase(*this);
+}
 
 Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
 {
@@ -110,7 +115,7 @@ Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
 }
 
 // The layout is what keeps a million texts small; a new member should not undo it unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 112, "AcDbText grew beyond 112 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 104, "AcDbText grew beyond 104 bytes");
 
 AcGePoint3d AcDbText::alignmentPoint() const
 {
@@ -158,11 +163,20 @@ Acad::ErrorStatus AcDbText::setRotation(double rotation)
     return Acad::eOk;
 }
 
+double AcDbText::widthFactor() const
+{
+    return hasSideValue() ? cad::detail::SideValues::get(*this) : 1.0;
+}
+
 Acad::ErrorStatus AcDbText::setWidthFactor(double factor)
 {
     if (!std::isfinite(factor) || factor <= 0.0)
         return Acad::eInvalidInput;
-    m_widthFactor = static_cast<float>(factor);
+    if (factor != 1.0)
+        cad::detail::SideValues::set(*this, factor);
+    else if (hasSideValue())
+        cad::detail::SideValues::erase(*this);
+    setHasSideValue(factor != 1.0);
     return Acad::eOk;
 }
 
@@ -170,7 +184,7 @@ Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode)
 {
     if (mode < AcDb::kTextLeft || mode > AcDb::kTextFit)
         return Acad::eInvalidInput;
-    m_horizontalMode = Adesk::UInt8(mode);
+    m_kindBits = Adesk::UInt16((m_kindBits & ~kHorizontalBits) | unsigned(mode));
     return Acad::eOk;
 }
 
@@ -178,7 +192,7 @@ Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode)
 {
     if (mode < AcDb::kTextBase || mode > AcDb::kTextTop)
         return Acad::eInvalidInput;
-    m_verticalMode = Adesk::UInt8(mode);
+    m_kindBits = Adesk::UInt16((m_kindBits & kHorizontalBits) | (unsigned(mode) << kVerticalShift));
     return Acad::eOk;
 }
 
@@ -192,7 +206,7 @@ void AcDbText::cadTextBox(AcGePoint3d corners[4]) const
         placeBox(m_position, std::atan2(dy, dx), 0.0, 0.0, std::hypot(dx, dy), h, corners);
         return;
     }
-    const double w = kCharacterWidth * h * m_widthFactor * double(characterCount(m_text));
+    const double w = kCharacterWidth * h * widthFactor() * double(characterCount(m_text));
     double x0 = 0.0;
     if (mode == AcDb::kTextCenter || mode == AcDb::kTextMid)
         x0 = -w / 2.0;
