@@ -119,6 +119,33 @@ TEST_F(DialogData, ValuesRoundTripUnchanged)
     }
 }
 
+// A value is written as text only when it is well-formed UTF-8; anything else goes as bytes, so
+// that the file stays readable and the value comes back byte for byte.
+TEST_F(DialogData, OnlyWellFormedUtf8IsStoredAsText)
+{
+    struct Case
+    {
+        const char* value;
+        bool text;
+    };
+    const Case cases[] = {{"\xe2\x82\xac", true},      // U+20AC
+                          {"\xf0\x9f\x98\x80", true},  // U+1F600
+                          {"\xef\xbf\xbe", true},      // U+FFFE, a noncharacter
+                          {"\xed\xa0\x80", false},     // a surrogate
+                          {"\xc0\x80", false},         // an overlong NUL
+                          {"\xe0\x80\xaf", false},     // an overlong slash
+                          {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+                          {"\xe2\x82", false},         // cut short
+                          {"a\xc3", false},            // cut short at the end
+                          {"\x80", false}};            // a lone continuation byte
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.value)));
+        ASSERT_TRUE(acui::writeDialogData("ostrel", "Delimiter", c.value));
+        EXPECT_EQ(readText(acui::dialogDataFile()).find("@ByteArray") == std::string::npos, c.text);
+        EXPECT_EQ(acui::readDialogData("ostrel", "Delimiter").value_or("absent"), c.value);
+    }
+}
+
 TEST_F(DialogData, AbsentKeysAndSeparateDialogs)
 {
     EXPECT_FALSE(acui::readDialogData("ostrel", "LayerPoint").has_value());
@@ -170,6 +197,7 @@ TEST_F(DialogData, FilesWrittenBeforeReadTheSame)
                                       "B=\" sp \"\n"
                                       "C=H\xc3\xb6he\\t\\x1\\x61\\\"q\\\\\n"
                                       "D=@ByteArray(\\xff\\xfe\\x61)\n"
+                                      "Euro=\\x20ac\\x1f600\\o\n"
                                       "Delimiter=\";\"\n"
                                       "E=\"a,b=c\"\n\n"
                                       "[other%252Fname%7E%2525]\n"
@@ -183,7 +211,8 @@ TEST_F(DialogData, FilesWrittenBeforeReadTheSame)
                                          {"D", "\xff\xfe"
                                                "a"},
                                          {"Delimiter", ";"},
-                                         {"E", "a,b=c"}};
+                                         {"E", "a,b=c"},
+                                         {"Euro", "\xe2\x82\xac\xf0\x9f\x98\x80o"}};
     EXPECT_EQ(read.values, expected);
     EXPECT_EQ(acui::readDialogData("other/name~%", "La yer").value_or("absent"), "x");
     EXPECT_EQ(acui::readDialogData("General", "E").value_or("absent"), "g");

@@ -2,15 +2,16 @@
 #include "IniText.h"
 #include "StoreLock.h"
 
-#include <QDir>
 #include <acui/DialogData.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,15 @@ std::string& profileSlot()
 {
     static auto& dir = *new std::string; // never destroyed: modules may still call at exit
     return dir;
+}
+
+// $HOME, else the user's entry in the password database.
+std::string homeDir()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
 }
 
 std::string systemError(const std::string& path)
@@ -140,8 +150,7 @@ std::string profileDir()
     if (!profileSlot().empty())
         return profileSlot();
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = xdg && *xdg ? xdg : (QDir::homePath() + "/.config").toStdString();
-    return base + "/cadhost";
+    return (xdg && *xdg ? std::string(xdg) : homeDir() + "/.config") + "/cadhost";
 }
 
 std::string dialogDataFile()

@@ -1,7 +1,6 @@
 // The dialog data file's text, line by line, in the format QSettings writes.
 #include "IniText.h"
 
-#include <QStringDecoder>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -135,11 +134,43 @@ bool isComment(std::string_view content)
     return content.empty() || content.front() == ';' || content.front() == '#';
 }
 
+// Well-formed UTF-8 by the byte ranges of the Unicode standard: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
 bool validUtf8(std::string_view text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    return !decoder.hasError();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+        const int trail = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+        if (trail == 0 || end - p < trail)
+            return false;
+        // The second byte's range narrows after E0, ED, F0 and F4.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (*p < low || *p > high)
+            return false;
+        for (const auto* last = p + trail; ++p < last;) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+    const int trail = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    out += static_cast<char>(kLead[trail] | (cp >> (6 * trail)));
+    for (int k = trail - 1; k >= 0; --k)
+        out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
 char simpleEscapeName(unsigned char c)
@@ -196,11 +227,10 @@ bool appendEscape(std::string_view raw, std::size_t& i, bool bytes, std::string&
         why = "holds a bad escape \"\\" + std::string(raw.substr(i, end - i)) + "\"";
         return false;
     }
-    const auto point = static_cast<char32_t>(cp);
     if (bytes)
         out += static_cast<char>(cp);
     else
-        out += QString::fromUcs4(&point, 1).toStdString();
+        appendUtf8(out, static_cast<char32_t>(cp));
     i = end - 1;
     return true;
 }
