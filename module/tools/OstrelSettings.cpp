@@ -1,11 +1,15 @@
-// ostrel_settings PROFILE [KEY VALUE]...: stores the module's settings (dialog name "ostrel") in a
-// cadhost profile folder and checks that the three layer settings are there. Used by
-// `ostrel export`, which seeds a temporary profile so that the user's stored settings stay as
-// they are. Exit 0 when the layers are set, with the point, number and height layer on a line
-// each on standard output; 3 with the missing keys on standard output; 2 on misuse and for a
-// stored layer name or delimiter that the export cannot carry.
+// ostrel_settings [--copy-of STORED] PROFILE [KEY VALUE]...: stores the module's settings (dialog
+// name "ostrel") in a cadhost profile folder and checks that the three layer settings are there.
+// Used by `ostrel export`, which seeds a temporary profile so that the user's stored settings stay
+// as they are: with --copy-of, the profile's dialog data start as a copy of those stored in the
+// folder STORED. Exit 0 when the layers are set, with the point, number and height layer on a
+// line each on standard output; 3 with the missing keys on standard output; 2 on misuse, for
+// stored settings that cannot be copied, and for a stored layer name or delimiter that the
+// export cannot carry.
 #include <acui/DialogData.h>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,14 +32,47 @@ bool HoldsLineBreak(const std::string& value)
     return value.find_first_of("\r\n") != std::string::npos;
 }
 
+// The dialog data stored in the folder, copied into the profile folder; none stored is no copy.
+bool copyStoredSettings(const char* stored, const char* profile)
+{
+    namespace fs = std::filesystem;
+    acui::setProfileDir(stored);
+    const std::string from = acui::dialogDataFile();
+    acui::setProfileDir(profile);
+    std::error_code error;
+    const fs::file_status status = fs::status(from, error);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    std::string why = "not a regular file";
+    if (error)
+        why = error.message();
+    else if (fs::is_regular_file(status) &&
+             fs::copy_file(from, acui::dialogDataFile(), fs::copy_options::overwrite_existing,
+                           error))
+        return true;
+    else if (error)
+        why = error.message();
+    std::fprintf(stderr, "ostrel_settings: cannot copy the stored settings: %s: %s\n", from.c_str(),
+                 why.c_str());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const char* storedFolder = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--copy-of") == 0) {
+        storedFolder = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2 || argc % 2 != 0) {
-        std::fprintf(stderr, "usage: ostrel_settings PROFILE [KEY VALUE]...\n");
+        std::fprintf(stderr, "usage: ostrel_settings [--copy-of STORED] PROFILE [KEY VALUE]...\n");
         return 2;
     }
+    if (storedFolder && !copyStoredSettings(storedFolder, argv[1]))
+        return 2;
     acui::setProfileDir(argv[1]);
     acui::DialogValues given;
     for (int i = 2; i + 1 < argc; i += 2) {

@@ -354,12 +354,9 @@ export_one() {
     local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
     make_profile_folder "$work"
     local profile=$export_profile
-    if [ -d "$userprofile" ]; then
-        cp -a "$userprofile/." "$profile/"
-    fi
     local layers status=0
-    layers=$("$libdir/ostrel_settings" "$profile" "${settings[@]}" 2>"$work/errors") ||
-        status=$?
+    layers=$("$libdir/ostrel_settings" --copy-of "$userprofile" "$profile" "${settings[@]}" \
+        2>"$work/errors") || status=$?
     # Its messages name the copy of the user's settings: they are the user's own file's.
     show_messages "$work/errors" ostrel_settings "$profile" "$userprofile"
     if [ $status -eq 3 ]; then

@@ -179,6 +179,21 @@ TEST_F(ExportOutcome, AStoredSettingIsNamedAsSuch)
     }
 }
 
+// The export works on a copy of the stored settings; a store it cannot copy is named.
+TEST_F(ExportOutcome, StoredSettingsThatCannotBeCopiedAreNamed)
+{
+    const std::string drawing = Survey();
+    const std::string userFile = m_ws.Path("xdg/cadhost/dialogdata.ini").string();
+    fs::create_directories(userFile);
+    const std::string out = m_ws.Path("b.txt").string();
+    const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkte", "--number-layer",
+                                  "Nr", "--height-layer", "Hoehe"});
+    EXPECT_EQ(run.exitStatus, 2) << run.out;
+    EXPECT_EQ(run.err, "ostrel export: cannot copy the stored settings: " + userFile +
+                           ": not a regular file\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
 {
     const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
