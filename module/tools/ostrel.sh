@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # ostrel: the user's command. Exports the surveyed points of drawings through cadhost and the
 # module, or opens the cadhost window. It finds cadhost, the module and its helper from where
 # it lies: beside it in a build folder, or under ../lib/ostrel when installed.
@@ -90,9 +90,10 @@ unquote() {
     printf '%s' "$out"
 }
 
-quote() {
-    local text=${1//\\/\\\\}
-    printf '"%s"' "${text//\"/\\\"}"
+# The text in double quotes, \\ and \" escaped, into the variable named first.
+quote_into() {
+    local text=${2//\\/\\\\}
+    printf -v "$1" '"%s"' "${text//\"/\\\"}"
 }
 
 readonly kQuoted='"((\\.|[^"\\])*)"'
@@ -195,14 +196,17 @@ missing_part() {
     fi
 }
 
-# A working folder in the temporary folder, or a message that says why there is none (exit 1).
+# A working folder in the temporary folder, into the variable named second, or a message that
+# says why there is none (exit 1). The helpers run with exec inside $(...) here and below, as the
+# shell would otherwise fork twice for a command whose output it takes, a small export's
+# milliseconds each.
 make_work_folder() {
-    local kind=$1 tmp=${TMPDIR:-/tmp} error
-    if ! error=$(mktemp -d "$tmp/ostrel-$kind.XXXXXX" 2>&1); then
-        echo "ostrel export: cannot make a working folder in $tmp (TMPDIR): ${error##*: }" >&2
+    local kind=$1 tmp=${TMPDIR:-/tmp} made
+    if ! made=$(exec mktemp -d "$tmp/ostrel-$kind.XXXXXX" 2>&1); then
+        echo "ostrel export: cannot make a working folder in $tmp (TMPDIR): ${made##*: }" >&2
         exit 1
     fi
-    echo "$error"
+    printf -v "$2" '%s' "$made"
 }
 
 # The folder for the export's copy of the user's settings: in memory where the system has such a
@@ -212,7 +216,7 @@ make_profile_folder() {
     local work=$1 memory
     for memory in "${XDG_RUNTIME_DIR:-}" /dev/shm; do
         if [ -n "$memory" ] && [ -d "$memory" ] && [ -w "$memory" ] &&
-            export_profile=$(mktemp -d "$memory/ostrel-profile.XXXXXX" 2>/dev/null); then
+            export_profile=$(exec mktemp -d "$memory/ostrel-profile.XXXXXX" 2>/dev/null); then
             return
         fi
     done
@@ -342,11 +346,13 @@ export_one() {
     fi
     # Global, so that the clean-up at exit still knows them after this function has returned;
     # it also stops cadhost when the export itself is stopped.
-    export_work=$(make_work_folder export)
+    make_work_folder export export_work
     export_profile=""
+    cadhost_runs=false
     local work=$export_work
+    # Without a fork to ask for jobs when cadhost, the only one, has ended.
     stop_export() {
-        stop_jobs
+        ! $cadhost_runs || stop_jobs
         rm -rf "$export_work" ${export_profile:+"$export_profile"}
     }
     trap_stops stop_export "$out is left as it was"
@@ -355,8 +361,8 @@ export_one() {
     make_profile_folder "$work"
     local profile=$export_profile
     local layers status=0
-    layers=$("$libdir/ostrel_settings" --copy-of "$userprofile" "$profile" "${settings[@]}" \
-        2>"$work/errors") || status=$?
+    layers=$(exec "$libdir/ostrel_settings" --copy-of "$userprofile" "$profile" \
+        "${settings[@]}" 2>"$work/errors") || status=$?
     # Its messages name the copy of the user's settings: they are the user's own file's.
     show_messages "$work/errors" ostrel_settings "$profile" "$userprofile"
     if [ $status -eq 3 ]; then
@@ -384,7 +390,9 @@ export_one() {
     local list_line=${#lines[@]}
     lines+=("@tally $kPointList" "@expect $kPointList filled 0,2,3")
     local complete_line=${#lines[@]}
-    lines+=("@click $kExportButton" "@file $(quote "$absolute_out")")
+    local quoted_out
+    quote_into quoted_out "$absolute_out"
+    lines+=("@click $kExportButton" "@file $quoted_out")
     [ ! -e "$absolute_out" ] || lines+=('@answer yes')
     lines+=("@expect dialog $kPointListDialog" "@click $kCloseButton")
     printf '%s\n' "${lines[@]}" >"$work/script"
@@ -393,8 +401,10 @@ export_one() {
     [ -z "$codepage" ] || args+=(--codepage "$codepage")
     [ -z "$threads" ] || args+=(--threads "$threads")
     status=0
+    cadhost_runs=true
     "$cadhost" "${args[@]}" -- "$drawing" >"$work/transcript" 2>"$work/errors" &
     wait $! || status=$?
+    cadhost_runs=false
 
     if [ $status -eq 2 ]; then
         show_errors "$work/errors" "$work/script"
@@ -550,7 +560,7 @@ export_many() {
 
     [ -n "$jobs" ] || jobs=$(nproc 2>/dev/null || echo 1)
     # Global, for the clean-up at exit.
-    many_work=$(make_work_folder many)
+    make_work_folder many many_work
     local work=$many_work
     declare -gA running=()
     stop_many() {
