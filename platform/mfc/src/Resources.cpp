@@ -116,6 +116,7 @@ HINSTANCE attachModule(const ResourceTable* table, const char* name)
 
 void detachModule(HINSTANCE instance)
 {
+    detail::forgetMessageMaps();
     auto& list = instances();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [instance](const auto& p) { return p.get() == instance; }),

@@ -91,6 +91,8 @@ constexpr bool isCtlColorMessage(UINT message)
 {
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
+// Empties the message cache: a module that goes takes its message maps with it.
+void forgetMessageMaps();
 // Sends WM_COMMAND or WM_NOTIFY from a control to its parent.
 LRESULT notifyParent(HWND control, UINT code);
 LRESULT sendNotify(HWND control, NMHDR& header);

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 // CCmdTarget's map is the end of every chain.
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
@@ -402,9 +404,48 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     }
 }
 
+namespace {
+
+// The framework's message cache: the entry of a map chain that handles a plain message (or none),
+// found once per class and message rather than by a walk of the chain for every message (a list
+// filled row by row gets millions). Maps are constant while their module is loaded.
+struct CachedEntry
+{
+    const AFX_MSGMAP* map = nullptr;
+    UINT message = 0;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+};
+
+constexpr std::size_t kMessageCacheSize = 256;
+
+std::array<CachedEntry, kMessageCacheSize>& messageCache()
+{
+    static std::array<CachedEntry, kMessageCacheSize> cache{};
+    return cache;
+}
+
+CachedEntry& cacheSlot(const AFX_MSGMAP* map, UINT message)
+{
+    const auto key = reinterpret_cast<std::uintptr_t>(map) >> 4;
+    return messageCache()[(key ^ message ^ (message >> 8)) % kMessageCacheSize];
+}
+
+} // namespace
+
+namespace mfc::detail {
+void forgetMessageMaps()
+{
+    messageCache().fill(CachedEntry{});
+}
+} // namespace mfc::detail
+
 BOOL CWnd::dispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0);
+    const AFX_MSGMAP* map = GetMessageMap();
+    CachedEntry& slot = cacheSlot(map, message);
+    if (slot.map != map || slot.message != message)
+        slot = {map, message, FindMessageEntry(map, message, 0, 0)};
+    const AFX_MSGMAP_ENTRY* e = slot.entry;
     if (!e)
         return FALSE;
     *result = e->pfn(this, wParam, lParam);
