@@ -49,10 +49,9 @@ std::string_view RowCells::cell(std::size_t index) const
     return packed().substr(begin, end - begin);
 }
 
-void RowCells::extend(CellArena& arena, std::size_t count)
+void RowCells::addEmpty(CellArena& arena, std::size_t count)
 {
-    if (count > m_count)
-        rebuild(arena, m_size, {}, m_size, count - m_count, count);
+    rebuild(arena, m_size, {}, m_size, count - m_count, count);
 }
 
 bool RowCells::set(CellArena& arena, std::size_t index, std::string_view text)
@@ -67,7 +66,7 @@ bool RowCells::set(CellArena& arena, std::size_t index, std::string_view text)
 }
 
 // The row's bytes stay where they are: text from them is still there to copy, in place or not.
-bool RowCells::append(CellArena& arena, std::string_view text)
+bool RowCells::appendElsewhere(CellArena& arena, std::string_view text)
 {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max() - m_size)
         return false;
@@ -174,7 +173,10 @@ void RowCells::rebuild(CellArena& arena, std::size_t keep, std::string_view text
 void ListRows::insert(std::size_t index, const RowCells& cells, LPARAM data)
 {
     assert(index <= rows.size() && "row index out of range");
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), cells);
+    if (index == rows.size())
+        rows.push_back(cells);
+    else
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), cells);
     if (!m_data.empty())
         m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(index), data);
     else if (data != 0)
@@ -207,11 +209,10 @@ void ListRows::setData(std::size_t index, LPARAM data)
     m_data[index] = data;
 }
 
-void ListRows::compactIfWasteful()
+void ListRows::compactIfMostlyWaste()
 {
-    constexpr std::size_t kTolerated = 1 << 20;
     const std::size_t waste = arena.waste();
-    if (waste < kTolerated || waste < arena.used() - waste)
+    if (waste < arena.used() - waste)
         return;
     CellArena fresh;
     for (RowCells& row : rows)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -24,6 +25,16 @@ public:
     // Makes the stretch at data hold size bytes instead of oldSize, keeping its place; false
     // when it does not end the current block or the block has no room for it.
     bool resizeInPlace(const char* data, std::size_t oldSize, std::size_t size);
+    // The common case of resizeInPlace, inline: the stretch at data ends the current block and
+    // grows there to size bytes; false otherwise (also for no stretch yet).
+    bool growAtEnd(const char* data, std::size_t oldSize, std::size_t size)
+    {
+        if (!data || data + oldSize != m_cursor || static_cast<std::size_t>(m_end - data) < size)
+            return false;
+        m_cursor = const_cast<char*>(data) + size;
+        m_used += size - oldSize;
+        return true;
+    }
     // Counts the bytes of a stretch no longer used.
     void discard(std::size_t size) { m_waste += size; }
     // Bytes handed out, and of those the ones no longer used.
@@ -52,12 +63,28 @@ public:
     // The cell's text; empty past the last cell.
     std::string_view cell(std::size_t index) const;
     // Adds empty cells behind the last one until there are count.
-    void extend(CellArena& arena, std::size_t count);
+    void extend(CellArena& arena, std::size_t count)
+    {
+        if (count > m_count)
+            addEmpty(arena, count);
+    }
     // Replaces the text of an existing cell; false when the row would outgrow its 4 GB.
     bool set(CellArena& arena, std::size_t index, std::string_view text);
     // Adds a cell of that text behind the last one, as a list filled cell after cell does,
-    // without looking for where a cell lies; false as for set.
-    bool append(CellArena& arena, std::string_view text);
+    // without looking for where a cell lies; false as for set. A row filled in order ends the
+    // arena's block, so the cell goes right behind it, here without a call.
+    bool append(CellArena& arena, std::string_view text)
+    {
+        const std::size_t size = m_size + text.size() + 1;
+        if (!arena.growAtEnd(m_data, m_size, size))
+            return appendElsewhere(arena, text);
+        if (!text.empty())
+            std::memcpy(m_data + m_size, text.data(), text.size());
+        m_data[size - 1] = '\0';
+        m_size = static_cast<std::uint32_t>(size); // within one block, far below 4 GB
+        ++m_count;
+        return true;
+    }
     // Inserts an empty cell before index (at the end when index is the count).
     void insert(CellArena& arena, std::size_t index);
     void erase(CellArena& arena, std::size_t index);
@@ -70,6 +97,8 @@ public:
 private:
     std::string_view packed() const { return {m_data, m_size}; }
     std::pair<std::size_t, std::size_t> bounds(std::size_t index) const;
+    bool appendElsewhere(CellArena& arena, std::string_view text);
+    void addEmpty(CellArena& arena, std::size_t count);
     void rebuild(CellArena& arena, std::size_t keep, std::string_view text, std::size_t resume,
                  std::size_t nuls, std::size_t cells);
 
@@ -94,9 +123,16 @@ public:
     void setData(std::size_t index, LPARAM data);
     // Copies the rows into a fresh arena once waste outweighs the bytes in use, so that
     // rewritten and removed rows hold at most as much again as the rows themselves.
-    void compactIfWasteful();
+    void compactIfWasteful()
+    {
+        if (arena.waste() >= kToleratedWaste)
+            compactIfMostlyWaste();
+    }
 
 private:
+    static constexpr std::size_t kToleratedWaste = 1 << 20;
+    void compactIfMostlyWaste();
+
     // One value a row once any row has one that is not 0; none before, so that a list that
     // keeps no item data (the point list) spends nothing on it.
     std::deque<LPARAM> m_data;

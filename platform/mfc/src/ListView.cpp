@@ -273,10 +273,14 @@ public:
         RowCells& r = table.rows[static_cast<size_t>(item)];
         const std::string_view cellText = text ? text : "";
         const auto cell = static_cast<size_t>(sub);
-        r.extend(table.arena, cell);
-        if (!(cell < r.size() ? r.set(table.arena, cell, cellText)
-                              : r.append(table.arena, cellText)))
-            return FALSE;
+        if (cell < r.size()) {
+            if (!r.set(table.arena, cell, cellText))
+                return FALSE;
+        } else {
+            r.extend(table.arena, cell);
+            if (!r.append(table.arena, cellText))
+                return FALSE;
+        }
         table.compactIfWasteful();
         if (item < m_model->published) {
             QModelIndex i = m_model->index(item, sub);
