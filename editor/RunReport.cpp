@@ -33,8 +33,9 @@ std::string_view layerName(const AcDbDatabase& database, AcDbObjectId id)
     return record ? record->cadName() : std::string_view();
 }
 
-// Points and texts per layer of the layer table, found by the layer record's slot: a drawing
-// has few layers, and each entity names one of them.
+// Points and texts per layer of the layer table, found by the layer record's slot in a table as
+// long as the highest layer's slot: the layer table's records, made before the entities, keep it
+// short, and each entity's layer is then one look.
 class LayerCounts
 {
 public:
@@ -46,24 +47,27 @@ public:
 
     explicit LayerCounts(const std::vector<AcDbObjectId>& layers) : m_counts(layers.size() + 1)
     {
-        for (std::size_t i = 0; i < layers.size(); ++i)
-            m_slots.emplace_back(layers[i].index(), i);
-        std::sort(m_slots.begin(), m_slots.end());
+        const auto outside = static_cast<std::uint32_t>(layers.size());
+        for (const AcDbObjectId& layer : layers)
+            m_places.resize(std::max<std::size_t>(m_places.size(), layer.index() + 1ull), outside);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            std::uint32_t& place = m_places[layers[i].index()];
+            if (place == outside)
+                place = static_cast<std::uint32_t>(i);
+        }
     }
 
     // Those of the layer; a layer outside the table counts apart, unreported.
     Counts& of(AcDbObjectId layer)
     {
-        const auto slot = std::lower_bound(m_slots.begin(), m_slots.end(),
-                                           std::pair(layer.index(), std::size_t(0)));
-        const bool found = slot != m_slots.end() && slot->first == layer.index();
-        return m_counts[found ? slot->second : m_counts.size() - 1];
+        const std::size_t slot = layer.index();
+        return m_counts[slot < m_places.size() ? m_places[slot] : m_counts.size() - 1];
     }
     // Those of the layer at that place in the table.
     const Counts& at(std::size_t place) const { return m_counts[place]; }
 
 private:
-    std::vector<std::pair<Adesk::UInt32, std::size_t>> m_slots; // sorted by slot
+    std::vector<std::uint32_t> m_places; // by slot: the place in the table, or past its end
     std::vector<Counts> m_counts;
 };
 
@@ -205,9 +209,13 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         table->close();
     }
     LayerCounts counts(layers);
+    // Room for every object, which only the points and texts they hold take from the system:
+    // the lists never move as they grow.
     std::vector<const AcDbPoint*> points;
+    points.reserve(cad::objectCount(database));
     // Each text with the number of points before it.
     std::vector<std::pair<const AcDbText*, std::size_t>> texts;
+    texts.reserve(cad::objectCount(database));
     cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
         if (const auto* point = AcDbPoint::cast(&entity)) {
             ++counts.of(entity.layerId()).points;
