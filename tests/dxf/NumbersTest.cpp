@@ -1,8 +1,13 @@
 // The reader's own parsing of numbers, which the standard library's would do more slowly.
 #include "dxf/Record.h"
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -39,6 +44,29 @@ TEST(Numbers, HandlesAreHexadecimalWithBlanksAround)
         std::uint64_t handle = 0;
         EXPECT_EQ(dxf::parseHandle(c.text, handle), c.read);
         EXPECT_EQ(handle, c.handle);
+    }
+}
+
+// Decimals of every shape the quick path takes or must refuse (signs, points, lengths about its
+// limit of 15 digits) read to the very value from_chars reads, negative zero included.
+TEST(Numbers, RealsReadAsFromCharsReadsThem)
+{
+    std::mt19937 random(13);
+    const std::string alphabet = "0123456789012345678901234567890123456789.-";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(random() % 20, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        SCOPED_TRACE(text);
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool readable =
+            ec == std::errc() && end == text.data() + text.size() && std::isfinite(expected);
+        double value = 0;
+        ASSERT_EQ(dxf::parseReal(text, value), readable);
+        if (readable) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected));
+        }
     }
 }
 

@@ -15,18 +15,6 @@
 
 namespace dxf {
 
-// Equality of short strings without a call to memcmp.
-inline bool same(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 template <typename Value> class RecentNames
 {
 public:

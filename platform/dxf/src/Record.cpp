@@ -2,6 +2,7 @@
 #include "dxf/Record.h"
 
 #include "AsciiText.h"
+#include "Words.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,24 +22,26 @@ static bool parseSimpleDecimal(std::string_view text, double& value)
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
-    if (end - p > 16)
+    const auto length = static_cast<std::size_t>(end - p);
+    if (length == 0 || length > 16)
         return false; // too many digits for an exact mantissa
+    // One loop over digits and point: where the point falls is found by no loop of its own.
     std::uint64_t mantissa = 0;
-    const char* start = p;
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    std::ptrdiff_t digits = p - start;
-    int decimals = 0;
-    if (p != end && *p == '.') {
-        const char* fraction = ++p;
-        for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        decimals = static_cast<int>(p - fraction);
-        digits += decimals;
+    const char* point = nullptr;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        if (digit < 10u) {
+            mantissa = mantissa * 10 + digit;
+        } else if (*p != '.' || point) {
+            return false;
+        } else {
+            point = p;
+        }
     }
-    if (p != end || digits == 0 || digits > 15)
+    const std::size_t digits = length - (point ? 1 : 0);
+    if (digits == 0 || digits > 15)
         return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    const double magnitude = static_cast<double>(mantissa) / kPowers[point ? end - point - 1 : 0];
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -148,7 +151,8 @@ Record::ReadAhead Record::readAhead(int code)
 
 void Record::reset(std::string_view type, std::uint64_t position, PositionKind kind)
 {
-    m_type.assign(type);
+    if (!same(m_type, type)) // the type mostly repeats, and assign() is a call
+        m_type.assign(type);
     m_position = position;
     m_kind = kind;
     for (const RecordGroup& group : groups()) {
@@ -283,7 +287,7 @@ void Record::fail(const std::string& cause) const
     throw ReadFailure(m_kind, m_position, cause);
 }
 
-double Record::real(const RecordGroup& group) const
+double Record::realOfAnyKind(const RecordGroup& group) const
 {
     switch (group.kind) {
     case ValueKind::Real:

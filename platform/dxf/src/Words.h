@@ -1,11 +1,12 @@
-// Short strings read as one little-endian word, so that a name is compared a word at a time.
-// Private to the reader.
+// Short strings compared without a call to memcmp, or read as one little-endian word, so that a
+// name is compared a word at a time. Private to the reader.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace dxf {
 
@@ -30,6 +31,18 @@ inline std::uint64_t loadUpTo8(const char* p, std::size_t n)
             word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
     }
     return word;
+}
+
+// Equality of short strings without a call to memcmp.
+inline bool same(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace dxf

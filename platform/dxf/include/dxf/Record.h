@@ -31,6 +31,12 @@ struct RecordGroup
     std::uint64_t position = 0;
 };
 
+// Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.
+bool parseReal(std::string_view text, double& value);
+bool parseInteger(std::string_view text, std::int64_t& value);
+// A handle: hexadecimal digits, blanks around them accepted.
+bool parseHandle(std::string_view text, std::uint64_t& handle);
+
 class Record
 {
     friend class RecordBatch;
@@ -104,7 +110,14 @@ public:
 
     // Typed values; throw ReadFailure naming the value's line or offset when the value does
     // not have the type.
-    double real(const RecordGroup& group) const;
+    double real(const RecordGroup& group) const
+    {
+        // ASCII values not read ahead, the bulk of a drawing read on one thread, need no switch.
+        double value = 0;
+        if (group.kind == ValueKind::Text && !group.parsed && parseReal(text(group), value))
+            return value;
+        return realOfAnyKind(group);
+    }
     std::int64_t integer(const RecordGroup& group) const;
     double realOr(int code, double fallback) const;
     std::int64_t integerOr(int code, std::int64_t fallback) const;
@@ -117,6 +130,8 @@ public:
     [[noreturn]] void fail(const std::string& cause) const;
 
 private:
+    double realOfAnyKind(const RecordGroup& group) const;
+
     std::string m_type;
     std::uint64_t m_position = 0;
     PositionKind m_kind = PositionKind::Line;
@@ -211,11 +226,5 @@ private:
     std::vector<RecordGroup> m_groups;
     std::vector<char> m_text;
 };
-
-// Locale-free number parsing of DXF values: blanks around and a leading '+' are accepted.
-bool parseReal(std::string_view text, double& value);
-bool parseInteger(std::string_view text, std::int64_t& value);
-// A handle: hexadecimal digits, blanks around them accepted.
-bool parseHandle(std::string_view text, std::uint64_t& handle);
 
 } // namespace dxf
