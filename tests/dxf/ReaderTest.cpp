@@ -210,6 +210,12 @@ TEST(Reader, TextEncoding)
          "A",
          0},
         {"double-byte escape", "AC1015", nullptr, "\\M+1955C", "\xE8\xA1\xA8", 0},
+        {"NUL byte in a code-page text", "AC1015", "ANSI_1252", std::string("1\0002r", 4),
+         "1\xEF\xBF\xBD"
+         "2r",
+         1},
+        {"NUL bytes in a UTF-8 text", "AC1027", nullptr, std::string("\0\xC3\xA4\0", 4),
+         "\xEF\xBF\xBD\xC3\xA4\xEF\xBF\xBD", 2},
         {"unknown code page", "AC1015", "KLINGON", "\xE4", "\xC3\xA4", 0},
         {"ASCII declared, Western bytes written", "AC1015", "ASCII", "\xE9", "\xC3\xA9", 0},
     };

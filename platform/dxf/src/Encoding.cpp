@@ -338,10 +338,31 @@ std::size_t TextDecoder::resolveEscapes(std::string& text)
 bool TextDecoder::passesUnchanged(std::string_view raw)
 {
     for (const char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\')
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || c == '\0')
             return false;
     }
     return true;
+}
+
+// A NUL byte would end the text for everyone who reads it as a C string (the module, a layer
+// name's lookup) and silently drop what follows: it becomes U+FFFD, as \U+0000 does.
+static std::size_t replaceNuls(std::string& text)
+{
+    if (text.find('\0') == std::string::npos)
+        return 0;
+    std::size_t replaced = 0;
+    std::string out;
+    out.reserve(text.size() + 2 * kReplacement.size());
+    for (const char c : text) {
+        if (c != '\0') {
+            out += c;
+            continue;
+        }
+        out += kReplacement;
+        ++replaced;
+    }
+    text.swap(out);
+    return replaced;
 }
 
 std::string_view TextDecoder::decode(std::string_view raw, Warnings& warnings, PositionKind where,
@@ -359,6 +380,7 @@ std::string_view TextDecoder::decode(std::string_view raw, Warnings& warnings, P
         replaced = validateUtf8(raw, m_out);
     else
         replaced = convertOrTakeUtf8(raw, warnings, where, position);
+    replaced += replaceNuls(m_out);
     // Escapes are resolved after the conversion: in Shift-JIS a trail byte may be 0x5C, which
     // is a backslash only once it stands alone (inkscape-test2_r12).
     replaced += resolveEscapes(m_out);

@@ -31,8 +31,8 @@ KnownNames::Table KnownNames::read(const AcDbDatabase& database, AcDbObjectId ta
 
 AcDbObjectId KnownNames::find(const Table& table, std::string_view raw)
 {
-    // A name with a NUL is looked up as the part before it: left to the lookup in its turn.
-    if (!TextDecoder::passesUnchanged(raw) || raw.find('\0') != std::string_view::npos)
+    // A name that decoding changes (a NUL included) is left to the lookup in its turn.
+    if (!TextDecoder::passesUnchanged(raw))
         return AcDbObjectId::kNull;
     const auto it = table.find(cad::asciiUpper(raw));
     return it == table.end() ? AcDbObjectId::kNull : it->second;
