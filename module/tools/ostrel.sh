@@ -21,8 +21,10 @@ usage() {
     cat <<'USAGE'
 usage: ostrel COMMAND [ARGS]
 
-  export    DRAWING... [-o OUT] [options]   export the surveyed points (ostrel export --help)
-  editor    [options] [DRAWING]   open the cadhost window with the module (ostrel editor --help)
+  export    DRAWING... [-o OUT] [options]
+            export the surveyed points (ostrel export --help)
+  editor    [options] [DRAWING]
+            open the cadhost window with the module (ostrel editor --help)
 
 Exit status: 0 done; 1 an export failed; 2 bad options or input.
 Example: ostrel export survey.dxf -o punkte.txt
@@ -31,34 +33,42 @@ USAGE
 
 export_usage() {
     cat <<'USAGE'
-usage: ostrel export DRAWING... [-o OUT] [--point-layer L] [--number-layer L] [--height-layer L]
-                     [--delimiter D] [--codepage NAME] [--jobs N] [--threads N]
-Exports the surveyed points of each drawing (a DXF file, or a folder of them) through the
-module's own command and dialogs: one line per location, number, value code, x, y and height.
+usage: ostrel export DRAWING... [-o OUT] [--point-layer L] [--number-layer L]
+                     [--height-layer L] [--delimiter D] [--codepage NAME]
+                     [--jobs N] [--threads N]
+Exports the surveyed points of each drawing (a DXF file, or a folder of them)
+through the module's own command and dialogs: one line per location, number,
+value code, x, y and height.
 
-  -o, --output OUT      the export file (default punkte.txt); with several drawings, a folder,
-                        or a name ending in /: the folder that gets one export per drawing,
-                        named after it (survey.dxf gives survey.txt)
-  --point-layer L       the layer of the point objects
-  --number-layer L      the layer of the point number texts
-  --height-layer L      the layer of the height texts
-  --delimiter D         between the values of a line (default ;); not empty, no line break
-                        layers and delimiter not given come from the settings the point list
-                        dialog stored last; an export never changes them
-  --codepage NAME       read drawings before AC1021 in this code page, whatever they declare
-                        ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
-  --jobs N              drawings exported at once (default: the number of cores)
-  --threads N           threads that read each drawing's ENTITIES section, ASCII drawings
-                        only (1 to 64; default: the cores, at most 8); the export is the
-                        same for any number
-  -h, --help            this text
-A value may also follow its option after = (--output=punkte.txt).
+  -o, --output OUT    the export file (default punkte.txt); with several
+                      drawings, a folder, or a name ending in /: the folder
+                      that gets one export per drawing, named after it
+                      (survey.dxf gives survey.txt)
+  --point-layer L     the layer of the point objects
+  --number-layer L    the layer of the point number texts
+  --height-layer L    the layer of the height texts
+  --delimiter D       between the values of a line (default ;); not empty, no
+                      line break
+                      layers and delimiter not given come from the settings
+                      the point list dialog stored last; an export never
+                      changes them
+  --codepage NAME     read drawings before AC1021 in this code page, whatever
+                      they declare ($DWGCODEPAGE names: ANSI_1252, ANSI_1251,
+                      ANSI_932)
+  --jobs N            drawings exported at once (default: the number of cores)
+  --threads N         threads that read each drawing's ENTITIES section, ASCII
+                      drawings only (1 to 64; default: the cores, at most 8);
+                      the export is the same for any number
+  -h, --help          this text
+A value may also follow its option after = (--output=punkte.txt). After --,
+every argument is a drawing.
 
-Exit status: 0 every export written; 1 an export failed (its file is left as it was);
-2 bad options, a drawing that cannot be read, or a layer the drawing does not have;
-130, 143, 129 stopped by SIGINT (Ctrl-C), SIGTERM, SIGHUP (the files are left as they were).
-Examples: ostrel export survey.dxf -o punkte.txt --point-layer Punkte --number-layer PunktNr \
-              --height-layer Hoehen
+Exit status: 0 every export written; 1 an export failed (its file is left as it
+was); 2 bad options, a drawing that cannot be read, or a layer the drawing does
+not have; 130, 143, 129 stopped by SIGINT (Ctrl-C), SIGTERM, SIGHUP (the files
+are left as they were).
+Examples: ostrel export survey.dxf -o punkte.txt --point-layer Punkte \
+              --number-layer PunktNr --height-layer Hoehen
           ostrel export projekt/ -o exporte/ --jobs 4
 USAGE
 }
@@ -721,11 +731,12 @@ cmd_editor() {
 usage: ostrel editor [--codepage NAME] [--threads N] [DRAWING]
 Opens the cadhost window with the module loaded, and DRAWING (a DXF file) in it.
 
-  --codepage NAME       read a drawing before AC1021 in this code page, whatever it declares
-                        ($DWGCODEPAGE names: ANSI_1252, ANSI_1251, ANSI_932)
-  --threads N           threads that read a drawing's ENTITIES section, ASCII drawings
-                        (1 to 64; default: the cores, at most 8)
-  -h, --help            this text
+  --codepage NAME     read a drawing before AC1021 in this code page, whatever
+                      it declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251,
+                      ANSI_932)
+  --threads N         threads that read a drawing's ENTITIES section, ASCII
+                      drawings (1 to 64; default: the cores, at most 8)
+  -h, --help          this text
 A value may also follow its option after = (--codepage=ANSI_1251).
 
 Exit status: 0 the window was closed; 2 bad arguments or no display.

@@ -405,6 +405,18 @@ TEST_F(ExportOutcome, TheUsersConfigurationFolderStaysEmpty)
     EXPECT_TRUE(fs::is_empty(m_ws.Path("xdg")));
 }
 
+namespace {
+
+// Help texts are read in a terminal of 80 columns (the texts are ASCII).
+void ExpectFitsATerminal(const std::string& text)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+} // namespace
+
 TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
 {
     const std::vector<std::vector<std::string>> commands = {
@@ -422,6 +434,7 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
         EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
         EXPECT_NE(run.out.find("Exit status"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Example"), std::string::npos) << run.out;
+        ExpectFitsATerminal(run.out);
     }
     EXPECT_NE(m_ws.RunProgram({kUserCommand, "export", "--help"}).out.find("--jobs N"),
               std::string::npos);
@@ -432,6 +445,7 @@ TEST_F(ExportOutcome, EveryCommandExplainsItselfWithHelp)
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.out.rfind(std::string("usage: ./ostrel ") + command, 0), 0u) << run.out;
         EXPECT_NE(run.out.find("Example: ./ostrel " + std::string(command)), std::string::npos);
+        ExpectFitsATerminal(run.out);
     }
 }
 
