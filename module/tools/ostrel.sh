@@ -628,6 +628,23 @@ refuse_bad_values() {
     fi
 }
 
+# After "--" every argument is a drawing. One that is this command's option and names no file
+# was meant as an option: refused at once (exit 2), where as a drawing each word would fail.
+refuse_options_as_drawings() {
+    local arg
+    for arg in "$@"; do
+        case "${arg%%=*}" in
+            -o | --output | --point-layer | --number-layer | --height-layer | --delimiter | \
+                --codepage | --jobs | --threads | -h | --help) ;;
+            *) continue ;;
+        esac
+        [ ! -e "$arg" ] || continue
+        echo "ostrel export: $arg after -- would be a drawing, and there is no such file;" \
+            "options go before --" >&2
+        exit 2
+    done
+}
+
 cmd_export() {
     local out="" value
     local -a inputs=()
@@ -689,7 +706,11 @@ cmd_export() {
                 esac
                 shift 2 ;;
             -h | --help) export_usage; return 0 ;;
-            --) shift; inputs+=("$@"); break ;;
+            --)
+                shift
+                refuse_options_as_drawings "$@"
+                inputs+=("$@")
+                break ;;
             -*)
                 echo "ostrel export: unknown option $1 (ostrel export --help lists them)" >&2
                 exit 2 ;;

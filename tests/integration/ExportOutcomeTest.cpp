@@ -476,6 +476,11 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
          "ostrel export: --output= needs a value after =\n"},
         {{kUserCommand, "export", "a.dxf", "--jobs=0"},
          "ostrel export: --jobs needs a number of 1 or more, not '0'\n"},
+        // After "--" every argument is a drawing: an option there that names no file is named
+        // once, not tried as a drawing word by word.
+        {{kUserCommand, "export", "--", "a.dxf", "-o", "b.txt", "--point-layer=P"},
+         "ostrel export: -o after -- would be a drawing, and there is no such file; options go "
+         "before --\n"},
         {{kUserCommand, "editor", "--bogus"},
          "ostrel editor: unknown option --bogus (ostrel editor --help lists them)\n"},
         {{kUserCommand, "editor", "--codepage="},
