@@ -126,7 +126,9 @@ void MainWindow::buildMenus()
 void MainWindow::fillRecentMenu()
 {
     m_recentMenu->clear();
-    const QStringList files = m_recent.files();
+    const RecentFiles::List recent = m_recent.read();
+    reportRecentWarnings(recent.warnings);
+    const QStringList& files = recent.files;
     if (files.isEmpty()) {
         m_recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
         return;
@@ -135,6 +137,14 @@ void MainWindow::fillRecentMenu()
         const QString& path = files[i];
         m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
                                 [this, path] { openDrawing(path); });
+    }
+}
+
+void MainWindow::reportRecentWarnings(const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings) {
+        if (m_recentWarningsShown.insert(warning).second)
+            print("\nWarning: recent files " + warning + "\n");
     }
 }
 
@@ -187,6 +197,8 @@ bool MainWindow::openDrawing(const QString& path)
     cad::setWorkingDatabase(std::move(drawing.value().database));
     for (const std::string& line : drawing.value().warnings)
         print("\n" + line);
+    // The list stored now takes the place of what its damaged lines held: they are named first.
+    reportRecentWarnings(m_recent.read().warnings);
     if (const std::string error = m_recent.add(path); !error.empty())
         print("\nThe list of recent files was not stored: " + error + "\n");
     showWorkingDrawing();

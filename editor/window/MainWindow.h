@@ -10,7 +10,9 @@
 #include <dxf/Reader.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -61,6 +63,8 @@ private:
     void buildMenus();
     void installEditorCommandHooks();
     void fillRecentMenu();
+    // Names each damaged line of the recent list once a window.
+    void reportRecentWarnings(const std::vector<std::string>& warnings);
     void chooseDrawing();
     void onLineEntered(const QString& line);
     void onPick(const QString& line);
@@ -82,6 +86,7 @@ private:
     BusyIndicator* m_busy;
     std::string m_commandName; // of the command that runs, for the busy text
     RecentFiles m_recent;
+    std::set<std::string> m_recentWarningsShown;
     std::map<QWidget*, QPoint> m_dialogPlaces; // dialogs hidden for a pick, and where they were
     bool m_loading = false;
     bool m_closePending = false;

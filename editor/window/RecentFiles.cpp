@@ -28,20 +28,20 @@ QStringList olderList(const std::string& iniPath)
 
 RecentFiles::RecentFiles(const QString& iniPath) : m_iniPath(iniPath.toStdString()) {}
 
-QStringList RecentFiles::files() const
+RecentFiles::List RecentFiles::read() const
 {
-    const acui::DialogDataRead read = acui::readIniFileGroup(m_iniPath, kGroup);
+    const acui::DialogDataRead stored = acui::readIniFileGroup(m_iniPath, kGroup);
     // Until the list is first stored in its own group, an older version's list stands for it;
     // that one stays as it is.
-    QStringList files = read.values.empty() ? olderList(m_iniPath) : QStringList();
+    QStringList files = stored.values.empty() ? olderList(m_iniPath) : QStringList();
     for (int place = 0; place < kMaxFiles; ++place) {
-        const auto found = read.values.find(keyOf(place));
-        if (found != read.values.end())
+        const auto found = stored.values.find(keyOf(place));
+        if (found != stored.values.end())
             files.append(QString::fromStdString(found->second));
     }
     files.removeAll(QString());
     files.removeDuplicates();
-    return files.mid(0, kMaxFiles);
+    return {files.mid(0, kMaxFiles), stored.warnings};
 }
 
 std::string RecentFiles::add(const QString& path)

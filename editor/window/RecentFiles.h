@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 namespace cadhost {
 
@@ -17,7 +18,15 @@ public:
     // Keeps the list in iniPath (an INI file, made when first written).
     explicit RecentFiles(const QString& iniPath);
 
-    QStringList files() const;
+    struct List
+    {
+        QStringList files;
+        // "PATH:LINE: why; it is left out" for each damaged line, "PATH: why" for a file that
+        // cannot be read.
+        std::vector<std::string> warnings;
+    };
+    List read() const;
+    QStringList files() const { return read().files; }
     // Moves path to the front (absolute, each path once). Empty when stored, otherwise why
     // not: "PATH: why".
     std::string add(const QString& path);

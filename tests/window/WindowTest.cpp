@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -221,6 +222,34 @@ TEST_F(Window, ARecentListThatIsLockedElsewhereDoesNotHoldTheWindow)
                                      "2000 ms\n"));
     EXPECT_EQ(window->windowTitle(), "plan.dxf - cadhost");
     EXPECT_TRUE(RecentFiles(QString::fromStdString(ini)).files().isEmpty());
+}
+
+// A hand-edited recent list with a damaged line: the line is named on the command line once, when
+// the list is read, and the rest of the list is offered.
+TEST_F(Window, ADamagedLineOfTheRecentListIsNamedOnce)
+{
+    const std::string ini = profile.filePath(QStringLiteral("window.ini")).toStdString();
+    QFile file(QString::fromStdString(ini));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[RecentFiles]\nFile1=/plans/a.dxf\nFile2=\"/plans/b.dxf\n");
+    file.close();
+    QMenu* recent = nullptr;
+    for (QAction* action : window->menuBar()->actions()) {
+        for (QAction* item : action->menu() ? action->menu()->actions() : QList<QAction*>()) {
+            if (item->text() == QStringLiteral("Open &Recent"))
+                recent = item->menu();
+        }
+    }
+    ASSERT_NE(recent, nullptr);
+    for (int opened = 0; opened < 2; ++opened)
+        emit recent->aboutToShow();
+    const std::string warning = "Warning: recent files " + ini +
+                                ":3: the value of File2 has no closing quote; it is left out\n";
+    const std::string shown = history();
+    EXPECT_THAT(shown, HasSubstr(warning));
+    EXPECT_EQ(shown.find(warning), shown.rfind(warning));
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions().front()->text(), QStringLiteral("&1 /plans/a.dxf"));
 }
 
 // Left to right: wholly inside (the point on the border counts, the text partly inside does
