@@ -39,7 +39,31 @@ foreach(size 16 32)
             RENAME ostrel.png)
 endforeach()
 install(FILES examples/survey.dxf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Debian's copyright file, in its machine-readable format, made from LICENSE (the MIT licence
+# is called Expat there): the holder from its copyright line, then the terms, indented, with a
+# blank line as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE ostrel_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n" ostrel_copyright_line "${ostrel_license}")
+set(ostrel_holder "${CMAKE_MATCH_1}")
+string(FIND "${ostrel_license}" "${ostrel_copyright_line}" ostrel_terms_start)
+string(LENGTH "${ostrel_copyright_line}" ostrel_copyright_length)
+math(EXPR ostrel_terms_start "${ostrel_terms_start} + ${ostrel_copyright_length}")
+string(SUBSTRING "${ostrel_license}" ${ostrel_terms_start} -1 ostrel_terms)
+string(STRIP "${ostrel_terms}" ostrel_terms)
+string(REPLACE "\n\n" "\n.\n" ostrel_terms "${ostrel_terms}")
+string(REPLACE "\n" "\n " ostrel_terms "${ostrel_terms}")
+file(WRITE ${CMAKE_BINARY_DIR}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ostrel\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: ${ostrel_holder}\n"
+     "License: Expat\n"
+     " ${ostrel_terms}\n")
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `cpack` in the build folder makes the Debian package of the same tree, installed under /usr;
 # its library dependencies come from dpkg-shlibdeps, the platform libraries are its own.

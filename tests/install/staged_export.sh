@@ -22,7 +22,7 @@ for file in bin/ostrel bin/cadhost bin/dxfinfo lib/ostrel/ostrel.arx lib/ostrel/
     lib/ostrel/libcad.so lib/ostrel/libmfc.so lib/ostrel/libacui.so \
     share/man/man1/ostrel.1.gz share/man/man1/cadhost.1.gz share/man/man1/dxfinfo.1.gz \
     share/applications/ostrel.desktop share/icons/hicolor/32x32/apps/ostrel.png \
-    share/doc/ostrel/examples/survey.dxf; do
+    share/doc/ostrel/examples/survey.dxf share/doc/ostrel/copyright; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # The installed programs find their libraries relative to themselves, not in the build.
