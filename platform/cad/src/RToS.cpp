@@ -77,9 +77,9 @@ std::string tieAwayFromZero(std::string exact)
 // "00" to "99": a long coordinate's digits written two at a time take half the divisions.
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[std::size_t(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[std::size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
