@@ -105,6 +105,35 @@ TEST(CStdioFile, LineFeedsInsideOneWriteEachGetTheirCrAndBinaryModeKeepsThem)
     }
 }
 
+// Writes of every size, from one byte to more than the file's buffer, with line feeds at places
+// that fall on and beside the buffer's edges, come out whole and in order.
+TEST(CStdioFile, WritesAcrossTheBufferComeOutWhole)
+{
+    TempDir dir;
+    const std::string path = dir.file("big.txt");
+    std::string text;
+    for (std::size_t i = 0; i < 300000; ++i)
+        text += (i % 7 == 0 || i % 65536 == 65535) ? '\n' : static_cast<char>('a' + i % 26);
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::size_t pieces[] = {1, 6, 65535, 1, 70000, 2, 131072};
+    for (const auto& [flags, expected] :
+         {std::pair<UINT, const std::string&>{0, crlf},
+          std::pair<UINT, const std::string&>{CFile::typeBinary, text}}) {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | flags));
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < text.size(); ++i) {
+            const std::size_t n = std::min(pieces[i % std::size(pieces)], text.size() - at);
+            file.Write(text.data() + at, static_cast<UINT>(n));
+            at += n;
+        }
+        file.Close();
+        EXPECT_TRUE(readAll(path) == expected) << "flags " << flags;
+    }
+}
+
 TEST(CStdioFile, OpenFailuresGiveTheFrameworkCause)
 {
     TempDir dir;

@@ -238,9 +238,12 @@ public:
 
 private:
     void flushBuffer();
+    // Copies bytes into the buffer, writing it out each time it fills.
+    void buffer(const char* data, std::size_t count);
 
     bool m_text = true;
-    std::string m_writeBuffer;
+    std::unique_ptr<char[]> m_buffer; // made at the first write, kept to the end
+    std::size_t m_buffered = 0;
 };
 
 #include <afxcoll.h>

@@ -2,7 +2,9 @@
 #include "FileReplacement.h"
 
 #include <afx.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <mfc/FileSeam.h>
@@ -283,37 +285,57 @@ CStdioFile::~CStdioFile()
 BOOL CStdioFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     m_text = !(openFlags & typeBinary);
-    m_writeBuffer.clear();
+    m_buffered = 0;
     return CFile::Open(fileName, openFlags & ~static_cast<UINT>(typeText | typeBinary), error);
 }
 
+// What was buffered is gone once handed on, written or not: a failed write is not tried again.
 void CStdioFile::flushBuffer()
 {
-    if (m_writeBuffer.empty())
-        return;
-    std::string pending;
-    pending.swap(m_writeBuffer);
-    writeAll(pending.data(), pending.size());
+    const std::size_t pending = m_buffered;
+    m_buffered = 0;
+    if (pending > 0)
+        writeAll(m_buffer.get(), pending);
+}
+
+void CStdioFile::buffer(const char* data, std::size_t count)
+{
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    while (count > 0) {
+        if (m_buffered == kBufferSize)
+            flushBuffer();
+        const std::size_t n = std::min(count, kBufferSize - m_buffered);
+        std::memcpy(m_buffer.get() + m_buffered, data, n);
+        m_buffered += n;
+        data += n;
+        count -= n;
+    }
 }
 
 void CStdioFile::Write(const void* buffer, UINT count)
 {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    std::string_view data(static_cast<const char*>(buffer), count);
-    if (!m_text) {
-        m_writeBuffer += data;
-    } else {
-        // Runs between line feeds are appended whole; each line feed gets its CR.
-        for (std::size_t lf; (lf = data.find('\n')) != std::string_view::npos;
-             data.remove_prefix(lf + 1)) {
-            m_writeBuffer += data.substr(0, lf);
-            m_writeBuffer += "\r\n";
+    if (count == 0)
+        return;
+    const char* data = static_cast<const char*>(buffer);
+    const char* const end = data + count;
+    if (m_text) {
+        // Runs between line feeds are copied whole; each line feed gets its CR.
+        while (const void* lf = std::memchr(data, '\n', static_cast<std::size_t>(end - data))) {
+            const char* lineEnd = static_cast<const char*>(lf);
+            this->buffer(data, static_cast<std::size_t>(lineEnd - data));
+            if (kBufferSize - m_buffered >= 2) {
+                m_buffer[m_buffered++] = '\r';
+                m_buffer[m_buffered++] = '\n';
+            } else {
+                this->buffer("\r\n", 2);
+            }
+            data = lineEnd + 1;
         }
-        m_writeBuffer += data;
     }
-    if (m_writeBuffer.size() >= kBufferSize)
-        flushBuffer();
+    this->buffer(data, static_cast<std::size_t>(end - data));
 }
 
 void CStdioFile::Flush()
@@ -336,6 +358,6 @@ void CStdioFile::Close()
 
 void CStdioFile::Abort()
 {
-    m_writeBuffer.clear();
+    m_buffered = 0;
     closeHandle(false);
 }
