@@ -186,7 +186,10 @@ void DrawingBuilder::blockEnd()
 
 void DrawingBuilder::entity(const Record& entity)
 {
-    const std::uint32_t type = typeOf(entity.type());
+    // The record's type was looked up a moment ago, when its groups were kept or not.
+    const std::uint32_t type = m_askedType != 0 && same(m_types.name(m_askedType), entity.type())
+                                   ? m_askedType
+                                   : typeOf(entity.type());
     const AcDbObjectId layer = layerOf(entity);
     count(type, layer);
     build(entity, false, type, layer);
@@ -195,7 +198,8 @@ void DrawingBuilder::entity(const Record& entity)
 bool DrawingBuilder::keepsGroupsOf(std::string_view type)
 {
     // A type without a builder is only counted, by its layer.
-    return m_types.value(typeOf(type)) != nullptr;
+    m_askedType = typeOf(type);
+    return m_types.value(m_askedType) != nullptr;
 }
 
 std::unique_ptr<EntityStretch> DrawingBuilder::entityStretch()
@@ -228,7 +232,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
     const Pending where = settle(*entity, record, layer);
     if (!inBlock && where.handle != 0)
         noteHandle(where.handle);
-    if (type == "POLYLINE") {
+    if (same(type, "POLYLINE")) {
         m_polyline = std::move(entity);
         m_polylineWhere = where;
         m_polylineInBlock = inBlock;

@@ -94,7 +94,7 @@ private:
     // Entity types seen so far, with their builder.
     std::uint32_t typeOf(std::string_view type);
     RecentNames<BuildFunction> m_types;
-    std::uint32_t m_currentType = 0;
+    std::uint32_t m_askedType = 0; // of the type keepsGroupsOf() was last asked about
 
     // Layer lookups by the raw group-8 bytes, so that most entities need no decoding.
     RecentNames<AcDbObjectId> m_layers;

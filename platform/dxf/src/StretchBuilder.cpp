@@ -109,7 +109,7 @@ StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t t
     const Placement where = settle(*entity, record, layer);
     item.handle = where.handle;
     item.space = where.space;
-    if (typeName == "POLYLINE") {
+    if (same(typeName, "POLYLINE")) {
         m_open = Open::Here;
         m_polyline = entity.get();
         m_polylineNormals.push_back(m_polylineNormal);
