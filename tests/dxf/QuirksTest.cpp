@@ -177,6 +177,13 @@ std::vector<QuirkCase> quirkCases()
              EXPECT_EQ(AcDbText::cast(modelSpace(db).at(0))->alignmentPoint(),
                        AcGePoint3d(1, 2, 0));
          }},
+        {dxf::Warning::JustificationOutOfRange,
+         lf(drawing("AC1015", text("1", {{72, "7"}, {11, "5"}, {21, "6"}}))),
+         [](const AcDbDatabase& db) {
+             const auto* text = AcDbText::cast(modelSpace(db).at(0));
+             EXPECT_EQ(text->horizontalMode(), AcDb::kTextLeft);
+             EXPECT_EQ(text->alignmentPoint(), AcGePoint3d(1, 2, 0));
+         }},
         {dxf::Warning::LayerNotInTable, lf(drawing("AC1015", point("1", "Nope"))),
          [](const AcDbDatabase& db) { EXPECT_FALSE(cad::layerId(db, "Nope").isNull()); }},
         {dxf::Warning::EntityWithoutLayer,

@@ -126,7 +126,8 @@ TEST(Reader, SurveyDrawingInEveryForm)
     }
 }
 
-// Where a TEXT is placed for the module: group 11 when justified, else group 10.
+// Where a TEXT is placed for the module: group 11 when justified, else group 10. A mode out of
+// its range is read as 0 and counted.
 TEST(Reader, TextAlignmentPoint)
 {
     const struct
@@ -134,18 +135,27 @@ TEST(Reader, TextAlignmentPoint)
         const char* name;
         Groups extra;
         AcGePoint3d alignment;
-        std::uint64_t warnings;
+        std::uint64_t without11;
+        std::uint64_t outOfRange;
     } cases[] = {
-        {"baseline left, no 11", {}, {10, 20, 0}, 0},
-        {"baseline left ignores a stray 11", {{11, "5"}, {21, "6"}}, {10, 20, 0}, 0},
-        {"centred", {{72, "1"}, {11, "5"}, {21, "6"}, {31, "7"}}, {5, 6, 7}, 0},
-        {"top left (73 only)", {{73, "3"}, {11, "5"}, {21, "6"}}, {5, 6, 0}, 0},
-        {"group 11 before 10 and 72 last", {{11, "5"}, {21, "6"}, {72, "4"}}, {5, 6, 0}, 0},
-        {"justified without 11", {{72, "2"}}, {10, 20, 0}, 1},
+        {"baseline left, no 11", {}, {10, 20, 0}, 0, 0},
+        {"baseline left ignores a stray 11", {{11, "5"}, {21, "6"}}, {10, 20, 0}, 0, 0},
+        {"centred", {{72, "1"}, {11, "5"}, {21, "6"}, {31, "7"}}, {5, 6, 7}, 0, 0},
+        {"top left (73 only)", {{73, "3"}, {11, "5"}, {21, "6"}}, {5, 6, 0}, 0, 0},
+        {"group 11 before 10 and 72 last", {{11, "5"}, {21, "6"}, {72, "4"}}, {5, 6, 0}, 0, 0},
+        {"justified without 11", {{72, "2"}}, {10, 20, 0}, 1, 0},
         {"mirrored extrusion",
          {{72, "1"}, {11, "5"}, {21, "6"}, {31, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
          {-5, 6, -1},
+         0,
          0},
+        {"horizontal 6 is left", {{72, "6"}, {11, "5"}, {21, "6"}}, {10, 20, 0}, 0, 1},
+        {"vertical -1 is baseline", {{73, "-1"}, {11, "5"}, {21, "6"}}, {10, 20, 0}, 0, 1},
+        {"vertical 4 beside a centre",
+         {{72, "1"}, {73, "4"}, {11, "5"}, {21, "6"}},
+         {5, 6, 0},
+         0,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +165,8 @@ TEST(Reader, TextAlignmentPoint)
         const auto* text = AcDbText::cast(modelSpace(*result.database).at(0));
         ASSERT_TRUE(text);
         EXPECT_EQ(text->alignmentPoint(), c.alignment);
-        EXPECT_EQ(result.warnings.count(dxf::Warning::JustifiedTextWithoutAlignment), c.warnings);
+        EXPECT_EQ(result.warnings.count(dxf::Warning::JustifiedTextWithoutAlignment), c.without11);
+        EXPECT_EQ(result.warnings.count(dxf::Warning::JustificationOutOfRange), c.outOfRange);
     }
 }
 

@@ -33,8 +33,13 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
         }
         text.setAlignmentPoint(alignment);
     }
-    text.setHorizontalMode(AcDb::TextHorzMode(horizontal >= 0 && horizontal <= 5 ? horizontal : 0));
-    text.setVerticalMode(AcDb::TextVertMode(vertical >= 0 && vertical <= 3 ? vertical : 0));
+    const bool horizontalKnown = horizontal >= 0 && horizontal <= 5;
+    const bool verticalKnown = vertical >= 0 && vertical <= 3;
+    if (!horizontalKnown || !verticalKnown)
+        builder.warnings().add(Warning::JustificationOutOfRange, record.positionKind(),
+                               record.position());
+    text.setHorizontalMode(AcDb::TextHorzMode(horizontalKnown ? horizontal : 0));
+    text.setVerticalMode(AcDb::TextVertMode(verticalKnown ? vertical : 0));
     const RecordGroup* string = record.find(1);
     if (!string)
         record.fail(record.type() + " has no group 1 (its string)");

@@ -37,6 +37,7 @@ enum class Warning
     IntegerWrittenAsReal,
     MissingPoint,
     JustifiedTextWithoutAlignment,
+    JustificationOutOfRange,
     LayerNotInTable,
     EntityWithoutLayer,
     BadHeaderValue,
