@@ -70,6 +70,7 @@ void CPointIndex::Remove(CPointEx* pPoint)
     if (pPoint == m_pLast)
         Forget();
     UpdateTolerance();
+    m_prepared.hasSlot = false;
     const std::size_t slot = FindSlot(CellOf(pPoint->m_position));
     if (slot == m_slots.size())
         return;
@@ -99,6 +100,7 @@ void CPointIndex::Clear()
     m_size = 0;
     m_nextSequence = 0;
     Forget();
+    m_prepared = Prepared{};
 }
 
 CPointEx* CPointIndex::Find(const AcGePoint3d& location)
@@ -111,13 +113,16 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
     return pFirst;
 }
 
-void CPointIndex::Prefetch(const AcGePoint3d& location) const
+void CPointIndex::Prefetch(const AcGePoint3d& location)
 {
-    if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[Tag(Hash(CellOf(location))) & (m_slots.size() - 1)]);
+    if (m_slots.empty())
+        return;
+    const Cell cell = CellOf(location);
+    m_prepared = Prepared{location, cell, Hash(cell), 0, true, false};
+    __builtin_prefetch(&m_slots[Tag(m_prepared.hash) & (m_slots.size() - 1)]);
 }
 
-CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location) const
+CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location)
 {
     if (m_size == 0)
         return nullptr;
@@ -127,24 +132,41 @@ CPointEx* CPointIndex::FindInCells(const AcGePoint3d& location) const
     const Cell high =
         CellOf(AcGePoint3d(location.x + margin, location.y + margin, location.z + margin));
 
+    if (low == high) {
+        // Well inside its cell, as nearly every location is: one probe, and a new record goes
+        // where it ends.
+        const std::size_t hash = HashOf(low, location);
+        std::size_t insertAt = 0;
+        const std::size_t slot = ProbeSlot(low, hash, insertAt);
+        const bool found = slot != m_slots.size();
+        m_prepared = Prepared{location, low, hash, found ? slot : insertAt, true, true};
+        std::uint32_t sequence = 0;
+        return found ? FirstInChain(slot, location, nullptr, sequence) : nullptr;
+    }
     CPointEx* pFirst = nullptr;
     std::uint32_t firstSequence = 0;
     for (std::int64_t x = low.x; x <= high.x; ++x) {
         for (std::int64_t y = low.y; y <= high.y; ++y) {
             for (std::int64_t z = low.z; z <= high.z; ++z) {
                 const std::size_t slot = FindSlot(Cell{x, y, z});
-                if (slot == m_slots.size())
-                    continue;
-                for (std::uint32_t n = m_slots[slot].head; n != kNoNode; n = NodeAt(n).next) {
-                    const Node& node = NodeAt(n);
-                    if (pFirst && node.sequence > firstSequence)
-                        continue;
-                    if (node.pPoint->m_position.isEqualTo(location, AcGeContext::gTol)) {
-                        pFirst = node.pPoint;
-                        firstSequence = node.sequence;
-                    }
-                }
+                if (slot != m_slots.size())
+                    pFirst = FirstInChain(slot, location, pFirst, firstSequence);
             }
+        }
+    }
+    return pFirst;
+}
+
+CPointEx* CPointIndex::FirstInChain(std::size_t slot, const AcGePoint3d& location, CPointEx* pFirst,
+                                    std::uint32_t& firstSequence) const
+{
+    for (std::uint32_t n = m_slots[slot].head; n != kNoNode; n = NodeAt(n).next) {
+        const Node& node = NodeAt(n);
+        if (pFirst && node.sequence > firstSequence)
+            continue;
+        if (node.pPoint->m_position.isEqualTo(location, AcGeContext::gTol)) {
+            pFirst = node.pPoint;
+            firstSequence = node.sequence;
         }
     }
     return pFirst;
@@ -169,11 +191,32 @@ bool CPointIndex::Remembers(const AcGePoint3d& location) const
            location.z == m_lastLocation.z;
 }
 
+bool CPointIndex::Prepares(const AcGePoint3d& location) const
+{
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const AcGePoint3d& prepared = m_prepared.location;
+    return m_prepared.hasCell && bits(location.x) == bits(prepared.x) &&
+           bits(location.y) == bits(prepared.y) && bits(location.z) == bits(prepared.z);
+}
+
+std::size_t CPointIndex::HashOf(const Cell& cell, const AcGePoint3d& location) const
+{
+    return Prepares(location) && m_prepared.cell == cell ? m_prepared.hash : Hash(cell);
+}
+
+std::size_t CPointIndex::SlotFor(const AcGePoint3d& location)
+{
+    if (Prepares(location) && m_prepared.hasSlot)
+        return ClaimSlot(m_prepared.slot, Tag(m_prepared.hash));
+    return FindOrAddSlot(CellOf(location));
+}
+
 void CPointIndex::Insert(CPointEx* pPoint, std::uint32_t sequence)
 {
     if ((m_usedSlots + 1) * 4 > m_slots.size() * 3)
         Grow();
-    const std::size_t slot = FindOrAddSlot(CellOf(pPoint->m_position));
+    const std::size_t slot = SlotFor(pPoint->m_position);
+    m_prepared.hasSlot = false;
     const std::uint32_t node = NewNode(pPoint, sequence);
     NodeAt(node).next = m_slots[slot].head;
     m_slots[slot].head = node;
@@ -214,6 +257,7 @@ void CPointIndex::Rebuild()
               [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
     m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
     Forget();
+    m_prepared = Prepared{};
     m_chunks.clear();
     m_nodeCount = 0;
     m_freeNodes = kNoNode;
@@ -228,6 +272,7 @@ void CPointIndex::Grow()
     // Slots whose cell lost all its records are dropped here.
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmptySlot, 0});
+    m_prepared.hasSlot = false;
     m_usedSlots = 0;
     // The tag is the hash that placed a slot, so slots move without a look at their records.
     const std::size_t mask = m_slots.size() - 1;
@@ -277,42 +322,47 @@ std::size_t CPointIndex::FindSlot(const Cell& cell) const
 {
     if (m_slots.empty())
         return 0;
+    std::size_t insertAt = 0;
+    return ProbeSlot(cell, Hash(cell), insertAt);
+}
+
+std::size_t CPointIndex::ProbeSlot(const Cell& cell, std::size_t hash, std::size_t& insertAt) const
+{
     const std::size_t mask = m_slots.size() - 1;
-    const std::size_t hash = Hash(cell);
     const std::uint32_t tag = Tag(hash);
+    insertAt = m_slots.size();
     for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
-        if (slot.head == kEmptySlot)
+        if (slot.head == kEmptySlot) {
+            if (insertAt == m_slots.size())
+                insertAt = i;
             return m_slots.size();
-        if (slot.head != kNoNode && slot.tag == tag &&
-            CellOf(NodeAt(slot.head).pPoint->m_position) == cell)
+        }
+        if (slot.head == kNoNode) {
+            if (insertAt == m_slots.size())
+                insertAt = i; // a slot whose cell lost its records is taken again
+        } else if (slot.tag == tag && CellOf(NodeAt(slot.head).pPoint->m_position) == cell) {
             return i;
+        }
     }
 }
 
 std::size_t CPointIndex::FindOrAddSlot(const Cell& cell)
 {
-    const std::size_t mask = m_slots.size() - 1;
     const std::size_t hash = Hash(cell);
-    const std::uint32_t tag = Tag(hash);
-    std::size_t reusable = m_slots.size();
-    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (slot.head == kEmptySlot) {
-            if (reusable == m_slots.size()) {
-                reusable = i;
-                ++m_usedSlots;
-            }
-            m_slots[reusable] = Slot{kNoNode, tag};
-            return reusable;
-        }
-        if (slot.head == kNoNode) {
-            if (reusable == m_slots.size())
-                reusable = i;
-        } else if (slot.tag == tag && CellOf(NodeAt(slot.head).pPoint->m_position) == cell) {
-            return i;
-        }
-    }
+    std::size_t insertAt = 0;
+    const std::size_t slot = ProbeSlot(cell, hash, insertAt);
+    return slot != m_slots.size() ? slot : ClaimSlot(insertAt, Tag(hash));
+}
+
+std::size_t CPointIndex::ClaimSlot(std::size_t slot, std::uint32_t tag)
+{
+    Slot& claimed = m_slots[slot];
+    if (claimed.head == kEmptySlot)
+        ++m_usedSlots;
+    if (claimed.head == kEmptySlot || claimed.head == kNoNode)
+        claimed = Slot{kNoNode, tag};
+    return slot;
 }
 
 std::uint32_t CPointIndex::NewNode(CPointEx* pPoint, std::uint32_t sequence)

@@ -25,8 +25,9 @@ public:
     // The first record in table order at the location, or null.
     CPointEx* Find(const AcGePoint3d& location);
     // Starts loading the memory a lookup of location begins with, so that a Find made after
-    // other work need not wait for it: of a million locations nearly every one is new.
-    void Prefetch(const AcGePoint3d& location) const;
+    // other work need not wait for it: of a million locations nearly every one is new. The cell
+    // worked out here serves that Find.
+    void Prefetch(const AcGePoint3d& location);
 
     std::size_t Size() const { return m_size; }
 
@@ -53,7 +54,10 @@ private:
         std::uint32_t next;
     };
 
-    CPointEx* FindInCells(const AcGePoint3d& location) const;
+    CPointEx* FindInCells(const AcGePoint3d& location);
+    // The earlier of pFirst and the first record of the slot's chain at the location.
+    CPointEx* FirstInChain(std::size_t slot, const AcGePoint3d& location, CPointEx* pFirst,
+                           std::uint32_t& firstSequence) const;
     void Insert(CPointEx* pPoint, std::uint32_t sequence);
     void UpdateTolerance();
     void Rebuild();
@@ -63,7 +67,10 @@ private:
     static std::size_t Hash(const Cell& cell);
     static std::uint32_t Tag(std::size_t hash);
     std::size_t FindSlot(const Cell& cell) const;
+    // The slot of the cell, or m_slots.size(); insertAt gets where the cell would be added.
+    std::size_t ProbeSlot(const Cell& cell, std::size_t hash, std::size_t& insertAt) const;
     std::size_t FindOrAddSlot(const Cell& cell);
+    std::size_t ClaimSlot(std::size_t slot, std::uint32_t tag);
     std::uint32_t NewNode(CPointEx* pPoint, std::uint32_t sequence);
 
     // The answer of the last lookup, kept while it stays true: the first record in table order
@@ -74,6 +81,23 @@ private:
     void Remember(CPointEx* pPoint, const AcGePoint3d& location);
     void Forget();
     bool Remembers(const AcGePoint3d& location) const;
+
+    // The cell of one location with its hash, worked out once for the prefetch, the lookup and
+    // the record's insertion that follow one another; with the slot where the lookup found
+    // nothing, until the slots change.
+    struct Prepared
+    {
+        AcGePoint3d location;
+        Cell cell;
+        std::size_t hash;
+        std::size_t slot;
+        bool hasCell = false;
+        bool hasSlot = false;
+    };
+    bool Prepares(const AcGePoint3d& location) const;
+    std::size_t HashOf(const Cell& cell, const AcGePoint3d& location) const;
+    std::size_t SlotFor(const AcGePoint3d& location);
+    Prepared m_prepared;
 
     std::vector<Slot> m_slots;
     // Nodes in chunks of fixed size: no doubling of a vector of millions, and no copy on growth.
