@@ -39,10 +39,20 @@ public:
     const ACHAR* dxfName() const { return m_dxfName; }
     const ACHAR* appName() const { return m_appName; }
     AcRxClass* myParent() const { return m_parent; }
-    // True when this class is cls or derives from it (a null cls gives false).
-    bool isDerivedFrom(const AcRxClass* cls) const;
+    // True when this class is cls or derives from it (a null cls gives false). Inline, as the
+    // class tests of every object of a pick are.
+    bool isDerivedFrom(const AcRxClass* cls) const
+    {
+        if (!cls || cls->m_depth > m_depth)
+            return false;
+        if (cls->m_depth < kLineageDepth)
+            return m_lineage[cls->m_depth] == cls;
+        return isDerivedFromDeep(cls);
+    }
 
 private:
+    bool isDerivedFromDeep(const AcRxClass* cls) const;
+
     // The class's ancestors by their depth below the root, itself last, so that a derivation
     // test is one comparison; classes deeper than this table walk up their parents.
     static constexpr unsigned kLineageDepth = 8;
@@ -54,6 +64,12 @@ private:
     unsigned m_depth;
     const AcRxClass* m_lineage[kLineageDepth];
 };
+
+inline bool AcRxObject::isKindOf(const AcRxClass* cls) const
+{
+    const AcRxClass* mine = isA();
+    return mine && mine->isDerivedFrom(cls);
+}
 
 // Declares the run-time class members of CLASS (desc, cast, isA).
 #define ACRX_DECLARE_MEMBERS(CLASS)                                                                \

@@ -30,12 +30,6 @@ AcRxClass* AcRxObject::isA() const
     return AcRxObject::desc();
 }
 
-bool AcRxObject::isKindOf(const AcRxClass* cls) const
-{
-    const AcRxClass* mine = isA();
-    return mine && mine->isDerivedFrom(cls);
-}
-
 AcRxClass::AcRxClass(const ACHAR* name, const ACHAR* dxfName, AcRxClass* parent,
                      const ACHAR* appName)
     : m_name(name), m_dxfName(dxfName), m_parent(parent), m_appName(appName),
@@ -67,12 +61,8 @@ AcRxClass* AcRxClass::isA() const
     return AcRxClass::desc();
 }
 
-bool AcRxClass::isDerivedFrom(const AcRxClass* cls) const
+bool AcRxClass::isDerivedFromDeep(const AcRxClass* cls) const
 {
-    if (!cls || cls->m_depth > m_depth)
-        return false;
-    if (cls->m_depth < kLineageDepth)
-        return m_lineage[cls->m_depth] == cls;
     for (const AcRxClass* c = this; c; c = c->m_parent) {
         if (c == cls)
             return true;
