@@ -5,6 +5,8 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,33 @@ TEST(CommandLine, ResultBuffersOwnTheirStrings)
     EXPECT_EQ(acutRelRb(head), RTNORM); // leaks or double frees show under the sanitizers
     EXPECT_EQ(acutRelRb(nullptr), RTNORM);
     EXPECT_EQ(acutNewString(nullptr), nullptr);
+}
+
+// A freed copy's room serves later copies: each copy holds its own text whole, whatever the
+// lengths before it, the room of a kept block exactly, past it, a long text, and an empty one.
+TEST(CommandLine, StringCopiesKeepTheirTextThroughReusedRoom)
+{
+    const std::size_t lengths[] = {5, 31, 32, 0, 200, 255, 256, 257, 3000, 1, 31, 4000, 12};
+    std::vector<ACHAR*> held;
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+        const std::string text(lengths[i], static_cast<char>('a' + i));
+        ACHAR* copy = acutNewString(text.c_str());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::string(copy), text) << "length " << lengths[i];
+        if (i % 3 == 0) {
+            held.push_back(copy); // kept across later copies and frees
+        } else {
+            acutDelString(copy);
+            EXPECT_EQ(copy, nullptr);
+        }
+    }
+    for (std::size_t k = 0; k < held.size(); ++k)
+        EXPECT_EQ(std::string(held[k]),
+                  std::string(lengths[3 * k], static_cast<char>('a' + 3 * k)));
+    for (ACHAR*& copy : held)
+        acutDelString(copy);
+    ACHAR* none = nullptr;
+    acutDelString(none); // null is fine
 }
 
 TEST(CommandLine, WildcardsFollowTheHostRules)

@@ -14,7 +14,7 @@ CAD_API struct resbuf* acutNewRb(int type);
 // Frees the whole chain from rb on, with the strings and binary chunks its buffers own.
 // Returns RTNORM (also for null).
 CAD_API int acutRelRb(struct resbuf* rb);
-// A new[]'d copy of text (null for null), freed with acutDelString or acutRelRb.
+// A copy of text (null for null), freed with acutDelString or acutRelRb (never with delete).
 CAD_API ACHAR* acutNewString(const ACHAR* text);
 // Frees a string that the host handed out (textString, layer, getName copies); null is fine.
 CAD_API void acutDelString(ACHAR*& text);

@@ -47,7 +47,7 @@ public:
     AcGePoint3d alignmentPoint() const;
     Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
 
-    // A new[]'d copy of the string, freed by the caller with acutDelString.
+    // A copy (acutNewString) of the string, freed by the caller with acutDelString.
     ACHAR* textString() const;
     // The string itself, valid while the object lives and is not changed.
     const ACHAR* textStringConst() const { return m_text.c_str(); }
@@ -111,7 +111,7 @@ public:
     AcDbAttribute() = default;
     ~AcDbAttribute() override;
 
-    // A new[]'d copy of the tag, freed with acutDelString.
+    // A copy (acutNewString) of the tag, freed with acutDelString.
     ACHAR* tag() const;
     Acad::ErrorStatus setTag(const ACHAR* tag);
 

@@ -144,7 +144,8 @@ public:
     // The layer record's id (null until the entity is given a layer or appended: appending puts
     // an entity without a layer on layer "0").
     AcDbObjectId layerId() const;
-    // A new[]'d copy of the layer's name, freed with acutDelString; null when there is none.
+    // A copy (acutNewString) of the layer's name, freed with acutDelString; null when there is
+    // none.
     ACHAR* layer() const;
     // Sets the layer by id: eOk; eNullObjectId; eWrongDatabase when the entity is in a database
     // and the layer is not one of its layers.

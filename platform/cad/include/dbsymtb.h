@@ -20,7 +20,7 @@ public:
     ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
     ~AcDbSymbolTableRecord() override;
 
-    // A new[]'d copy of the name, freed with acutDelString.
+    // A copy (acutNewString) of the name, freed with acutDelString.
     Acad::ErrorStatus getName(ACHAR*& name) const;
     // The name itself, valid while the record lives and is not renamed.
     Acad::ErrorStatus getName(const ACHAR*& name) const;

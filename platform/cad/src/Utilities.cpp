@@ -2,6 +2,7 @@
 #include "acutads.h"
 #include "cad/Host.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <locale.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -129,6 +131,79 @@ bool holdsBinary(int code)
     return (code >= 310 && code <= 319) || code == 1004;
 }
 
+// A string that acutNewString hands out carries its room in front of its first byte, so that
+// the block a caller frees can serve the next copy: a module copies the text out of each object
+// it reads and frees it straight away, millions of times in a drawing, and the allocator's round
+// trip was most of that. Each thread keeps one freed block.
+struct StringBlock
+{
+    std::size_t capacity; // bytes of room for the text and its terminator
+};
+
+constexpr std::size_t kSmallestRoom = 32; // most texts of a drawing fit a kept block
+constexpr std::size_t kLargestKept = 256; // a rare long text's block goes back at once
+
+// Under the address sanitizer every string gets a block of its own, so that a use after
+// acutDelString is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepsBlocks = false;
+#elif defined(__has_feature)
+constexpr bool kKeepsBlocks = !__has_feature(address_sanitizer);
+#else
+constexpr bool kKeepsBlocks = true;
+#endif
+
+class KeptBlock
+{
+public:
+    KeptBlock() = default;
+    KeptBlock(const KeptBlock&) = delete;
+    KeptBlock& operator=(const KeptBlock&) = delete;
+    ~KeptBlock() { ::operator delete(m_block); }
+
+    // A block with room for size bytes: the kept one when it is large enough.
+    StringBlock* take(std::size_t size)
+    {
+        if (m_block && m_block->capacity >= size)
+            return std::exchange(m_block, nullptr);
+        const std::size_t capacity = std::max(size, kSmallestRoom);
+        auto* block = static_cast<StringBlock*>(::operator new(sizeof(StringBlock) + capacity));
+        block->capacity = capacity;
+        return block;
+    }
+
+    // Keeps a freed block for the next take, unless one is kept already or it is a large one.
+    void give(StringBlock* block)
+    {
+        if (kKeepsBlocks && !m_block && block->capacity <= kLargestKept) {
+            m_block = block;
+            return;
+        }
+        ::operator delete(block);
+    }
+
+private:
+    StringBlock* m_block = nullptr;
+};
+
+KeptBlock& keptBlock()
+{
+    // The library is loaded with the programs and modules that use it, never on its own: its
+    // thread data sit at a fixed place, with no lookup on each copy.
+    [[gnu::tls_model("initial-exec")]] thread_local KeptBlock t_kept;
+    return t_kept;
+}
+
+ACHAR* textOf(StringBlock* block)
+{
+    return reinterpret_cast<ACHAR*>(block + 1);
+}
+
+StringBlock* blockOf(ACHAR* text)
+{
+    return reinterpret_cast<StringBlock*>(text) - 1;
+}
+
 } // namespace
 
 int acutRelRb(struct resbuf* rb)
@@ -136,7 +211,7 @@ int acutRelRb(struct resbuf* rb)
     while (rb) {
         resbuf* next = rb->rbnext;
         if (holdsString(rb->restype))
-            delete[] rb->resval.rstring;
+            acutDelString(rb->resval.rstring);
         else if (holdsBinary(rb->restype))
             delete[] rb->resval.rbinary.buf;
         delete rb;
@@ -149,14 +224,15 @@ ACHAR* acutNewString(const ACHAR* text)
 {
     if (!text)
         return nullptr;
-    const std::size_t n = std::strlen(text);
-    auto* copy = new ACHAR[n + 1];
-    std::memcpy(copy, text, n + 1);
+    const std::size_t size = std::strlen(text) + 1;
+    ACHAR* copy = textOf(keptBlock().take(size));
+    std::memcpy(copy, text, size);
     return copy;
 }
 
 void acutDelString(ACHAR*& text)
 {
-    delete[] text;
+    if (text)
+        keptBlock().give(blockOf(text));
     text = nullptr;
 }
