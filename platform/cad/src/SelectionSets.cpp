@@ -78,6 +78,7 @@ void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
 {
     assert(ids.size() <= std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
     m_runs.clear();
+    m_lastBegin = m_lastEnd = 0; // no run is known until a position is asked
     m_count = ids.size();
     m_databaseSerial = ids.empty() ? 0 : ids.front().databaseSerial();
     for (std::size_t position = 0; position < ids.size(); ++position) {
@@ -95,6 +96,7 @@ void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
 void IdRuns::clear()
 {
     m_runs.clear();
+    m_lastBegin = m_lastEnd = 0;
     m_runs.shrink_to_fit();
     m_count = 0;
     m_databaseSerial = 0;
@@ -103,11 +105,18 @@ void IdRuns::clear()
 AcDbObjectId IdRuns::at(std::size_t position) const
 {
     assert(position < m_count && "position past the list");
-    if (!runHolds(m_lastRun, position))
-        m_lastRun = runHolds(m_lastRun + 1, position) ? m_lastRun + 1 : runOf(position);
-    const Run& run = m_runs[m_lastRun];
+    if (position < m_lastBegin || position >= m_lastEnd)
+        keepRun(runHolds(m_lastRun + 1, position) ? m_lastRun + 1 : runOf(position));
     return AcDbObjectId::fromParts(m_databaseSerial,
-                                   run.firstIndex + Adesk::UInt32(position - run.firstPosition));
+                                   m_lastFirstIndex + Adesk::UInt32(position - m_lastBegin));
+}
+
+void IdRuns::keepRun(std::size_t run) const
+{
+    m_lastRun = run;
+    m_lastBegin = m_runs[run].firstPosition;
+    m_lastEnd = m_lastBegin + runLength(run);
+    m_lastFirstIndex = m_runs[run].firstIndex;
 }
 
 std::size_t IdRuns::runOf(std::size_t position) const

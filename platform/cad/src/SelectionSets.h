@@ -39,9 +39,14 @@ private:
     Adesk::UInt32 m_databaseSerial = 0;
     std::size_t m_count = 0;
     std::vector<Run> m_runs;
-    // The run of the position asked last: positions are mostly asked in order, so the next one
-    // lies in it or in the run after it, and needs no search.
+    // The run of the position asked last, with the positions it spans and its first id's slot:
+    // positions are mostly asked in order, so the next one lies in it (one comparison) or in the
+    // run after it, and needs no search.
+    void keepRun(std::size_t run) const;
     mutable std::size_t m_lastRun = 0;
+    mutable std::size_t m_lastBegin = 0;
+    mutable std::size_t m_lastEnd = 0;
+    mutable Adesk::UInt32 m_lastFirstIndex = 0;
 };
 
 bool hasFreeSelectionSet();
