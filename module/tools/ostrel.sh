@@ -702,6 +702,12 @@ cmd_export() {
                         if [[ $value == *$'\n'* || $value == *$'\r'* || -z $value ]]; then
                             echo "ostrel export: $1: the output can be neither empty nor hold a line break" >&2
                             exit 2
+                        fi
+                        # Elsewhere "-" is standard output; here it would silently be a file.
+                        if [ "$value" = - ]; then
+                            echo "ostrel export: $1 -: the export is written to a file, not to" \
+                                "standard output; name the file (./- for one named -)" >&2
+                            exit 2
                         fi ;;
                 esac
                 shift 2 ;;

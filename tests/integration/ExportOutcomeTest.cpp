@@ -474,6 +474,9 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
          "ostrel export: unknown option --bogus (ostrel export --help lists them)\n"},
         {{kUserCommand, "export", "a.dxf", "--output="},
          "ostrel export: --output= needs a value after =\n"},
+        {{kUserCommand, "export", "a.dxf", "-o", "-"},
+         "ostrel export: -o -: the export is written to a file, not to standard output; name the "
+         "file (./- for one named -)\n"},
         {{kUserCommand, "export", "a.dxf", "--jobs=0"},
          "ostrel export: --jobs needs a number of 1 or more, not '0'\n"},
         // After "--" every argument is a drawing: an option there that names no file is named
