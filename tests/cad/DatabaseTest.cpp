@@ -314,6 +314,41 @@ TEST(Database, TextWidthFactorAndJustificationReadBack)
     EXPECT_DOUBLE_EQ(textBoxWidth(*fresh), 6.0);
 }
 
+bool sameBits(const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A text made justified keeps its alignment point inside, any other beside it, together with
+// a width factor: both read back to the bit (a -0 too) while the other changes, and a text
+// made where a destroyed one was starts at the origin.
+TEST(Database, TextAlignmentKeptInsideOrBesideReadsBackExactly)
+{
+    const AcGePoint3d odd(-0.0, 1e300, -5.25);
+    for (const bool justified : {false, true}) {
+        SCOPED_TRACE(justified);
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<AcDbText> text = cad::newText(justified);
+            EXPECT_EQ(text->isA(), AcDbText::desc());
+            text->setHorizontalMode(AcDb::kTextCenter);
+            EXPECT_TRUE(sameBits(text->alignmentPoint(), AcGePoint3d())); // never set
+            text->setAlignmentPoint(odd);
+            text->setWidthFactor(3.0);
+            text->setPosition({1, 2, 3});
+            EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
+            text->setWidthFactor(1.0);
+            EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
+            text->setAlignmentPoint({});
+            text->setWidthFactor(0.5);
+            EXPECT_TRUE(sameBits(text->alignmentPoint(), AcGePoint3d()));
+            text->setAlignmentPoint(odd);
+            EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
+            text->setHorizontalMode(AcDb::kTextLeft);
+            EXPECT_EQ(text->alignmentPoint(), AcGePoint3d(1, 2, 3));
+        }
+    }
+}
+
 // Text strings live inside the object up to 15 bytes and on the heap beyond: both sides of the
 // boundary, copies, moves and assignment from the string's own bytes keep the text exactly.
 TEST(Database, TextStringsOfEveryLengthRoundTrip)

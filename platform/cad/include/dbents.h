@@ -4,8 +4,13 @@
 #include "cad/CompactString.h"
 #include "dbmain.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace cad::detail {
+struct SideValue;
+}
 
 class CAD_API AcDbPoint : public AcDbEntity
 {
@@ -92,16 +97,29 @@ private:
     // True for baseline-left text, where the alignment point is the position.
     bool isDefaultAlignment() const { return m_kindBits == 0; }
     double widthFactor() const;
+    // The alignment point as set (the origin when it never was), whatever the justification.
+    AcGePoint3d storedAlignment() const;
+    // Where a kind of text made justified keeps its alignment point inside itself; null: the
+    // point is kept beside the text, once it is given one.
+    virtual AcGePoint3d* alignmentInside() { return nullptr; }
+    cad::detail::SideValue sideValue() const;
+    void putSideValue(const cad::detail::SideValue& value);
 
-    // The justification in the entity's spare bits, a width factor other than 1 beside the
-    // object, and the string in 16 bytes: a text takes 104 bytes, not 144 (a drawing holds
-    // millions).
+    // The justification in the entity's spare bits, the string in 16 bytes, and what most
+    // texts leave at the default (a width factor other than 1, the alignment point of a text
+    // not made justified) beside the object: a text takes 80 bytes, 104 made justified (a
+    // drawing holds millions).
     AcGePoint3d m_position;
-    AcGePoint3d m_alignment;
     double m_height = 0.0;
     double m_rotation = 0.0;
     cad::CompactString m_text;
 };
+
+namespace cad {
+// A text as a reader makes one: a justified one keeps its alignment point inside itself, any
+// other keeps one beside it only when it is given one, as most texts are baseline-left.
+CAD_API std::unique_ptr<AcDbText> newText(bool justified);
+} // namespace cad
 
 // An attribute of a block reference (DXF ATTRIB).
 class CAD_API AcDbAttribute : public AcDbText

@@ -115,16 +115,63 @@ Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
 }
 
 // The layout is what keeps a million texts small; a new member should not undo it unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 104, "AcDbText grew beyond 104 bytes");
+namespace cad::detail {
+namespace {
+
+// A text made justified: the alignment point, which places it, inside.
+class JustifiedText final : public AcDbText
+{
+    AcGePoint3d* alignmentInside() override { return &m_alignment; }
+
+    AcGePoint3d m_alignment;
+};
+
+} // namespace
+} // namespace cad::detail
+
+std::unique_ptr<AcDbText> cad::newText(bool justified)
+{
+    if (justified)
+        return std::make_unique<detail::JustifiedText>();
+    return std::make_unique<AcDbText>();
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 80, "AcDbText grew beyond 80 bytes");
+
+cad::detail::SideValue AcDbText::sideValue() const
+{
+    return hasSideValue() ? cad::detail::SideValues::get(*this) : cad::detail::SideValue();
+}
+
+void AcDbText::putSideValue(const cad::detail::SideValue& value)
+{
+    // Texts at the default, nearly all of them, never take the table's lock.
+    if (!hasSideValue() && value.isDefault())
+        return;
+    setHasSideValue(cad::detail::SideValues::put(*this, value));
+}
+
+AcGePoint3d AcDbText::storedAlignment() const
+{
+    if (const AcGePoint3d* inside = const_cast<AcDbText*>(this)->alignmentInside())
+        return *inside;
+    return sideValue().alignment;
+}
 
 AcGePoint3d AcDbText::alignmentPoint() const
 {
-    return isDefaultAlignment() ? m_position : m_alignment;
+    return isDefaultAlignment() ? m_position : storedAlignment();
 }
 
 Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point)
 {
-    m_alignment = point;
+    if (AcGePoint3d* inside = alignmentInside()) {
+        *inside = point;
+        return Acad::eOk;
+    }
+    cad::detail::SideValue value = sideValue();
+    value.alignment = point;
+    putSideValue(value);
     return Acad::eOk;
 }
 
@@ -165,18 +212,16 @@ Acad::ErrorStatus AcDbText::setRotation(double rotation)
 
 double AcDbText::widthFactor() const
 {
-    return hasSideValue() ? cad::detail::SideValues::get(*this) : 1.0;
+    return sideValue().widthFactor;
 }
 
 Acad::ErrorStatus AcDbText::setWidthFactor(double factor)
 {
     if (!std::isfinite(factor) || factor <= 0.0)
         return Acad::eInvalidInput;
-    if (factor != 1.0)
-        cad::detail::SideValues::set(*this, factor);
-    else if (hasSideValue())
-        cad::detail::SideValues::erase(*this);
-    setHasSideValue(factor != 1.0);
+    cad::detail::SideValue value = sideValue();
+    value.widthFactor = factor;
+    putSideValue(value);
     return Acad::eOk;
 }
 
@@ -202,7 +247,8 @@ void AcDbText::cadTextBox(AcGePoint3d corners[4]) const
     const auto mode = horizontalMode();
     if (mode == AcDb::kTextAlign || mode == AcDb::kTextFit) {
         // The text runs from the position to the alignment point.
-        const double dx = m_alignment.x - m_position.x, dy = m_alignment.y - m_position.y;
+        const AcGePoint3d end = storedAlignment();
+        const double dx = end.x - m_position.x, dy = end.y - m_position.y;
         placeBox(m_position, std::atan2(dy, dx), 0.0, 0.0, std::hypot(dx, dy), h, corners);
         return;
     }

@@ -1,7 +1,9 @@
 // The table of values kept beside objects.
 #include "SideValues.h"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,7 +13,7 @@ namespace {
 struct Table
 {
     std::mutex mutex;
-    std::unordered_map<const AcDbObject*, double> values;
+    std::unordered_map<const AcDbObject*, SideValue> values;
 };
 
 // Made on first use and never destroyed, as the objects' own storage: an object destroyed
@@ -22,16 +24,32 @@ Table& table()
     return *s_table;
 }
 
+bool isPositiveZero(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) == 0;
+}
+
 } // namespace
 
-void SideValues::set(const AcDbObject& object, double value)
+bool SideValue::isDefault() const
+{
+    return widthFactor == 1.0 && isPositiveZero(alignment.x) && isPositiveZero(alignment.y) &&
+           isPositiveZero(alignment.z);
+}
+
+bool SideValues::put(const AcDbObject& object, const SideValue& value)
 {
     Table& t = table();
     const std::lock_guard lock(t.mutex);
+    if (value.isDefault()) {
+        t.values.erase(&object);
+        return false;
+    }
     t.values.insert_or_assign(&object, value);
+    return true;
 }
 
-double SideValues::get(const AcDbObject& object)
+SideValue SideValues::get(const AcDbObject& object)
 {
     Table& t = table();
     const std::lock_guard lock(t.mutex);

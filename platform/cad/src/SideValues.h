@@ -1,19 +1,33 @@
-// Values that nearly every object of a kind leaves at their default (a text's width factor),
-// kept beside the objects by address instead of in each of the millions a drawing holds.
+// Values that most texts leave at their default (a width factor other than 1, the alignment
+// point of a text that is not made justified), kept beside the objects by address instead of
+// in each of the millions a drawing holds.
 #pragma once
+
+#include "gegeom.h"
 
 class AcDbObject;
 
 namespace cad::detail {
+
+struct SideValue
+{
+    double widthFactor = 1.0;
+    AcGePoint3d alignment;
+
+    // True when nothing needs keeping: the factor 1 and the origin, to the bit (a -0 is kept).
+    bool isDefault() const;
+};
 
 // One value per object. Objects are made and filled on the reader's threads as well as the
 // main one, so every call takes one lock; an object asks only while its flag says it has a
 // value (AcDbObject::hasSideValue), so objects at the default never come here.
 struct SideValues
 {
-    static void set(const AcDbObject& object, double value);
-    // The value set for the object; it must have one.
-    static double get(const AcDbObject& object);
+    // Keeps value for the object, or drops what was kept when value is the default; true when
+    // a value is kept.
+    static bool put(const AcDbObject& object, const SideValue& value);
+    // The value kept for the object; it must have one.
+    static SideValue get(const AcDbObject& object);
     static void erase(const AcDbObject& object);
 };
 

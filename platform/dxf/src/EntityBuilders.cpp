@@ -55,7 +55,8 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
 
 std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& record)
 {
-    auto text = std::make_unique<AcDbText>();
+    // Justified as fillText sets an alignment point: then the text keeps it inside.
+    auto text = cad::newText(record.integerOr(72, 0) != 0 || record.integerOr(73, 0) != 0);
     fillText(builder, record, *text, 73);
     return text;
 }
