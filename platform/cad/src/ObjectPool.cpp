@@ -8,11 +8,13 @@
 #include <cassert>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
 #if defined(OSTREL_SANITIZE)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace cad::detail {
@@ -134,6 +136,36 @@ private:
     static_assert(sizeof(FreeBlock) <= kGranule);
     static constexpr std::size_t kClasses = kMaxSize / kGranule + 1;
 
+    // A slab's pages are asked of the system in one call that maps them all: the objects of a
+    // large drawing would otherwise meet their memory one page fault at a time.
+    struct Unmap
+    {
+        void operator()(Granule* slab) const
+        {
+#if defined(OSTREL_SANITIZE)
+            __lsan_unregister_root_region(slab, kSlabSize);
+#endif
+            ::munmap(slab, kSlabSize);
+        }
+    };
+    using Slab = std::unique_ptr<Granule[], Unmap>;
+    static Slab newSlab()
+    {
+        int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(MAP_POPULATE)
+        flags |= MAP_POPULATE;
+#endif
+        void* room = ::mmap(nullptr, kSlabSize, PROT_READ | PROT_WRITE, flags, -1, 0);
+        if (room == MAP_FAILED)
+            throw std::bad_alloc();
+#if defined(OSTREL_SANITIZE)
+        // LeakSanitizer looks for pointers in the heap and in the regions it is told of, and an
+        // object may hold the only pointer to heap memory.
+        __lsan_register_root_region(room, kSlabSize);
+#endif
+        return Slab(static_cast<Granule*>(room));
+    }
+
     static std::size_t classOf(std::size_t size)
     {
         assert(size > 0 && size <= kMaxSize && "size outside the pool's classes");
@@ -148,7 +180,7 @@ private:
             m_spareRoom.pop_back();
             return;
         }
-        m_slabs.push_back(std::make_unique_for_overwrite<Granule[]>(kSlabSize / kGranule));
+        m_slabs.push_back(newSlab());
         m_cursor = reinterpret_cast<char*>(m_slabs.back().get());
         m_end = m_cursor + kSlabSize;
         poison(m_cursor, kSlabSize);
@@ -183,7 +215,7 @@ private:
     // helper's pool used so, which a new one is given to begin with.
     std::array<std::size_t, kClasses> m_firstUse{};
     bool m_refilled = false;
-    std::vector<std::unique_ptr<Granule[]>> m_slabs;
+    std::vector<Slab> m_slabs;
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     std::vector<std::pair<char*, char*>> m_spareRoom; // ends of slabs that other pools left
