@@ -216,13 +216,17 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     // Each text with the number of points before it.
     std::vector<std::pair<const AcDbText*, std::size_t>> texts;
     texts.reserve(cad::objectCount(database));
+    // Each entity's class asked once: a cast asks it again for every class it tries.
+    const AcRxClass* pointClass = AcDbPoint::desc();
+    const AcRxClass* textClass = AcDbText::desc();
     cad::forEachEntity(database, cad::Space::Model, [&](const AcDbEntity& entity) {
-        if (const auto* point = AcDbPoint::cast(&entity)) {
+        const AcRxClass* kind = entity.isA();
+        if (kind->isDerivedFrom(pointClass)) {
             ++counts.of(entity.layerId()).points;
-            points.push_back(point);
-        } else if (const auto* text = AcDbText::cast(&entity)) {
+            points.push_back(static_cast<const AcDbPoint*>(&entity));
+        } else if (kind->isDerivedFrom(textClass)) {
             ++counts.of(entity.layerId()).texts;
-            texts.emplace_back(text, points.size());
+            texts.emplace_back(static_cast<const AcDbText*>(&entity), points.size());
         }
     });
     for (std::size_t i = 0; i < layers.size(); ++i) {
