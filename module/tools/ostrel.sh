@@ -431,6 +431,7 @@ export_one() {
     if [ $status -eq 4 ] && [ "$unmet" -eq "$list_line" ]; then
         echo "ostrel export: $drawing holds no point or text objects to export;" \
             "nothing written" >&2
+        what_counts "$drawing" >&2
         return 1
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq "$complete_line" ]; then
@@ -438,7 +439,7 @@ export_one() {
         [ ! -e "$out" ] || kept+=", $out is left as it was"
         echo "ostrel export: $drawing: no row has both a number and coordinates; $kept" >&2
         echo "ostrel export: $(counted "$rows" row rows): $summary" >&2
-        likely_cause "$work/report" "${layer_list[@]}" >&2
+        likely_cause "$work/report" "$drawing" "${layer_list[@]}" >&2
         return 1
     fi
     if [ $status -ne 0 ] || ! $report_written; then
@@ -479,20 +480,35 @@ layer_error() {
 
 # What most likely made every row incomplete: texts on points in x and y only, or empty layers.
 likely_cause() {
-    local report=$1 point_layer=$2 number_layer=$3 height_layer=$4 hint counts
+    local report=$1 drawing=$2 point_layer=$3 number_layer=$4 height_layer=$5 hint counts
     hint=$(plan_only_hint "$report" "$point_layer" "$number_layer" "$height_layer")
     if [ -n "$hint" ]; then
         echo "$hint"
         return
     fi
+    local empty=false
     read -r -a counts < <(layer_counts "$report" "$point_layer")
     if [ "${counts[0]}" -eq 0 ]; then
         echo "ostrel export: the point layer '$point_layer' holds no point objects"
+        empty=true
     fi
     read -r -a counts < <(layer_counts "$report" "$number_layer")
     if [ "${counts[1]}" -eq 0 ]; then
         echo "ostrel export: the number layer '$number_layer' holds no texts"
+        empty=true
     fi
+    ! $empty || what_counts "$drawing"
+}
+
+# Drawings from other programs often hold their points as blocks or their labels as MTEXT: the
+# export takes POINT and TEXT objects only, and dxfinfo shows what each layer does hold (by name
+# when PATH finds the one beside this command).
+what_counts() {
+    local drawing dxfinfo="$here/dxfinfo"
+    printf -v drawing '%q' "$1"
+    [ "$(command -v dxfinfo)" != "$dxfinfo" ] || dxfinfo=dxfinfo
+    echo "ostrel export: only POINT and TEXT objects are exported; $dxfinfo $drawing lists" \
+        "the objects on each layer"
 }
 
 # The drawings of a folder argument: its DXF files, sorted.

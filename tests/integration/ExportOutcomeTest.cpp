@@ -194,6 +194,18 @@ TEST_F(ExportOutcome, StoredSettingsThatCannotBeCopiedAreNamed)
     EXPECT_FALSE(fs::exists(out));
 }
 
+namespace {
+
+// Where nothing on the layers given could be exported, the user learns what does count and how
+// to see what the layers hold.
+std::string WhatCounts(const std::string& drawing)
+{
+    return "ostrel export: only POINT and TEXT objects are exported; " OSTREL_BIN_DIR "/dxfinfo " +
+           drawing + " lists the objects on each layer\n";
+}
+
+} // namespace
+
 TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
 {
     const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
@@ -225,7 +237,8 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
                               "ostrel export: 1 row: 0 complete points, 1 row from texts without "
                               "a point object, 0 points without a number\n"
                               "ostrel export: the point layer 'Punkte' holds no point objects\n"
-                              "ostrel export: the number layer 'Nr' holds no texts\n");
+                              "ostrel export: the number layer 'Nr' holds no texts\n" +
+                              WhatCounts(emptyLayers));
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
     // Where there was no file, none is left as it was.
     const std::string missing = m_ws.Path("none.txt").string();
@@ -243,7 +256,8 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
     const RunResult third = ExportWithLayers(onlyLines, out);
     EXPECT_EQ(third.exitStatus, 1) << third.out << third.err;
     EXPECT_EQ(third.err, "ostrel export: " + onlyLines +
-                             " holds no point or text objects to export; nothing written\n");
+                             " holds no point or text objects to export; nothing written\n" +
+                             WhatCounts(onlyLines));
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
 }
 
