@@ -33,7 +33,7 @@ bool HoldsLineBreak(const std::string& value)
 }
 
 // The dialog data stored in the folder, copied into the profile folder; none stored is no copy.
-bool copyStoredSettings(const char* stored, const char* profile)
+bool CopyStoredSettings(const char* stored, const char* profile)
 {
     namespace fs = std::filesystem;
     acui::setProfileDir(stored);
@@ -43,15 +43,16 @@ bool copyStoredSettings(const char* stored, const char* profile)
     const fs::file_status status = fs::status(from, error);
     if (status.type() == fs::file_type::not_found)
         return true;
-    std::string why = "not a regular file";
+    std::string why;
     if (error)
         why = error.message();
-    else if (fs::is_regular_file(status) &&
-             fs::copy_file(from, acui::dialogDataFile(), fs::copy_options::overwrite_existing,
-                           error))
-        return true;
-    else if (error)
+    else if (!fs::is_regular_file(status))
+        why = "not a regular file";
+    else if (!fs::copy_file(from, acui::dialogDataFile(), fs::copy_options::overwrite_existing,
+                            error))
         why = error.message();
+    if (why.empty())
+        return true;
     std::fprintf(stderr, "ostrel_settings: cannot copy the stored settings: %s: %s\n", from.c_str(),
                  why.c_str());
     return false;
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ostrel_settings [--copy-of STORED] PROFILE [KEY VALUE]...\n");
         return 2;
     }
-    if (storedFolder && !copyStoredSettings(storedFolder, argv[1]))
+    if (storedFolder && !CopyStoredSettings(storedFolder, argv[1]))
         return 2;
     acui::setProfileDir(argv[1]);
     acui::DialogValues given;
