@@ -2,7 +2,7 @@
 #pragma once
 
 #include <afx.h>
-#include <vector>
+#include <memory>
 
 class MFC_API CObArray : public CObject
 {
@@ -12,9 +12,9 @@ public:
     CObArray() = default;
     ~CObArray() override;
 
-    INT_PTR GetSize() const { return static_cast<INT_PTR>(m_data.size()); }
+    INT_PTR GetSize() const { return static_cast<INT_PTR>(m_size); }
     INT_PTR GetCount() const { return GetSize(); }
-    BOOL IsEmpty() const { return m_data.empty(); }
+    BOOL IsEmpty() const { return m_size == 0; }
 
     CObject* GetAt(INT_PTR index) const;
     void SetAt(INT_PTR index, CObject* element);
@@ -30,8 +30,17 @@ public:
     void RemoveAll();
 
 private:
+    struct FreeBlock
+    {
+        void operator()(CObject** block) const;
+    };
+
     // Makes room for size elements.
     void Reserve(size_t size);
 
-    std::vector<CObject*> m_data;
+    // A block of the C allocator, grown with realloc: a large one is remapped rather than copied,
+    // so a million pointers never stand twice in memory.
+    std::unique_ptr<CObject*[], FreeBlock> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };

@@ -1,6 +1,9 @@
 // CObject with its run-time class records, and CObArray.
 #include <afx.h>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF,
                                              nullptr, nullptr};
@@ -35,6 +38,11 @@ IMPLEMENT_DYNAMIC(CObArray, CObject)
 
 CObArray::~CObArray() = default;
 
+void CObArray::FreeBlock::operator()(CObject** block) const
+{
+    std::free(block);
+}
+
 CObject* CObArray::GetAt(INT_PTR index) const
 {
     assert(index >= 0 && index < GetSize() && "CObArray index out of range");
@@ -57,26 +65,36 @@ CObject*& CObArray::ElementAt(INT_PTR index)
 // an eighth more room than it uses, and the copies of its growth stay linear in all.
 void CObArray::Reserve(size_t size)
 {
-    if (size <= m_data.capacity())
+    if (size <= m_capacity)
         return;
     constexpr size_t kLeast = 16;
-    m_data.reserve(std::max(size, m_data.size() + m_data.size() / 8 + kLeast));
+    const size_t capacity = std::max(size, m_size + m_size / 8 + kLeast);
+    constexpr size_t kSlot = sizeof(void*); // the size of every object pointer here
+    if (capacity > std::numeric_limits<size_t>::max() / kSlot)
+        throw std::bad_alloc();
+    void* grown = std::realloc(m_data.get(), capacity * kSlot);
+    if (!grown)
+        throw std::bad_alloc();
+    static_cast<void>(m_data.release()); // realloc took the old block
+    m_data.reset(static_cast<CObject**>(grown));
+    m_capacity = capacity;
 }
 
 void CObArray::SetAtGrow(INT_PTR index, CObject* element)
 {
     assert(index >= 0 && "CObArray index out of range");
-    if (index >= GetSize()) {
-        Reserve(static_cast<size_t>(index) + 1);
-        m_data.resize(static_cast<size_t>(index) + 1, nullptr);
+    const auto at = static_cast<size_t>(index);
+    if (at >= m_size) {
+        Reserve(at + 1);
+        std::fill(m_data.get() + m_size, m_data.get() + at, nullptr);
+        m_size = at + 1;
     }
-    m_data[static_cast<size_t>(index)] = element;
+    m_data[at] = element;
 }
 
 INT_PTR CObArray::Add(CObject* element)
 {
-    Reserve(m_data.size() + 1);
-    m_data.push_back(element);
+    SetAtGrow(GetSize(), element);
     return GetSize() - 1;
 }
 
@@ -86,10 +104,14 @@ void CObArray::RemoveAt(INT_PTR index, INT_PTR count)
            "CObArray::RemoveAt out of range");
     if (index < 0 || count <= 0 || index + count > GetSize())
         return;
-    m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
+    CObject** first = m_data.get() + index;
+    std::copy(first + count, m_data.get() + m_size, first);
+    m_size -= static_cast<size_t>(count);
 }
 
 void CObArray::RemoveAll()
 {
-    m_data.clear();
+    m_data.reset();
+    m_size = 0;
+    m_capacity = 0;
 }
