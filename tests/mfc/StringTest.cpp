@@ -39,11 +39,13 @@ TEST(CString, TrimRemovesTheSixBlanks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(CString(c.in).Trim(), c.both);
+        EXPECT_EQ(CString(c.in).Trim(" \t\n\v\f\r"), c.both);
         EXPECT_EQ(CString(c.in).TrimLeft(), c.left);
         EXPECT_EQ(CString(c.in).TrimRight(), c.right);
     }
     EXPECT_EQ(CString("xxaxx").Trim('x'), "a");
     EXPECT_EQ(CString(";,a;,").TrimRight(";,"), ";,a");
+    EXPECT_EQ(CString("\xc3\xa9x\xa9\xc3").Trim("\xc3\xa9"), "x"); // bytes above the blanks
 }
 
 TEST(CString, FindMidLeftRightStayInBounds)

@@ -16,7 +16,7 @@
 class MFC_API CString
 {
 public:
-    CString() noexcept { SetInline({}); }
+    CString() noexcept : m_bytes{} { m_bytes[kLast] = static_cast<char>(kInlineCapacity); }
     CString(const CString& other) : CString(other.view()) {}
     CString(CString&& other) noexcept;
     CString(LPCTSTR text);

@@ -63,6 +63,48 @@ char asciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The bytes to trim: a handful, so a plain loop beats a library search per byte, and most bytes
+// of a text lie above the highest of them (blanks and line breaks are the lowest).
+struct TrimSet
+{
+    explicit TrimSet(const char* targets)
+    {
+        const char* first = targets ? targets : "";
+        const char* end = first;
+        for (; *end; ++end)
+            highest = std::max(highest, static_cast<unsigned char>(*end));
+        members = std::string_view(first, static_cast<std::size_t>(end - first));
+    }
+    bool holds(char c) const
+    {
+        if (static_cast<unsigned char>(c) > highest)
+            return false;
+        for (const char member : members) {
+            if (member == c)
+                return true;
+        }
+        return false;
+    }
+    std::string_view members;
+    unsigned char highest = 0;
+};
+
+// How many bytes at the start, or at the end, of text belong to set.
+std::size_t leadingCount(std::string_view text, const TrimSet& set)
+{
+    std::size_t n = 0;
+    while (n < text.size() && set.holds(text[n]))
+        ++n;
+    return n;
+}
+std::size_t trailingCount(std::string_view text, const TrimSet& set)
+{
+    std::size_t n = 0;
+    while (n < text.size() && set.holds(text[text.size() - 1 - n]))
+        ++n;
+    return n;
+}
+
 int sign(int v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
@@ -398,14 +440,23 @@ CString& CString::Trim(TCHAR target)
 {
     return TrimRight(target).TrimLeft(target);
 }
+// One look at the set and the text for both ends: trimming every text of a drawing adds up.
 CString& CString::Trim(LPCTSTR targets)
 {
-    return TrimRight(targets).TrimLeft(targets);
+    const TrimSet set(targets);
+    const std::string_view text = view();
+    const std::size_t tail = trailingCount(text, set);
+    const std::size_t head = leadingCount(text.substr(0, text.size() - tail), set);
+    if (tail > 0)
+        SetSize(text.size() - tail);
+    if (head > 0)
+        Splice(0, head, {});
+    return *this;
 }
 
 CString& CString::TrimLeft()
 {
-    return TrimLeft(std::string(kBlanks).c_str());
+    return TrimLeft(kBlanks.data());
 }
 CString& CString::TrimLeft(TCHAR target)
 {
@@ -414,15 +465,15 @@ CString& CString::TrimLeft(TCHAR target)
 }
 CString& CString::TrimLeft(LPCTSTR targets)
 {
-    const size_t n = view().find_first_not_of(targets ? targets : "");
-    if (n != 0)
-        Splice(0, n == std::string_view::npos ? Size() : n, {});
+    const std::size_t n = leadingCount(view(), TrimSet(targets));
+    if (n > 0)
+        Splice(0, n, {});
     return *this;
 }
 
 CString& CString::TrimRight()
 {
-    return TrimRight(std::string(kBlanks).c_str());
+    return TrimRight(kBlanks.data());
 }
 CString& CString::TrimRight(TCHAR target)
 {
@@ -431,8 +482,10 @@ CString& CString::TrimRight(TCHAR target)
 }
 CString& CString::TrimRight(LPCTSTR targets)
 {
-    const size_t n = view().find_last_not_of(targets ? targets : "");
-    SetSize(n == std::string_view::npos ? 0 : n + 1);
+    const std::string_view text = view();
+    const std::size_t n = trailingCount(text, TrimSet(targets));
+    if (n > 0)
+        SetSize(text.size() - n);
     return *this;
 }
 
