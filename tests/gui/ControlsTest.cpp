@@ -225,7 +225,8 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
         std::vector<std::vector<std::string>> expected;
         const int columns = l.GetHeaderCtrl()->GetItemCount();
         std::vector<LPARAM> data;
-        for (int r = 0; r < 3000; ++r) {
+        constexpr int kRows = 9000;
+        for (int r = 0; r < kRows; ++r) {
             const std::string number = "P" + std::to_string(r);
             if (r == 1500) {
                 // Item data from the middle on: the rows before keep 0.
@@ -243,7 +244,7 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
             expected.back()[0] = number;
         }
         for (int round = 1; round <= 4; ++round) {
-            for (int r = 0; r < 3000; ++r) {
+            for (int r = 0; r < kRows; ++r) {
                 const std::string text(static_cast<size_t>((r * round) % 500), 'a' + round);
                 const int column = 1 + (r + round) % (columns - 1);
                 ASSERT_TRUE(l.SetItemText(r, column, text.c_str()));
@@ -254,10 +255,23 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
         const std::string longCell(100000, 'z');
         ASSERT_TRUE(l.SetItemText(10, 1, longCell.c_str()));
         expected[10][1] = longCell;
-        for (int r = 2999; r >= 0; r -= 2) {
+        for (int r = kRows - 1; r >= 0; r -= 2) {
             l.DeleteItem(r);
             expected.erase(expected.begin() + r);
             data.erase(data.begin() + r);
+        }
+        // Rows put in before others, at and beside the edges of the blocks rows are kept in.
+        for (const int r : {4096, 4095, 0, 8191}) {
+            LVITEM item{};
+            item.mask = LVIF_TEXT | LVIF_PARAM;
+            item.iItem = std::min(r, l.GetItemCount());
+            item.pszText = const_cast<char*>("neu");
+            item.lParam = r + 1;
+            ASSERT_EQ(l.InsertItem(&item), item.iItem);
+            expected.insert(expected.begin() + item.iItem,
+                            std::vector<std::string>(static_cast<size_t>(columns)));
+            expected[static_cast<size_t>(item.iItem)][0] = "neu";
+            data.insert(data.begin() + item.iItem, r + 1);
         }
         ASSERT_EQ(l.GetItemCount(), static_cast<int>(expected.size()));
         for (size_t r = 0; r < expected.size(); ++r) {

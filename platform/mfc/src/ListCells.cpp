@@ -173,12 +173,9 @@ void RowCells::rebuild(CellArena& arena, std::size_t keep, std::string_view text
 void ListRows::insert(std::size_t index, const RowCells& cells, LPARAM data)
 {
     assert(index <= rows.size() && "row index out of range");
-    if (index == rows.size())
-        rows.push_back(cells);
-    else
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), cells);
+    rows.insert(index, cells);
     if (!m_data.empty())
-        m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(index), data);
+        m_data.insert(index, data);
     else if (data != 0)
         setData(index, data);
 }
@@ -187,9 +184,9 @@ void ListRows::erase(std::size_t index)
 {
     assert(index < rows.size() && "row index out of range");
     arena.discard(rows[index].bytes());
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    rows.erase(index);
     if (!m_data.empty())
-        m_data.erase(m_data.begin() + static_cast<std::ptrdiff_t>(index));
+        m_data.erase(index);
     compactIfWasteful();
 }
 

@@ -3,10 +3,11 @@
 // rounding, and a row filled cell after cell grows in place.
 #pragma once
 
+#include "BlockArray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,8 +112,7 @@ private:
 class ListRows
 {
 public:
-    // A deque: a million rows grow in blocks, without the copy and the doubled peak of a vector.
-    std::deque<RowCells> rows;
+    BlockArray<RowCells> rows;
     CellArena arena;
 
     void insert(std::size_t index, const RowCells& cells, LPARAM data);
@@ -135,7 +135,7 @@ private:
 
     // One value a row once any row has one that is not 0; none before, so that a list that
     // keeps no item data (the point list) spends nothing on it.
-    std::deque<LPARAM> m_data;
+    BlockArray<LPARAM> m_data;
 };
 
 } // namespace mfc::detail

@@ -1,0 +1,97 @@
+// A sequence kept in blocks of a fixed count: it grows without moving what it holds (a million
+// list rows never stand twice in memory) and finds an element with a shift and a mask, where a
+// deque's arithmetic cost a list filled cell by cell more than the cell itself.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace mfc::detail {
+
+template <typename T> class BlockArray
+{
+    static constexpr std::size_t kShift = 12;
+    static constexpr std::size_t kBlockCount = std::size_t{1} << kShift;
+    static constexpr std::size_t kMask = kBlockCount - 1;
+
+public:
+    template <typename Array, typename Element> class Iterator
+    {
+    public:
+        Iterator(Array* array, std::size_t index) : m_array(array), m_index(index) {}
+        Element& operator*() const { return (*m_array)[m_index]; }
+        Iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
+
+    private:
+        Array* m_array;
+        std::size_t m_index;
+    };
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T& operator[](std::size_t index)
+    {
+        assert(index < m_size && "index out of range");
+        return m_blocks[index >> kShift][index & kMask];
+    }
+    const T& operator[](std::size_t index) const
+    {
+        assert(index < m_size && "index out of range");
+        return m_blocks[index >> kShift][index & kMask];
+    }
+    auto begin() { return Iterator<BlockArray, T>(this, 0); }
+    auto end() { return Iterator<BlockArray, T>(this, m_size); }
+    auto begin() const { return Iterator<const BlockArray, const T>(this, 0); }
+    auto end() const { return Iterator<const BlockArray, const T>(this, m_size); }
+
+    void push_back(const T& value)
+    {
+        if (m_size == m_blocks.size() * kBlockCount)
+            m_blocks.push_back(std::make_unique<T[]>(kBlockCount));
+        ++m_size;
+        (*this)[m_size - 1] = value;
+    }
+    // Inserts before index (at the end when index is the size); the elements after it move up.
+    void insert(std::size_t index, const T& value)
+    {
+        assert(index <= m_size && "index out of range");
+        push_back(value);
+        for (std::size_t i = m_size - 1; i > index; --i)
+            (*this)[i] = (*this)[i - 1];
+        (*this)[index] = value;
+    }
+    void erase(std::size_t index)
+    {
+        assert(index < m_size && "index out of range");
+        for (std::size_t i = index; i + 1 < m_size; ++i)
+            (*this)[i] = (*this)[i + 1];
+        --m_size;
+        if (m_blocks.size() * kBlockCount - m_size >= 2 * kBlockCount)
+            m_blocks
+                .pop_back(); // keeps one spare block, so that add and remove at an edge stay cheap
+    }
+    // Grows to size elements, the new ones copies of value.
+    void resize(std::size_t size, const T& value)
+    {
+        while (m_size < size)
+            push_back(value);
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::size_t m_size = 0;
+};
+
+} // namespace mfc::detail
