@@ -326,6 +326,7 @@ public:
         return col;
     }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT otherMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void rightClickSelection() override;
     void clickHeading(int column) override;
     void rightClick(QPoint local);
@@ -376,13 +377,23 @@ void ListWindow::columnClick(int column)
     sendNotify(this, nm.hdr);
 }
 
+// Filling a list is a burst of these two: answered before the long switch of all the others.
 LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LVM_SETITEMTEXTA) {
+        auto* item = reinterpret_cast<const LVITEMA*>(lParam);
+        return item ? setCellText(static_cast<int>(wParam), item->iSubItem, item->pszText) : FALSE;
+    }
+    if (message == LVM_INSERTITEMA)
+        return lParam ? insertItem(*reinterpret_cast<const LVITEMA*>(lParam)) : -1;
+    return otherMessage(message, wParam, lParam);
+}
+
+LRESULT ListWindow::otherMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case LVM_GETITEMCOUNT:
         return count();
-    case LVM_INSERTITEMA:
-        return lParam ? insertItem(*reinterpret_cast<const LVITEMA*>(lParam)) : -1;
     case LVM_SETITEMA: {
         auto* item = reinterpret_cast<const LVITEMA*>(lParam);
         if (!item || item->iItem < 0 || item->iItem >= count())
@@ -413,10 +424,6 @@ LRESULT ListWindow::classProc(UINT message, WPARAM wParam, LPARAM lParam)
             item->pszText[n] = '\0';
         }
         return TRUE;
-    }
-    case LVM_SETITEMTEXTA: {
-        auto* item = reinterpret_cast<const LVITEMA*>(lParam);
-        return item ? setCellText(static_cast<int>(wParam), item->iSubItem, item->pszText) : FALSE;
     }
     case LVM_GETITEMTEXTA: {
         auto* item = reinterpret_cast<LVITEMA*>(lParam);
