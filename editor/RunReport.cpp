@@ -76,12 +76,20 @@ bool samePlace(const AcGePoint3d& a, const AcGePoint3d& b)
     return a.x == b.x && a.y == b.y;
 }
 
+// A model-space point with its place, read while the pass over the drawing visits it: the plan
+// check then reads no point object again, which would miss the caches for each.
+struct PlacedPoint
+{
+    const AcDbPoint* point;
+    AcGePoint3d place;
+};
+
 // The first point (in drawing order) at each location in x and y, in an open-addressing table
 // of indexes sized once for all points, so that a million points cost no allocation each.
 class FirstPointInPlan
 {
 public:
-    explicit FirstPointInPlan(const std::vector<const AcDbPoint*>& points)
+    explicit FirstPointInPlan(const std::vector<PlacedPoint>& points)
         : m_points(points), m_first(points.size()), m_slots(std::bit_ceil(2 * points.size() + 2)),
           m_mask(m_slots.size() - 1)
     {
@@ -91,7 +99,7 @@ public:
         constexpr std::size_t kAhead = 16;
         std::array<std::uint64_t, kAhead> hashes{};
         const auto fetch = [&](std::size_t index) {
-            const std::uint64_t hash = hashOf(points[index]->position());
+            const std::uint64_t hash = hashOf(points[index].place);
             hashes[index % kAhead] = hash;
             __builtin_prefetch(&m_slots[hash & m_mask]);
         };
@@ -101,7 +109,7 @@ public:
             const std::uint64_t hash = hashes[index % kAhead];
             if (index + kAhead < points.size())
                 fetch(index + kAhead);
-            Slot& slot = m_slots[slotFor(points[index]->position(), hash)];
+            Slot& slot = m_slots[slotFor(points[index].place, hash)];
             if (slot.index == kEmpty) {
                 slot = {static_cast<std::uint32_t>(index), tagOf(hash)};
                 m_first[index] = true;
@@ -111,13 +119,13 @@ public:
     // Null when no point stands at place's x and y. pointsBefore: how many points come before
     // the text at place in drawing order. A text mostly follows its point, and that point, when
     // it is the first at its place, answers without a probe of the table and its cache misses.
-    const AcDbPoint* at(const AcGePoint3d& place, std::size_t pointsBefore) const
+    const PlacedPoint* at(const AcGePoint3d& place, std::size_t pointsBefore) const
     {
         if (pointsBefore != 0 && m_first[pointsBefore - 1] &&
-            samePlace(m_points[pointsBefore - 1]->position(), place))
-            return m_points[pointsBefore - 1];
+            samePlace(m_points[pointsBefore - 1].place, place))
+            return &m_points[pointsBefore - 1];
         const Slot& slot = m_slots[slotFor(place, hashOf(place))];
-        return slot.index == kEmpty ? nullptr : m_points[slot.index];
+        return slot.index == kEmpty ? nullptr : &m_points[slot.index];
     }
 
 private:
@@ -154,14 +162,13 @@ private:
     {
         const std::uint32_t tag = tagOf(hash);
         std::size_t slot = hash & m_mask;
-        while (
-            m_slots[slot].index != kEmpty &&
-            (m_slots[slot].tag != tag || !samePlace(m_points[m_slots[slot].index]->position(), p)))
+        while (m_slots[slot].index != kEmpty &&
+               (m_slots[slot].tag != tag || !samePlace(m_points[m_slots[slot].index].place, p)))
             slot = (slot + 1) & m_mask;
         return slot;
     }
 
-    const std::vector<const AcDbPoint*>& m_points;
+    const std::vector<PlacedPoint>& m_points;
     std::vector<bool> m_first; // whether the point is the first at its place
     std::vector<Slot> m_slots;
     std::size_t m_mask;
@@ -211,7 +218,7 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     LayerCounts counts(layers);
     // Room for every object, which only the points and texts they hold take from the system:
     // the lists never move as they grow.
-    std::vector<const AcDbPoint*> points;
+    std::vector<PlacedPoint> points;
     points.reserve(cad::objectCount(database));
     // Each text with the number of points before it.
     std::vector<std::pair<const AcDbText*, std::size_t>> texts;
@@ -223,7 +230,8 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         const AcRxClass* kind = entity.isA();
         if (kind->isDerivedFrom(pointClass)) {
             ++counts.of(entity.layerId()).points;
-            points.push_back(static_cast<const AcDbPoint*>(&entity));
+            const auto* point = static_cast<const AcDbPoint*>(&entity);
+            points.push_back({point, point->position()});
         } else if (kind->isDerivedFrom(textClass)) {
             ++counts.of(entity.layerId()).texts;
             texts.emplace_back(static_cast<const AcDbText*>(&entity), points.size());
@@ -238,17 +246,17 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     std::vector<PlanOnly> planOnly;
     for (const auto& [text, pointsBefore] : texts) {
         const AcGePoint3d at = text->alignmentPoint();
-        const AcDbPoint* point = firstPoints.at(at, pointsBefore);
-        if (!point || std::abs(point->position().z - at.z) <= 1e-10)
+        const PlacedPoint* point = firstPoints.at(at, pointsBefore);
+        if (!point || std::abs(point->place.z - at.z) <= 1e-10)
             continue;
-        const std::string_view pointLayer = layerName(database, point->layerId());
+        const std::string_view pointLayer = layerName(database, point->point->layerId());
         const std::string_view textLayer = layerName(database, text->layerId());
         auto pair = std::find_if(planOnly.begin(), planOnly.end(), [&](const PlanOnly& p) {
             return p.pointLayer == pointLayer && p.textLayer == textLayer;
         });
         if (pair == planOnly.end())
             pair = planOnly.insert(planOnly.end(),
-                                   PlanOnly{pointLayer, textLayer, 0, at, point->position().z});
+                                   PlanOnly{pointLayer, textLayer, 0, at, point->place.z});
         ++pair->count;
     }
     for (const PlanOnly& p : planOnly) {
