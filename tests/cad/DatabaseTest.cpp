@@ -4,6 +4,7 @@
 #include <cad/DatabaseBuilder.h>
 #include <cad/DatabaseQueries.h>
 #include <cad/Host.h>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -319,32 +320,44 @@ bool sameBits(const AcGePoint3d& a, const AcGePoint3d& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// A text made justified keeps its alignment point inside, any other beside it, together with
-// a width factor: both read back to the bit (a -0 too) while the other changes, and a text
-// made where a destroyed one was starts at the origin.
-TEST(Database, TextAlignmentKeptInsideOrBesideReadsBackExactly)
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A text made justified keeps its alignment point inside, one made turned its rotation, any
+// other both beside it, with a width factor: each reads back to the bit (a -0 too) while the
+// others change, and a text made where a destroyed one was starts at the origin, unturned.
+TEST(Database, TextPlacementKeptInsideOrBesideReadsBackExactly)
 {
     const AcGePoint3d odd(-0.0, 1e300, -5.25);
-    for (const bool justified : {false, true}) {
-        SCOPED_TRACE(justified);
+    for (const int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind);
         for (int round = 0; round < 2; ++round) {
-            std::unique_ptr<AcDbText> text = cad::newText(justified);
+            std::unique_ptr<AcDbText> text = cad::newText(kind & 1, kind & 2);
             EXPECT_EQ(text->isA(), AcDbText::desc());
             text->setHorizontalMode(AcDb::kTextCenter);
             EXPECT_TRUE(sameBits(text->alignmentPoint(), AcGePoint3d())); // never set
+            EXPECT_TRUE(sameBits(text->rotation(), 0.0));
             text->setAlignmentPoint(odd);
+            text->setRotation(-0.0);
             text->setWidthFactor(3.0);
             text->setPosition({1, 2, 3});
             EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
+            EXPECT_TRUE(sameBits(text->rotation(), -0.0));
             text->setWidthFactor(1.0);
+            text->setRotation(2.5);
             EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
             text->setAlignmentPoint({});
             text->setWidthFactor(0.5);
             EXPECT_TRUE(sameBits(text->alignmentPoint(), AcGePoint3d()));
+            EXPECT_EQ(text->rotation(), 2.5);
+            EXPECT_EQ(text->setRotation(std::nan("")), Acad::eInvalidInput);
             text->setAlignmentPoint(odd);
             EXPECT_TRUE(sameBits(text->alignmentPoint(), odd));
             text->setHorizontalMode(AcDb::kTextLeft);
             EXPECT_EQ(text->alignmentPoint(), AcGePoint3d(1, 2, 3));
+            EXPECT_EQ(text->rotation(), 2.5);
         }
     }
 }

@@ -64,7 +64,7 @@ public:
     double height() const { return m_height; }
     Acad::ErrorStatus setHeight(double height);
     // Radians.
-    double rotation() const { return m_rotation; }
+    double rotation() const;
     Acad::ErrorStatus setRotation(double rotation);
     // eOk; eInvalidInput for a factor that is not finite and positive.
     Acad::ErrorStatus setWidthFactor(double factor);
@@ -88,6 +88,14 @@ public:
     bool cadIsInsideBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
     bool cadCrossesBox(const AcGePoint2d& min, const AcGePoint2d& max) const override;
 
+protected:
+    // Where a kind of text holds its alignment point and its rotation; null: beside it.
+    struct Inside
+    {
+        AcGePoint3d* alignment = nullptr;
+        double* rotation = nullptr;
+    };
+
 private:
     // The justification lives in the entity's kind bits: the horizontal mode (0..5, as
     // setHorizontalMode checks) in the low three, the vertical mode (0..3) above them.
@@ -99,26 +107,26 @@ private:
     double widthFactor() const;
     // The alignment point as set (the origin when it never was), whatever the justification.
     AcGePoint3d storedAlignment() const;
-    // Where a kind of text made justified keeps its alignment point inside itself; null: the
-    // point is kept beside the text, once it is given one.
-    virtual AcGePoint3d* alignmentInside() { return nullptr; }
+    Inside insideOf() const { return const_cast<AcDbText*>(this)->inside(); }
+    // What a kind of text keeps inside itself; the rest is kept beside it, once it is set.
+    virtual Inside inside() { return {}; }
     cad::detail::SideValue sideValue() const;
     void putSideValue(const cad::detail::SideValue& value);
 
     // The justification in the entity's spare bits, the string in 16 bytes, and what most
-    // texts leave at the default (a width factor other than 1, the alignment point of a text
-    // not made justified) beside the object: a text takes 80 bytes, 104 made justified (a
-    // drawing holds millions).
+    // texts leave at the default (a width factor other than 1; the alignment point and the
+    // rotation, unless made justified or turned) beside the object: a text takes 72 bytes, up
+    // to 104 as made justified and turned (a drawing holds millions).
     AcGePoint3d m_position;
     double m_height = 0.0;
-    double m_rotation = 0.0;
     cad::CompactString m_text;
 };
 
 namespace cad {
-// A text as a reader makes one: a justified one keeps its alignment point inside itself, any
-// other keeps one beside it only when it is given one, as most texts are baseline-left.
-CAD_API std::unique_ptr<AcDbText> newText(bool justified);
+// A text as a reader makes one: a justified one keeps its alignment point inside itself, a
+// turned one its rotation; any other keeps them beside it only when it is given them, as most
+// texts are baseline-left and not turned.
+CAD_API std::unique_ptr<AcDbText> newText(bool justified, bool turned);
 } // namespace cad
 
 // An attribute of a block reference (DXF ATTRIB).

@@ -118,25 +118,44 @@ Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
 namespace cad::detail {
 namespace {
 
-// A text made justified: the alignment point, which places it, inside.
+// Texts made justified, turned or both: what places them, inside.
 class JustifiedText final : public AcDbText
 {
-    AcGePoint3d* alignmentInside() override { return &m_alignment; }
+    Inside inside() override { return {&m_alignment, nullptr}; }
 
     AcGePoint3d m_alignment;
+};
+
+class TurnedText final : public AcDbText
+{
+    Inside inside() override { return {nullptr, &m_rotation}; }
+
+    double m_rotation = 0.0;
+};
+
+class JustifiedTurnedText final : public AcDbText
+{
+    Inside inside() override { return {&m_alignment, &m_rotation}; }
+
+    AcGePoint3d m_alignment;
+    double m_rotation = 0.0;
 };
 
 } // namespace
 } // namespace cad::detail
 
-std::unique_ptr<AcDbText> cad::newText(bool justified)
+std::unique_ptr<AcDbText> cad::newText(bool justified, bool turned)
 {
+    if (justified && turned)
+        return std::make_unique<detail::JustifiedTurnedText>();
     if (justified)
         return std::make_unique<detail::JustifiedText>();
+    if (turned)
+        return std::make_unique<detail::TurnedText>();
     return std::make_unique<AcDbText>();
 }
 
-static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 80, "AcDbText grew beyond 80 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AcDbText) == 72, "AcDbText grew beyond 72 bytes");
 
 cad::detail::SideValue AcDbText::sideValue() const
 {
@@ -153,8 +172,8 @@ void AcDbText::putSideValue(const cad::detail::SideValue& value)
 
 AcGePoint3d AcDbText::storedAlignment() const
 {
-    if (const AcGePoint3d* inside = const_cast<AcDbText*>(this)->alignmentInside())
-        return *inside;
+    if (const AcGePoint3d* kept = insideOf().alignment)
+        return *kept;
     return sideValue().alignment;
 }
 
@@ -165,8 +184,8 @@ AcGePoint3d AcDbText::alignmentPoint() const
 
 Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point)
 {
-    if (AcGePoint3d* inside = alignmentInside()) {
-        *inside = point;
+    if (AcGePoint3d* kept = inside().alignment) {
+        *kept = point;
         return Acad::eOk;
     }
     cad::detail::SideValue value = sideValue();
@@ -202,11 +221,24 @@ Acad::ErrorStatus AcDbText::setHeight(double height)
     return Acad::eOk;
 }
 
+double AcDbText::rotation() const
+{
+    if (const double* kept = insideOf().rotation)
+        return *kept;
+    return sideValue().rotation;
+}
+
 Acad::ErrorStatus AcDbText::setRotation(double rotation)
 {
     if (!std::isfinite(rotation))
         return Acad::eInvalidInput;
-    m_rotation = rotation;
+    if (double* kept = inside().rotation) {
+        *kept = rotation;
+        return Acad::eOk;
+    }
+    cad::detail::SideValue value = sideValue();
+    value.rotation = rotation;
+    putSideValue(value);
     return Acad::eOk;
 }
 
@@ -263,7 +295,7 @@ void AcDbText::cadTextBox(AcGePoint3d corners[4]) const
         y0 = -h / 2.0;
     else if (verticalMode() == AcDb::kTextTop)
         y0 = -h;
-    placeBox(alignmentPoint(), m_rotation, x0, y0, w, h, corners);
+    placeBox(alignmentPoint(), rotation(), x0, y0, w, h, corners);
 }
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const

@@ -34,7 +34,7 @@ bool isPositiveZero(double value)
 bool SideValue::isDefault() const
 {
     return widthFactor == 1.0 && isPositiveZero(alignment.x) && isPositiveZero(alignment.y) &&
-           isPositiveZero(alignment.z);
+           isPositiveZero(alignment.z) && isPositiveZero(rotation);
 }
 
 bool SideValues::put(const AcDbObject& object, const SideValue& value)

@@ -1,6 +1,6 @@
-// Values that most texts leave at their default (a width factor other than 1, the alignment
-// point of a text that is not made justified), kept beside the objects by address instead of
-// in each of the millions a drawing holds.
+// Values that most texts leave at their default (a width factor other than 1; the alignment
+// point and rotation of a text not made justified or turned), kept beside the objects by
+// address instead of in each of the millions a drawing holds.
 #pragma once
 
 #include "gegeom.h"
@@ -13,8 +13,10 @@ struct SideValue
 {
     double widthFactor = 1.0;
     AcGePoint3d alignment;
+    double rotation = 0.0;
 
-    // True when nothing needs keeping: the factor 1 and the origin, to the bit (a -0 is kept).
+    // True when nothing needs keeping: the factor 1, the origin and no rotation, to the bit
+    // (a -0 is kept).
     bool isDefault() const;
 };
 

@@ -55,8 +55,11 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
 
 std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& record)
 {
-    // Justified as fillText sets an alignment point: then the text keeps it inside.
-    auto text = cad::newText(record.integerOr(72, 0) != 0 || record.integerOr(73, 0) != 0);
+    // Justified as fillText sets an alignment point, turned as it sets a rotation that is not
+    // +0: then the text keeps them inside.
+    const double degrees = record.realOr(50, 0.0);
+    auto text = cad::newText(record.integerOr(72, 0) != 0 || record.integerOr(73, 0) != 0,
+                             degrees != 0.0 || std::signbit(degrees));
     fillText(builder, record, *text, 73);
     return text;
 }
