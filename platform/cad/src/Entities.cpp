@@ -8,7 +8,9 @@
 #include "cad/DatabaseQueries.h"
 #include "dbents.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 using cad::detail::Box;
 
@@ -236,6 +238,9 @@ Acad::ErrorStatus AcDbText::setRotation(double rotation)
         *kept = rotation;
         return Acad::eOk;
     }
+    // Nearly every text: unturned, nothing kept beside it, nothing to keep.
+    if (!hasSideValue() && std::bit_cast<std::uint64_t>(rotation) == 0)
+        return Acad::eOk;
     cad::detail::SideValue value = sideValue();
     value.rotation = rotation;
     putSideValue(value);
@@ -251,6 +256,8 @@ Acad::ErrorStatus AcDbText::setWidthFactor(double factor)
 {
     if (!std::isfinite(factor) || factor <= 0.0)
         return Acad::eInvalidInput;
+    if (!hasSideValue() && factor == 1.0)
+        return Acad::eOk;
     cad::detail::SideValue value = sideValue();
     value.widthFactor = factor;
     putSideValue(value);

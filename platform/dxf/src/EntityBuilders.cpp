@@ -15,15 +15,37 @@ std::unique_ptr<AcDbEntity> buildPoint(BuildContext& builder, const Record& reco
     return std::make_unique<AcDbPoint>(builder.point(record, 10, BuildContext::Absent::Fails));
 }
 
+namespace {
+
+// The groups that place a text, read once: they also choose the kind of text made.
+struct TextPlacement
+{
+    std::int64_t horizontal;
+    std::int64_t vertical;
+    double degrees;
+
+    // As fillText sets an alignment point, and a rotation that is not +0.
+    bool justified() const { return horizontal != 0 || vertical != 0; }
+    bool turned() const { return degrees != 0.0 || std::signbit(degrees); }
+};
+
 // TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
-static void fillText(BuildContext& builder, const Record& record, AcDbText& text, int verticalCode)
+TextPlacement placementOf(const Record& record, int verticalCode)
+{
+    return {record.integerOr(72, 0), record.integerOr(verticalCode, 0), record.realOr(50, 0.0)};
+}
+
+} // namespace
+
+static void fillText(BuildContext& builder, const Record& record, AcDbText& text,
+                     const TextPlacement& placement)
 {
     const AcGeVector3d normal = builder.extrusion(record);
     const AcGePoint3d position = BuildContext::toWorld(builder.point(record, 10), normal);
-    const std::int64_t horizontal = record.integerOr(72, 0);
-    const std::int64_t vertical = record.integerOr(verticalCode, 0);
+    const std::int64_t horizontal = placement.horizontal;
+    const std::int64_t vertical = placement.vertical;
     text.setPosition(position);
-    if (horizontal != 0 || vertical != 0) {
+    if (placement.justified()) {
         AcGePoint3d alignment = position;
         if (record.find(11)) {
             alignment = BuildContext::toWorld(builder.point(record, 11), normal);
@@ -47,7 +69,7 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
     const double height = record.realOr(40, 0.0);
     if (height > 0)
         text.setHeight(height);
-    text.setRotation(record.realOr(50, 0.0) * kDegrees);
+    text.setRotation(placement.degrees * kDegrees);
     const double width = record.realOr(41, 1.0);
     if (width > 0)
         text.setWidthFactor(width);
@@ -55,19 +77,17 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
 
 std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& record)
 {
-    // Justified as fillText sets an alignment point, turned as it sets a rotation that is not
-    // +0: then the text keeps them inside.
-    const double degrees = record.realOr(50, 0.0);
-    auto text = cad::newText(record.integerOr(72, 0) != 0 || record.integerOr(73, 0) != 0,
-                             degrees != 0.0 || std::signbit(degrees));
-    fillText(builder, record, *text, 73);
+    // A text made justified or turned keeps its alignment point or rotation inside.
+    const TextPlacement placement = placementOf(record, 73);
+    auto text = cad::newText(placement.justified(), placement.turned());
+    fillText(builder, record, *text, placement);
     return text;
 }
 
 std::unique_ptr<AcDbEntity> buildAttributeDefinition(BuildContext& builder, const Record& record)
 {
     auto definition = std::make_unique<AcDbAttributeDefinition>();
-    fillText(builder, record, *definition, 74);
+    fillText(builder, record, *definition, placementOf(record, 74));
     if (const RecordGroup* tag = record.find(2))
         definition->setTag(std::string(builder.text(record, *tag)).c_str());
     if (const RecordGroup* prompt = record.find(3))
