@@ -6,6 +6,7 @@
 #include <cad/Host.h>
 #include <deque>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -258,6 +259,37 @@ TEST_F(Selection, Filters)
     std::vector<int> picked;
     pick({"ALL", ""}, picked, height.head);
     EXPECT_EQ(picked, (std::vector<int>{1, 4}));
+}
+
+// ALL keeps the answers for the last few classes and layers in front of its full tables. Entities
+// take turns among four layers and two classes, as a survey's do, with one on another of nine
+// more layers now and then, which pushes kept answers out: each entity still gets the answer of
+// its own class and layer, the filter's and whether the layer is frozen.
+TEST_F(Selection, AllOverManyLayersAnswersEachEntityByItsOwnLayer)
+{
+    auto db = std::make_unique<AcDbDatabase>();
+    constexpr int kLayers = 13;
+    AcDbObjectId layers[kLayers];
+    for (int k = 0; k < kLayers; ++k) {
+        const Adesk::UInt16 frozen = (k == 3 || k == 8) ? 1 : 0;
+        cad::DatabaseBuilder(*db).addLayer("L" + std::to_string(k), layers[k], 7, frozen);
+    }
+    ids.clear();
+    std::vector<int> expected;
+    for (int i = 0; i < 120; ++i) {
+        const int k = i % 7 == 6 ? 4 + (i / 7) % 9 : i % 4;
+        const bool isText = (i / 2) % 2 == 1;
+        ids.push_back(append(*db, isText ? text({double(i), 0, 0}, "1") : point({double(i), 0, 0}),
+                             layers[k]));
+        if (k % 2 == 1 && k != 3 && !isText)
+            expected.push_back(i);
+    }
+    cad::setWorkingDatabase(std::move(db));
+    Resbufs filter;
+    filter.add(-4, "<and").add(0, "POINT").add(8, "L1,L3,L5,L7,L9,L11").add(-4, "and>");
+    std::vector<int> picked;
+    ASSERT_EQ(pick({"ALL", ""}, picked, filter.head), RTNORM);
+    EXPECT_EQ(picked, expected);
 }
 
 TEST_F(Selection, BadFiltersAreRejectedWithAMessage)
