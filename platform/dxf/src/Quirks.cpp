@@ -97,8 +97,8 @@ constexpr Quirk kQuirks[] = {
      "justified TEXT without group 11, alignment point taken from group 10",
      "1 justified TEXT without group 11, alignment point taken from group 10"},
     {Warning::JustificationOutOfRange,
-     "a TEXT, ATTDEF or ATTRIB whose 72 is not 0 to 5 or whose vertical mode (73, in attributes "
-     "74) is not 0 to 3",
+     "a TEXT or ATTDEF whose 72 is not 0 to 5 or whose vertical mode (73, in an ATTDEF 74) is not "
+     "0 to 3",
      "damaged drawings",
      "that mode is read as 0: a text with both out of range or 0 is placed by group 10",
      "text justifications out of range (72 not 0 to 5, 73 or 74 not 0 to 3), read as 0",
