@@ -43,24 +43,6 @@ void CObArray::FreeBlock::operator()(CObject** block) const
     std::free(block);
 }
 
-CObject* CObArray::GetAt(INT_PTR index) const
-{
-    assert(index >= 0 && index < GetSize() && "CObArray index out of range");
-    return m_data[static_cast<size_t>(index)];
-}
-
-void CObArray::SetAt(INT_PTR index, CObject* element)
-{
-    assert(index >= 0 && index < GetSize() && "CObArray index out of range");
-    m_data[static_cast<size_t>(index)] = element;
-}
-
-CObject*& CObArray::ElementAt(INT_PTR index)
-{
-    assert(index >= 0 && index < GetSize() && "CObArray index out of range");
-    return m_data[static_cast<size_t>(index)];
-}
-
 // Grows by an eighth rather than doubling: an array of a million pointers then holds at most
 // an eighth more room than it uses, and the copies of its growth stay linear in all.
 void CObArray::Reserve(size_t size)
@@ -80,7 +62,7 @@ void CObArray::Reserve(size_t size)
     m_capacity = capacity;
 }
 
-void CObArray::SetAtGrow(INT_PTR index, CObject* element)
+void CObArray::GrowTo(INT_PTR index, CObject* element)
 {
     assert(index >= 0 && "CObArray index out of range");
     const auto at = static_cast<size_t>(index);
@@ -90,12 +72,6 @@ void CObArray::SetAtGrow(INT_PTR index, CObject* element)
         m_size = at + 1;
     }
     m_data[at] = element;
-}
-
-INT_PTR CObArray::Add(CObject* element)
-{
-    SetAtGrow(GetSize(), element);
-    return GetSize() - 1;
 }
 
 void CObArray::RemoveAt(INT_PTR index, INT_PTR count)
