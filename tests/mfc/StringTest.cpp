@@ -96,7 +96,7 @@ TEST(CString, BuffersAndEditing)
 // appending, inserting and shrinking: each result must equal what std::string gives.
 TEST(CString, EditsAcrossTheInlineLimitMatchStdString)
 {
-    for (int length : {0, 1, 14, 15, 16, 31, 100}) {
+    for (int length : {0, 1, 2, 3, 4, 7, 8, 14, 15, 16, 31, 100}) {
         SCOPED_TRACE(length);
         std::string expected;
         for (int i = 0; i < length; ++i)
@@ -124,6 +124,9 @@ TEST(CString, EditsAcrossTheInlineLimitMatchStdString)
         EXPECT_TRUE(s.IsEmpty());
         s = moved;
         EXPECT_EQ(s.view(), expected);
+        CString assigned;
+        assigned = expected.c_str();
+        EXPECT_EQ(assigned.view(), expected);
     }
 }
 
@@ -138,6 +141,11 @@ TEST(CString, TextFromItselfAndEmbeddedZeroBytes)
     EXPECT_EQ(s, "abcdefghij");
     s.Replace("abc", s.GetString() + 7);
     EXPECT_EQ(s, "hijdefghij");
+    for (const int skip : {1, 9, 12}) {
+        CString tail("abcdefghijklmno");
+        tail = tail.GetString() + skip;
+        EXPECT_EQ(tail.view(), std::string_view("abcdefghijklmno").substr(skip));
+    }
 
     const char bytes[] = {'a', '\0', 'b'};
     CString zeros(bytes, 3);

@@ -1,6 +1,7 @@
 // CString: the framework's single-byte string, bytes in the host's code page (UTF-8 here).
 #pragma once
 
+#include <cassert>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +20,31 @@ public:
     CString() noexcept : m_bytes{} { m_bytes[kLast] = static_cast<char>(kInlineCapacity); }
     CString(const CString& other) : CString(other.view()) {}
     CString(CString&& other) noexcept;
-    CString(LPCTSTR text);
+    CString(LPCTSTR text) : CString(std::string_view(text ? text : "")) {}
     CString(LPCTSTR text, int length);
     CString(TCHAR ch, int repeat = 1);
-    explicit CString(std::string_view text);
+    // Short texts, the most of a drawing's, are copied here without a call.
+    explicit CString(std::string_view text)
+    {
+        if (text.size() <= kInlineCapacity)
+            SetInline(text);
+        else
+            InitLong(text);
+    }
     ~CString() { Release(); }
 
     CString& operator=(const CString& other);
     CString& operator=(CString&& other) noexcept;
-    CString& operator=(LPCTSTR text);
+    CString& operator=(LPCTSTR text)
+    {
+        const std::string_view bytes(text ? text : "");
+        // An inline string takes a short text inline; a block keeps its room for later growth.
+        if (!OnHeap() && bytes.size() <= kInlineCapacity)
+            SetInline(bytes);
+        else
+            Assign(bytes);
+        return *this;
+    }
     CString& operator=(TCHAR ch);
 
     int GetLength() const { return static_cast<int>(Size()); }
@@ -120,7 +137,39 @@ private:
         return size;
     }
     std::size_t Capacity() const;
-    void SetInline(std::string_view text);
+    // Text may be a piece of this string: every byte is read before the first is written.
+    void SetInline(std::string_view text)
+    {
+        assert(text.size() <= kInlineCapacity && "text too long to hold inline");
+        char bytes[sizeof m_bytes] = {};
+        CopyShort(bytes, text.data(), text.size());
+        bytes[kLast] = static_cast<char>(kInlineCapacity - text.size());
+        std::memcpy(m_bytes, bytes, sizeof bytes);
+    }
+    // Copies up to 15 bytes with two overlapping loads and stores, never reading past from + size.
+    static void CopyShort(char* to, const char* from, std::size_t size)
+    {
+        if (size >= 8) {
+            CopyPair<std::uint64_t>(to, from, size);
+        } else if (size >= 4) {
+            CopyPair<std::uint32_t>(to, from, size);
+        } else if (size > 0) {
+            const char first = from[0], middle = from[size / 2], last = from[size - 1];
+            to[0] = first;
+            to[size / 2] = middle;
+            to[size - 1] = last;
+        }
+    }
+    template <typename Word> static void CopyPair(char* to, const char* from, std::size_t size)
+    {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    }
+    // The constructor's case of a text longer than the inline room.
+    void InitLong(std::string_view text);
     // Shortens or lengthens (within the capacity) and writes the terminator; new bytes are
     // undefined until written.
     void SetSize(std::size_t size);

@@ -121,12 +121,8 @@ CString::CString(CString&& other) noexcept
     other.SetInline({});
 }
 
-CString::CString(std::string_view text)
+void CString::InitLong(std::string_view text)
 {
-    if (text.size() <= kInlineCapacity) {
-        SetInline(text);
-        return;
-    }
     SetInline({});
     AssignNewBlock(text, text.size());
 }
@@ -160,15 +156,6 @@ std::size_t CString::Capacity() const
     std::size_t capacity;
     std::memcpy(&capacity, Block(), sizeof capacity);
     return capacity;
-}
-
-void CString::SetInline(std::string_view text)
-{
-    assert(text.size() <= kInlineCapacity && "text too long to hold inline");
-    std::memset(m_bytes, 0, sizeof m_bytes);
-    if (!text.empty())
-        std::memcpy(m_bytes, text.data(), text.size());
-    m_bytes[kLast] = static_cast<char>(kInlineCapacity - text.size());
 }
 
 void CString::SetSize(std::size_t size)
@@ -256,8 +243,6 @@ void CString::Release()
         delete[] Block();
 }
 
-CString::CString(LPCTSTR text) : CString(std::string_view(text ? text : "")) {}
-
 CString::CString(LPCTSTR text, int length)
     : CString(text && length > 0 ? std::string_view(text, static_cast<size_t>(length))
                                  : std::string_view())
@@ -272,12 +257,6 @@ CString::CString(TCHAR ch, int repeat)
     Reserve(static_cast<size_t>(repeat));
     std::memset(Data(), ch, static_cast<size_t>(repeat));
     SetSize(static_cast<size_t>(repeat));
-}
-
-CString& CString::operator=(LPCTSTR text)
-{
-    Assign(text ? text : "");
-    return *this;
 }
 
 CString& CString::operator=(TCHAR ch)
