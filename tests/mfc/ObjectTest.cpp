@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +89,33 @@ TEST(ObjectStorage, ObjectsOfAnySizeKeepTheirBytesThroughReuse)
     }
     for (const auto& object : refilled)
         EXPECT_TRUE(Intact(*object));
+}
+
+// Threads making and deleting objects at once never share a block: each finds its own bytes.
+TEST(ObjectStorage, ThreadsAtOnceEachKeepTheirOwnObjects)
+{
+    constexpr int kThreads = 4;
+    std::vector<int> intact(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &intact] {
+            bool all = true;
+            for (int round = 0; round < 20; ++round) {
+                auto objects = MakeMixed(500, static_cast<unsigned char>(t * 50 + round));
+                for (std::size_t i = 0; i < objects.size(); i += 3)
+                    objects[i].reset();
+                const auto more = MakeMixed(200, static_cast<unsigned char>(t * 50 + round + 1));
+                for (const auto& object : objects)
+                    all = all && (!object || Intact(*object));
+                for (const auto& object : more)
+                    all = all && Intact(*object);
+            }
+            intact[static_cast<std::size_t>(t)] = all ? 1 : 0;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(intact, std::vector<int>(kThreads, 1));
 }
 
 TEST(RuntimeClass, KindOfFollowsTheChainAndCreatesDefaultObjects)

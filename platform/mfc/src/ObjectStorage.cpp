@@ -2,12 +2,30 @@
 // handed out again once deleted.
 #include <afx.h>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// Taking or giving a block is a few pointer moves, and threads seldom make framework objects at
+// the same moment: one exchange on a flag guards it, where a mutex took two library calls.
+class SpinLock
+{
+public:
+    void lock()
+    {
+        while (m_taken.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { m_taken.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag m_taken;
+};
 
 // Objects of any one class are of one size, and a program has few classes, so a free list per
 // multiple of 8 bytes (the alignment of the objects' pointers and doubles; none asks for more)
@@ -23,7 +41,7 @@ public:
     void* take(std::size_t size)
     {
         const std::size_t bytes = roundedSize(size);
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         Unused*& unused = m_unused[bytes / kStep];
         if (unused) {
             Unused* block = unused;
@@ -43,7 +61,7 @@ public:
 
     void give(void* object, std::size_t size)
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         Unused*& unused = m_unused[roundedSize(size) / kStep];
         unused = ::new (object) Unused{unused};
     }
@@ -62,7 +80,7 @@ private:
 
     static std::size_t roundedSize(std::size_t size) { return (size + kStep - 1) / kStep * kStep; }
 
-    std::mutex m_mutex;
+    SpinLock m_lock;
     std::array<Unused*, kLargest / kStep + 1> m_unused{};
     std::vector<std::unique_ptr<Cell[]>> m_slabs;
     std::byte* m_next = nullptr;
