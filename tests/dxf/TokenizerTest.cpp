@@ -241,6 +241,18 @@ TEST(Tokenizer, BadInputGivesAPlacedError)
         {"only blank lines", "\n\n  \r\n", "t.dxf: the file is empty"},
         {"not DXF", "hello\nworld\n",
          "t.dxf:1: not a DXF file: the first line \"hello\" is not a group code"},
+        {"UTF-16, little end first",
+         std::string("\xFF\xFE \0 \0"
+                     "0\0\r\0\n\0",
+                     12),
+         "t.dxf: the file is UTF-16 text (it starts with a UTF-16 byte-order mark), not DXF: save "
+         "it again as ASCII or UTF-8 text"},
+        {"UTF-16, big end first",
+         std::string("\xFE\xFF\0 \0 \0"
+                     "0\0\r\0\n",
+                     12),
+         "t.dxf: the file is UTF-16 text (it starts with a UTF-16 byte-order mark), not DXF: save "
+         "it again as ASCII or UTF-8 text"},
         {"DWG", std::string("AC1015\0\0\0\0\0\x01\x02", 13),
          "t.dxf: this is a DWG drawing, not DXF"},
         {"binary sentinel without CR", std::string("AutoCAD Binary DXF\n\x1a\0\0\0SECTION\0", 30),

@@ -45,6 +45,12 @@ std::unique_ptr<Tokenizer> makeTokenizer(InputBuffer& input, Warnings& warnings)
                           "damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
                           "\"AutoCAD Binary DXF\" (was the file converted as text?)");
     }
+    if (startsWith(input, "\xFF\xFE") || startsWith(input, "\xFE\xFF")) {
+        // Text editors on Windows save "Unicode" as UTF-16; DXF is a text of single bytes.
+        throw ReadFailure(PositionKind::None, 0,
+                          "the file is UTF-16 text (it starts with a UTF-16 byte-order mark), "
+                          "not DXF: save it again as ASCII or UTF-8 text");
+    }
     if (looksLikeDwg(input))
         throw ReadFailure(PositionKind::None, 0, "this is a DWG drawing, not DXF");
     return std::make_unique<detail::AsciiTokenizer>(input, warnings);
