@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace mfc::detail {
@@ -59,13 +60,14 @@ public:
         (*this)[m_size - 1] = value;
     }
     // Inserts before index (at the end when index is the size); the elements after it move up.
-    void insert(std::size_t index, const T& value)
+    // value is taken as a copy: it may be one of this array's elements, which the shift moves.
+    void insert(std::size_t index, T value)
     {
         assert(index <= m_size && "index out of range");
         push_back(value);
         for (std::size_t i = m_size - 1; i > index; --i)
-            (*this)[i] = (*this)[i - 1];
-        (*this)[index] = value;
+            (*this)[i] = std::move((*this)[i - 1]);
+        (*this)[index] = std::move(value);
     }
     void erase(std::size_t index)
     {
@@ -73,9 +75,9 @@ public:
         for (std::size_t i = index; i + 1 < m_size; ++i)
             (*this)[i] = (*this)[i + 1];
         --m_size;
+        // One spare block is kept, so that adding and removing at an edge stays cheap.
         if (m_blocks.size() * kBlockCount - m_size >= 2 * kBlockCount)
-            m_blocks
-                .pop_back(); // keeps one spare block, so that add and remove at an edge stay cheap
+            m_blocks.pop_back();
     }
     // Grows to size elements, the new ones copies of value.
     void resize(std::size_t size, const T& value)
