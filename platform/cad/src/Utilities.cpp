@@ -143,12 +143,10 @@ struct StringBlock
 constexpr std::size_t kSmallestRoom = 32; // most texts of a drawing fit a kept block
 constexpr std::size_t kLargestKept = 256; // a rare long text's block goes back at once
 
-// Under the address sanitizer every string gets a block of its own, so that a use after
-// acutDelString is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds give every string a block of its own, so that a use after acutDelString is
+// still caught.
+#if defined(OSTREL_SANITIZE)
 constexpr bool kKeepsBlocks = false;
-#elif defined(__has_feature)
-constexpr bool kKeepsBlocks = !__has_feature(address_sanitizer);
 #else
 constexpr bool kKeepsBlocks = true;
 #endif
