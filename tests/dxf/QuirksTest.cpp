@@ -273,6 +273,40 @@ TEST(Quirks, TheSummaryCountsOneInTheSingular)
     }
 }
 
+// A value the drawing holds is named with its place, so that the user can find it.
+TEST(Quirks, TheSummaryNamesTheValueAndItsPlace)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"unknown code page",
+         lf(withHeader("AC1015", {{9, "$DWGCODEPAGE"}, {3, "KLINGON"}}, text("\xE4"))),
+         "unknown $DWGCODEPAGE, text read as the default code page (at line 20: \"KLINGON\")"},
+        {"repeated handle, binary",
+         encode(drawing("AC1015", {{0, "POINT"},
+                                   {5, "2B"},
+                                   {10, "1"},
+                                   {20, "2"},
+                                   {0, "POINT"},
+                                   {5, "2b"},
+                                   {10, "3"},
+                                   {20, "4"}}),
+                Form::Binary),
+         "1 entity whose handle another entity has too (at byte 209: handle 2B)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dxf::Drawing result = dxf::readDrawing(c.bytes, "q.dxf");
+        ASSERT_TRUE(result.ok()) << result.error->message();
+        const std::vector<std::string> summary = result.warnings.summary();
+        EXPECT_NE(std::find(summary.begin(), summary.end(), c.line), summary.end())
+            << ::testing::PrintToString(summary);
+    }
+}
+
 TEST(Quirks, KnownLimitsListsEveryRow)
 {
     std::ifstream in(std::filesystem::path(OSTREL_SOURCE_DIR) / "platform/dxf/KNOWN_LIMITS.md");

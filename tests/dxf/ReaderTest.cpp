@@ -442,15 +442,25 @@ TEST(Reader, DuplicateHandlesAreCounted)
         const char* name;
         std::vector<const char*> handles;
         std::uint64_t duplicates;
+        const char* named; // the repeat nearest the start, as the summary names it
     } cases[] = {
-        {"rising", {"1A", "1B", "1C", "30"}, 0},
-        {"repeat of a run", {"1A", "1B", "1C", "1B"}, 1},
-        {"repeat of the last", {"1A", "1A"}, 1},
-        {"out of order, all different", {"20", "10", "30", "11", "31"}, 0},
-        {"two repeats below the top", {"40", "10", "10", "41", "40"}, 2},
-        {"repeat after the largest handle", {"FFFFFFFFFFFFFFFF", "10", "10"}, 1},
-        {"largest handle twice", {"FFFFFFFFFFFFFFFE", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF"}, 1},
-        {"lower handles after the largest", {"FFFFFFFFFFFFFFFF", "30", "20", "31"}, 0},
+        {"rising", {"1A", "1B", "1C", "30"}, 0, ""},
+        {"repeat of a run", {"1A", "1B", "1C", "1B"}, 1, "(at line 73: handle 1B)"},
+        {"repeat of the last", {"1A", "1a"}, 1, "(at line 49: handle 1A)"},
+        {"out of order, all different", {"20", "10", "30", "11", "31"}, 0, ""},
+        {"two repeats below the top",
+         {"40", "10", "10", "41", "40"},
+         2,
+         "(first at line 61: handle 10)"},
+        {"repeat after the largest handle",
+         {"FFFFFFFFFFFFFFFF", "10", "10"},
+         1,
+         "(at line 61: handle 10)"},
+        {"largest handle twice",
+         {"FFFFFFFFFFFFFFFE", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF"},
+         1,
+         "(at line 61: handle FFFFFFFFFFFFFFFF)"},
+        {"lower handles after the largest", {"FFFFFFFFFFFFFFFF", "30", "20", "31"}, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,6 +475,10 @@ TEST(Reader, DuplicateHandlesAreCounted)
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.warnings.count(dxf::Warning::DuplicateHandle), c.duplicates);
         EXPECT_EQ(modelSpace(*result.database).size(), c.handles.size()); // all are kept
+        const std::vector<std::string> summary = result.warnings.summary();
+        const std::string named = std::string(c.duplicates > 1 ? "2 entities" : "1 entity") +
+                                  " whose handle another entity has too " + c.named;
+        EXPECT_EQ(std::count(summary.begin(), summary.end(), named), c.duplicates == 0 ? 0 : 1);
     }
 }
 

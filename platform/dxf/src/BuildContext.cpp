@@ -69,6 +69,7 @@ BuildContext::Placement BuildContext::settle(AcDbEntity& entity, const Record& r
     Placement where;
     where.space = record.integerOr(67, 0) == 1 ? cad::Space::Paper : cad::Space::Model;
     where.handle = handleOf(record);
+    where.position = record.position();
     return where;
 }
 

@@ -58,6 +58,7 @@ public:
     {
         cad::Space space = cad::Space::Model;
         Adesk::UInt64 handle = 0;
+        std::uint64_t position = 0; // of the record, for messages
     };
     // Gives a built entity its layer (unless null) and colour, and tells where it goes.
     Placement settle(AcDbEntity& entity, const Record& record, AcDbObjectId layer);

@@ -28,7 +28,7 @@ void DrawingBuilder::configureText()
     const bool forced = !m_options.codepage.empty();
     m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver,
                         forced ? m_options.codepage : m_codepage, m_options.defaultCodepage,
-                        m_warnings, forced);
+                        m_warnings, forced, m_codepageKind, m_codepagePosition);
     m_build.setVersion(m_acadver.empty() ? "AC1009" : m_acadver);
     m_build.setCodePage(forced || m_codepage.empty() ? m_decoder.codepage() : m_codepage);
 }
@@ -92,6 +92,8 @@ void DrawingBuilder::headerVariable(const Record& variable)
     }
     if (name == "$DWGCODEPAGE") {
         m_codepage = valueText(variable, first);
+        m_codepageKind = variable.positionKind();
+        m_codepagePosition = variable.valuePosition(first);
         return;
     }
     using Setter = Acad::ErrorStatus (*)(AcDbDatabase&, std::int64_t);
@@ -231,7 +233,7 @@ void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typ
         return;
     const Pending where = settle(*entity, record, layer);
     if (!inBlock && where.handle != 0)
-        noteHandle(where.handle);
+        noteHandle(where.handle, record.positionKind(), where.position);
     if (same(type, "POLYLINE")) {
         m_polyline = std::move(entity);
         m_polylineWhere = where;
@@ -248,8 +250,9 @@ void DrawingBuilder::appendBuilt(std::unique_ptr<AcDbEntity> entity, bool vertex
         flushPolyline();
     if (!entity)
         return;
+    // Stretches are read from ASCII drawings only: their places are lines.
     if (where.handle != 0)
-        noteHandle(where.handle);
+        noteHandle(where.handle, PositionKind::Line, where.position);
     if (normal) {
         m_polyline = std::move(entity);
         m_polylineWhere = where;
@@ -339,26 +342,52 @@ void DrawingBuilder::finish()
     flushPolyline();
     configureText();
     m_references.finish(m_database);
+    countDuplicateHandles();
+}
+
+// The handle as DXF writes it, for messages.
+static std::string handleText(Adesk::UInt64 handle)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, handle, 16).ptr;
+    std::string text(digits, end);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; });
+    return text;
+}
+
+void DrawingBuilder::countDuplicateHandles()
+{
     // A handle below the highest one seen before it may repeat a run's value or another such
-    // handle; later runs all lie above it.
-    std::sort(m_otherHandles.begin(), m_otherHandles.end());
+    // handle; later runs all lie above it. The warning names the repeat nearest the file's
+    // start.
+    std::sort(m_otherHandles.begin(), m_otherHandles.end(),
+              [](const NotedHandle& a, const NotedHandle& b) {
+                  return a.handle != b.handle ? a.handle < b.handle : a.position < b.position;
+              });
     std::uint64_t duplicates = 0;
+    const NotedHandle* firstRepeat = nullptr;
     for (std::size_t i = 0; i < m_otherHandles.size(); ++i) {
-        const Adesk::UInt64 handle = m_otherHandles[i];
+        const NotedHandle& noted = m_otherHandles[i];
         const auto run =
-            std::upper_bound(m_handleRuns.begin(), m_handleRuns.end(), handle,
+            std::upper_bound(m_handleRuns.begin(), m_handleRuns.end(), noted.handle,
                              [](Adesk::UInt64 h, const auto& r) { return h < r.first; });
-        const bool inRun = run != m_handleRuns.begin() && handle <= std::prev(run)->second;
-        duplicates += inRun || (i > 0 && m_otherHandles[i - 1] == handle) ? 1 : 0;
+        const bool inRun = run != m_handleRuns.begin() && noted.handle <= std::prev(run)->second;
+        if (!inRun && (i == 0 || m_otherHandles[i - 1].handle != noted.handle))
+            continue;
+        ++duplicates;
+        if (!firstRepeat || noted.position < firstRepeat->position)
+            firstRepeat = &noted;
     }
     // Seen in ezdxf-duplicate_handles; entities are kept by position, not by handle.
-    if (duplicates != 0)
-        m_warnings.add(Warning::DuplicateHandle, PositionKind::None, 0, duplicates);
+    if (firstRepeat)
+        m_warnings.add(Warning::DuplicateHandle, m_otherHandlesKind, firstRepeat->position,
+                       duplicates, "handle " + handleText(firstRepeat->handle));
 }
 
 // By the distance above the last run's end: past the largest handle "end + 1" would wrap to 0,
 // and a run would begin below the others.
-void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
+void DrawingBuilder::noteHandle(Adesk::UInt64 handle, PositionKind kind, std::uint64_t position)
 {
     const Adesk::UInt64 last = m_handleRuns.empty() ? 0 : m_handleRuns.back().second;
     if (m_handleRuns.empty() || (handle > last && handle - last > 1)) {
@@ -366,7 +395,8 @@ void DrawingBuilder::noteHandle(Adesk::UInt64 handle)
     } else if (handle > last) {
         m_handleRuns.back().second = handle;
     } else {
-        m_otherHandles.push_back(handle);
+        m_otherHandles.push_back({handle, position});
+        m_otherHandlesKind = kind;
     }
 }
 

@@ -79,6 +79,8 @@ private:
     bool m_textConfigured = false;
     std::string m_acadver;
     std::string m_codepage;
+    PositionKind m_codepageKind = PositionKind::None; // where the drawing declares it
+    std::uint64_t m_codepagePosition = 0;
     bool m_inEntities = false;
 
     AcDbBlockTableRecord* m_block = nullptr;
@@ -102,10 +104,17 @@ private:
     EntityTally m_tally;
 
     // Handles seen, for the duplicate count: rising handles as runs of consecutive values (a
-    // drawing's handles mostly are), the others one by one.
-    void noteHandle(Adesk::UInt64 handle);
+    // drawing's handles mostly are), the others one by one with the place of their record.
+    void noteHandle(Adesk::UInt64 handle, PositionKind kind, std::uint64_t position);
+    void countDuplicateHandles();
+    struct NotedHandle
+    {
+        Adesk::UInt64 handle = 0;
+        std::uint64_t position = 0;
+    };
     std::vector<std::pair<Adesk::UInt64, Adesk::UInt64>> m_handleRuns;
-    std::vector<Adesk::UInt64> m_otherHandles;
+    std::vector<NotedHandle> m_otherHandles;
+    PositionKind m_otherHandlesKind = PositionKind::None; // a drawing's places are of one kind
 };
 
 } // namespace dxf::detail

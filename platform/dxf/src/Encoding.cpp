@@ -152,7 +152,8 @@ TextDecoder::TextDecoder() : m_converter(std::make_unique<Converter>())
 TextDecoder::~TextDecoder() = default;
 
 void TextDecoder::configure(std::string_view acadver, std::string_view codepage,
-                            std::string_view fallback, Warnings& warnings, bool forced)
+                            std::string_view fallback, Warnings& warnings, bool forced,
+                            PositionKind where, std::uint64_t position)
 {
     m_unicode = isUnicodeVersion(acadver);
     m_forced = forced;
@@ -169,7 +170,7 @@ void TextDecoder::configure(std::string_view acadver, std::string_view codepage,
         handle = iconv_open("UTF-8", name.c_str());
     if (handle == reinterpret_cast<iconv_t>(-1)) {
         if (!codepage.empty())
-            warnings.add(Warning::UnknownCodepage);
+            warnings.add(Warning::UnknownCodepage, where, position, 1, quoted(codepage));
         chosen = fallback;
         const std::string fallbackName = iconvName(fallback);
         handle = iconv_open("UTF-8", fallbackName.empty() ? "CP1252" : fallbackName.c_str());

@@ -108,6 +108,7 @@ StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t t
         return made;
     const Placement where = settle(*entity, record, layer);
     item.handle = where.handle;
+    item.position = where.position;
     item.space = where.space;
     if (same(typeName, "POLYLINE")) {
         m_open = Open::Here;
@@ -174,7 +175,7 @@ bool StretchBuilder::handNext(std::uint64_t lines)
     const AcGeVector3d* normal =
         item.kind == Kind::OpensPolyline ? &m_polylineNormals[m_nextNormal++] : nullptr;
     m_drawing.appendBuilt(std::move(item.entity), item.kind == Kind::Vertex,
-                          {item.space, item.handle}, normal);
+                          {item.space, item.handle, item.position + lines}, normal);
     return true;
 }
 

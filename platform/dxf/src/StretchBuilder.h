@@ -76,7 +76,8 @@ private:
     {
         std::unique_ptr<AcDbEntity> entity;
         Adesk::UInt64 handle = 0;
-        AcDbObjectId layer; // null: the next of m_namedLayers
+        std::uint64_t position = 0; // line of the record, from the stretch's start
+        AcDbObjectId layer;         // null: the next of m_namedLayers
         std::uint32_t type = 0;
         Kind kind = Kind::Built;
         cad::Space space = cad::Space::Model;

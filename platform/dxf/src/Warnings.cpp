@@ -8,26 +8,38 @@
 namespace dxf {
 
 // Where the first one was; "first" only when there were more.
-static std::string where(PositionKind kind, std::uint64_t position, std::uint64_t n)
+static std::string place(PositionKind kind, std::uint64_t position, std::uint64_t n)
 {
-    const std::string first = n == 1 ? " (at " : " (first at ";
+    const std::string first = n == 1 ? "at " : "first at ";
     switch (kind) {
     case PositionKind::None:
         return {};
     case PositionKind::Line:
-        return first + "line " + std::to_string(position) + ")";
+        return first + "line " + std::to_string(position);
     case PositionKind::Offset:
-        return first + "byte " + std::to_string(position) + ")";
+        return first + "byte " + std::to_string(position);
     }
     return {};
 }
 
-void Warnings::add(Warning kind, PositionKind where, std::uint64_t position, std::uint64_t n)
+// The first one's place and value in brackets, "(first at line 80: handle 1F)".
+static std::string where(PositionKind kind, std::uint64_t position, std::uint64_t n,
+                         const std::string& value)
+{
+    const std::string at = place(kind, position, n);
+    if (at.empty() && value.empty())
+        return {};
+    return " (" + at + (at.empty() || value.empty() ? "" : ": ") + value + ")";
+}
+
+void Warnings::add(Warning kind, PositionKind where, std::uint64_t position, std::uint64_t n,
+                   std::string_view value)
 {
     Tally& tally = m_counts[index(kind)];
     if (tally.n == 0) {
         tally.where = where;
         tally.first = position;
+        tally.value = value;
     }
     tally.n += n;
     m_empty = m_empty && n == 0;
@@ -38,7 +50,7 @@ void Warnings::addUnknownEntity(std::string_view type, PositionKind where, std::
     add(Warning::UnknownEntity, where, position);
     auto it = m_unknown.find(type);
     if (it == m_unknown.end())
-        it = m_unknown.emplace(std::string(type), Tally{0, where, position}).first;
+        it = m_unknown.emplace(std::string(type), Tally{0, where, position, {}}).first;
     ++it->second.n;
 }
 
@@ -49,6 +61,7 @@ void Warnings::merge(Tally& into, const Tally& later, std::uint64_t lines)
     if (into.n == 0) {
         into.where = later.where;
         into.first = later.where == PositionKind::Line ? later.first + lines : later.first;
+        into.value = later.value;
     }
     into.n += later.n;
 }
@@ -75,13 +88,13 @@ std::vector<std::string> Warnings::summary() const
         const std::string text = tally.n == 1
                                      ? std::string(row.one)
                                      : std::to_string(tally.n) + ' ' + std::string(row.summary);
-        lines.push_back(text + where(tally.where, tally.first, tally.n));
+        lines.push_back(text + where(tally.where, tally.first, tally.n, tally.value));
     }
     for (const auto& [type, tally] : m_unknown) {
         const std::string counted =
             tally.n == 1 ? "1 entity" : std::to_string(tally.n) + " entities";
         lines.push_back(counted + " of type " + type + " not read" +
-                        where(tally.where, tally.first, tally.n));
+                        where(tally.where, tally.first, tally.n, tally.value));
     }
     return lines;
 }

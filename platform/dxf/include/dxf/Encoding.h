@@ -29,9 +29,11 @@ public:
 
     // Chooses the encoding. An empty codepage means none was declared; then, and when the
     // declared one is unknown, fallback (a $DWGCODEPAGE name) is used and a warning counted.
-    // A forced code page is the user's: texts are never read as UTF-8 in its place.
+    // A forced code page is the user's: texts are never read as UTF-8 in its place. where and
+    // position tell where the drawing declares codepage, for the warning.
     void configure(std::string_view acadver, std::string_view codepage, std::string_view fallback,
-                   Warnings& warnings, bool forced = false);
+                   Warnings& warnings, bool forced = false, PositionKind where = PositionKind::None,
+                   std::uint64_t position = 0);
 
     // The UTF-8 form of a raw value. Before AC1021, a text the code page cannot read that is
     // valid UTF-8 is taken as UTF-8 (counted), and so is every valid UTF-8 text after it. Else

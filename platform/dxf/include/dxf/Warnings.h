@@ -48,8 +48,10 @@ enum class Warning
 class Warnings
 {
 public:
+    // value: what the first one held, where the kind alone does not say it (the unknown code
+    // page's name), shown beside its place.
     void add(Warning kind, PositionKind where = PositionKind::None, std::uint64_t position = 0,
-             std::uint64_t n = 1);
+             std::uint64_t n = 1, std::string_view value = {});
     void addUnknownEntity(std::string_view type, PositionKind where, std::uint64_t position);
 
     // Adds those of a later stretch of the drawing whose lines were counted from lines + 1.
@@ -68,6 +70,7 @@ private:
         std::uint64_t n = 0;
         PositionKind where = PositionKind::None;
         std::uint64_t first = 0;
+        std::string value;
     };
     static std::size_t index(Warning kind) { return static_cast<std::size_t>(kind); }
     static void merge(Tally& into, const Tally& later, std::uint64_t lines);
