@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dxf::detail {
 
 class AsciiTokenizer final : public Tokenizer
@@ -76,9 +80,20 @@ private:
 static_assert(std::endian::native == std::endian::little,
               "the line-feed search reads bytes in little-endian words");
 
-// The first line feed in [p, end), or end; eight bytes at a time (values are mostly short).
+// The first line feed in [p, end), or end. Values are mostly short: one look at sixteen bytes
+// finds the end of most, eight bytes at a time the rest.
 inline const char* findNewline(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        if (found != 0)
+            return p + std::countr_zero(found);
+        p += 16;
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     while (end - p >= 8) {
