@@ -22,26 +22,31 @@ static bool parseSimpleDecimal(std::string_view text, double& value)
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
-    const auto length = static_cast<std::size_t>(end - p);
-    if (length == 0 || length > 16)
+    if (end - p > 16)
         return false; // too many digits for an exact mantissa
-    // One loop over digits and point: where the point falls is found by no loop of its own.
+    // A loop for the digits before the point and one for those after it, so that no digit
+    // is also tested for being the point.
+    const auto digitAt = [](const char* at) { return static_cast<unsigned>(*at - '0'); };
     std::uint64_t mantissa = 0;
-    const char* point = nullptr;
-    for (; p != end; ++p) {
-        const auto digit = static_cast<unsigned>(*p - '0');
-        if (digit < 10u) {
-            mantissa = mantissa * 10 + digit;
-        } else if (*p != '.' || point) {
+    const char* integerStart = p;
+    for (; p != end && digitAt(p) < 10u; ++p)
+        mantissa = mantissa * 10 + digitAt(p);
+    std::ptrdiff_t fraction = 0;
+    const bool point = p != end;
+    if (point) {
+        if (*p != '.')
             return false;
-        } else {
-            point = p;
-        }
+        const char* fractionStart = ++p;
+        for (; p != end && digitAt(p) < 10u; ++p)
+            mantissa = mantissa * 10 + digitAt(p);
+        if (p != end)
+            return false;
+        fraction = p - fractionStart;
     }
-    const std::size_t digits = length - (point ? 1 : 0);
-    if (digits == 0 || digits > 15)
+    const std::ptrdiff_t digits = (end - integerStart) - (point ? 1 : 0);
+    if (digits <= 0 || digits > 15)
         return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowers[point ? end - point - 1 : 0];
+    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
     value = negative ? -magnitude : magnitude;
     return true;
 }
