@@ -5,6 +5,9 @@
 #include "PointEx.h"
 #include "SymbolName.h"
 
+#include <string_view>
+#include <utility>
+
 namespace {
 
 // The layer of the object at hand. A name that cannot be read matches no layer setting, not
@@ -27,11 +30,16 @@ LayerName ReadLayerName(const AcDbEntity* pEntity)
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 const TCHAR kWhiteSpace[] = _T(" \t\n\v\f\r");
 
+// The text without leading and trailing white space, cut out before the string is made: the
+// whole text is copied once, not copied and then shifted.
 CString TrimmedText(const ACHAR* pText)
 {
-    CString text(pText ? pText : _T(""));
-    text.Trim(kWhiteSpace);
-    return text;
+    const std::string_view text(pText ? pText : _T(""));
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return CString();
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
+    return CString(text.data() + first, static_cast<int>(last + 1 - first));
 }
 
 } // namespace
@@ -73,31 +81,37 @@ void CPointCollection::CollectPoints(const AcDbObjectIdArray& ids)
 void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
 {
     const AcGePoint3d location = pPoint->position();
-    m_pointIndex.Prefetch(location); // while the layer is read
+    // The index's memory for this location is loaded while the layer is read and the texts are
+    // made: of a million locations nearly every one is new, and its lookup would wait for it.
+    m_pointIndex.Prefetch(location);
     if (!ReadLayerName(pPoint).Is(m_layerPoint))
         return;
-    FindOrCreatePoint(location);
     // Only x and y are shown and exported; the host's forms hold no comma, so these are the
     // very pieces a "(x, y, z)" text would be cut into.
-    m_pCurrentPoint->m_x = CoordinateToString(location.x, -1, -1);
-    m_pCurrentPoint->m_y = CoordinateToString(location.y, -1, -1);
+    CString x = CoordinateToString(location.x, -1, -1);
+    CString y = CoordinateToString(location.y, -1, -1);
+    FindOrCreatePoint(location);
+    m_pCurrentPoint->m_x = std::move(x);
+    m_pCurrentPoint->m_y = std::move(y);
     m_pCurrentPoint->m_pointId = id;
 }
 
 void CPointCollection::CollectText(AcDbText* pText, const AcDbObjectId& id)
 {
-    // The record is found or made before the layer is looked at: a text on any layer has a row.
-    FindOrCreatePoint(pText->alignmentPoint());
+    const AcGePoint3d location = pText->alignmentPoint();
+    m_pointIndex.Prefetch(location); // while the text and its layer are read
     ACHAR* pString = pText->textString();
-    const CString text = TrimmedText(pString);
+    CString text = TrimmedText(pString);
     acutDelString(pString);
-
     const LayerName layer = ReadLayerName(pText);
+
+    // The record is found or made whatever the layer: a text on any layer has a row.
+    FindOrCreatePoint(location);
     if (layer.Is(m_layerNumber)) {
-        m_pCurrentPoint->m_number = text;
+        m_pCurrentPoint->m_number = std::move(text);
         m_pCurrentPoint->m_numberTextId = id;
     } else if (layer.Is(m_layerHeight)) {
-        m_pCurrentPoint->m_height = text;
+        m_pCurrentPoint->m_height = std::move(text);
         m_pCurrentPoint->m_heightTextId = id;
     }
     DeriveValueCode(*m_pCurrentPoint);

@@ -115,7 +115,8 @@ CPointEx* CPointIndex::Find(const AcGePoint3d& location)
 
 void CPointIndex::Prefetch(const AcGePoint3d& location)
 {
-    if (m_slots.empty())
+    // The texts of a point follow it at its very location, and that lookup reads no slot.
+    if (m_slots.empty() || Remembers(location))
         return;
     const Cell cell = CellOf(location);
     m_prepared = Prepared{location, cell, Hash(cell), 0, true, false};
