@@ -328,6 +328,73 @@ TEST(Controls, AMillionRowsFillWithoutAWidgetEach)
 
 namespace {
 
+// A list of a module's own class: its window procedure notes each list message, and its map's
+// handler refuses a cell text of "-" in place of the class procedure.
+class CWatchedList : public CListCtrl
+{
+public:
+    std::vector<UINT> m_seen;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= LVM_FIRST && message < LVM_FIRST + 0x100)
+            m_seen.push_back(message);
+        return CListCtrl::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    afx_msg LRESULT OnSetItemText(WPARAM, LPARAM lParam)
+    {
+        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+        return std::string_view(item->pszText) == "-" ? FALSE : Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CWatchedList, CListCtrl)
+ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
+END_MESSAGE_MAP()
+
+class CWatchedListDlg : public CDialog
+{
+public:
+    CWatchedListDlg() : CDialog(kGroupDialog) {}
+    CWatchedList m_list;
+    std::function<void(CWatchedList&)> m_check;
+    void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, 213, m_list); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_check(m_list);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+// The list's quick way for its own messages must not pass by a module's class of it.
+TEST(Controls, AListOfItsOwnClassSeesEveryListMessage)
+{
+    testModule();
+    ScriptDriver driver;
+    CWatchedListDlg dlg;
+    dlg.m_check = [](CWatchedList& l) {
+        l.InsertColumn(0, "A");
+        l.InsertColumn(1, "B");
+        l.m_seen.clear();
+        EXPECT_EQ(l.InsertItem(0, "P1"), 0);
+        EXPECT_TRUE(l.SetItemText(0, 1, "KR"));
+        EXPECT_FALSE(l.SetItemText(0, 1, "-"));
+        EXPECT_EQ(l.GetItemText(0, 1), "KR");
+        EXPECT_EQ(l.m_seen, (std::vector<UINT>{LVM_INSERTITEMA, LVM_SETITEMTEXTA, LVM_SETITEMTEXTA,
+                                               LVM_GETITEMTEXTA}));
+    };
+    driver.add({"@close"});
+    dlg.DoModal();
+    EXPECT_TRUE(driver.errors.empty());
+}
+
+namespace {
+
 // Notes where its group box and list lie while it starts.
 class CGroupDlg : public CDialog
 {

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 using namespace mfc::detail;
 
@@ -164,6 +166,26 @@ public:
         p->restore();
     }
 };
+
+// CListCtrl adds nothing to CWnd's message handling: no procedure, dispatch or map of its own.
+// A list-view message sent to a list whose attached object is exactly a CListCtrl (no class of a
+// module's) therefore meets nothing before the class procedure.
+struct ListCtrlHandling : CListCtrl
+{
+    static_assert(std::is_same_v<decltype(&ListCtrlHandling::WindowProc),
+                                 LRESULT (CWnd::*)(UINT, WPARAM, LPARAM)>);
+    static_assert(std::is_same_v<decltype(&ListCtrlHandling::OnWndMsg),
+                                 BOOL (CWnd::*)(UINT, WPARAM, LPARAM, LRESULT*)>);
+    static_assert(std::is_same_v<decltype(&ListCtrlHandling::DefWindowProc),
+                                 LRESULT (CWnd::*)(UINT, WPARAM, LPARAM)>);
+    static_assert(std::is_same_v<decltype(&ListCtrlHandling::GetMessageMap),
+                                 const AFX_MSGMAP* (CWnd::*)() const>);
+};
+
+bool isListViewMessage(UINT message)
+{
+    return message >= LVM_FIRST && message < LVM_FIRST + 0x100;
+}
 
 class ListWindow;
 
@@ -326,6 +348,10 @@ public:
         return col;
     }
     LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool passesUntouched(const CWnd& wnd, UINT message) const override
+    {
+        return isListViewMessage(message) && typeid(wnd) == typeid(CListCtrl);
+    }
     LRESULT otherMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void rightClickSelection() override;
     void clickHeading(int column) override;

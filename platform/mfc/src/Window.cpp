@@ -334,16 +334,18 @@ void reportException(const char* what)
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
 }
 
-// The framework's dispatch: a framework exception escaping a handler is reported, and the
-// window goes on; so are other exceptions, which must not cross the Qt event loop.
-LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// The framework's dispatch around a subclassed window's procedure: a framework exception escaping
+// a handler is reported, and the window goes on; so are other exceptions, which must not cross
+// the Qt event loop.
+template <typename Procedure> LRESULT guardedCall(const CurrentMessage& current, Procedure proc)
 {
-    CurrentMessage current{hWnd, message, wParam, lParam};
     const CurrentMessage* previous = currentSlot();
     currentSlot() = &current;
     LRESULT result = 0;
     try {
-        result = wnd->WindowProc(message, wParam, lParam);
+        result = proc();
     } catch (CException* e) {
         e->ReportError(MB_OK | MB_ICONERROR);
         e->Delete();
@@ -354,6 +356,14 @@ LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     }
     currentSlot() = previous;
     return result;
+}
+
+} // namespace
+
+LRESULT callWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return guardedCall({hWnd, message, wParam, lParam},
+                       [&] { return wnd->WindowProc(message, wParam, lParam); });
 }
 
 CString windowText(HWND hWnd)
@@ -372,9 +382,15 @@ LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!isWindow(hWnd))
         return 0;
-    if (hWnd->subclassed() && hWnd->permanent())
-        return callWndProc(hWnd->permanent(), hWnd, msg, wParam, lParam);
-    return hWnd->classProc(msg, wParam, lParam);
+    CWnd* wnd = hWnd->subclassed() ? hWnd->permanent() : nullptr;
+    if (!wnd)
+        return hWnd->classProc(msg, wParam, lParam);
+    if (!hWnd->passesUntouched(*wnd, msg))
+        return callWndProc(wnd, hWnd, msg, wParam, lParam);
+    // The same answer as through the object's dispatch, without its layers; a list filled cell
+    // by cell sends millions of these.
+    return guardedCall({hWnd, msg, wParam, lParam},
+                       [&] { return hWnd->classProc(msg, wParam, lParam); });
 }
 
 LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -26,6 +26,10 @@ public:
 
     // The window class's procedure: what DefWindowProc does for this kind of window.
     virtual LRESULT classProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether wnd, the framework object attached to the window, would hand the message to
+    // classProc untouched (no override of its dispatch, no map entry on the way), so that sending
+    // it may go there directly. Only a window class that knows its framework class can say yes.
+    virtual bool passesUntouched(const CWnd& /*wnd*/, UINT /*message*/) const { return false; }
     virtual std::string text() const { return m_text; }
     virtual void setText(const std::string& text);
     virtual void destroyed() {}
