@@ -291,6 +291,33 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
     EXPECT_TRUE(driver.errors.empty());
 }
 
+// Each row counts once under the pattern of its filled cells: an empty cell and one past the row's
+// last both read '-', and a pattern that comes back after another adds to its first count.
+TEST(Controls, TallyCountsTheRowsOfEachPatternOfFilledCells)
+{
+    testModule();
+    ScriptDriver driver;
+    InspectDlg dlg;
+    dlg.m_check = [](InspectDlg& d) {
+        CListCtrl& l = d.m_list;
+        l.DeleteAllItems();
+        const std::vector<std::vector<const char*>> rows = {
+            {"P1", "KR", "1.0"}, {"P2", "KR", "2.0"}, {"", "", "3.0"}, {"P3", "KR", "4.0"}, {"P4"},
+            {"", "", "5.0"}};
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            const auto& cells = rows[static_cast<size_t>(r)];
+            l.InsertItem(r, cells[0]);
+            for (int c = 1; c < static_cast<int>(cells.size()); ++c)
+                l.SetItemText(r, c, cells[static_cast<size_t>(c)]);
+        }
+    };
+    driver.add({"@tally 213", "@close"});
+    dlg.DoModal();
+    EXPECT_TRUE(driver.errors.empty());
+    EXPECT_EQ(driver.transcript,
+              "tally 213 rows=6 columns=3\ncells --x 2\ncells x-- 1\ncells xxx 3\n");
+}
+
 TEST(Controls, HeadingClickPutsTheCursorInTheHeadingsMiddle)
 {
     testModule();

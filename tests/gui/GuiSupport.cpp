@@ -35,6 +35,7 @@ void ScriptDriver::runModal()
         mfc::OperatorResult r = mfc::applyOperatorLine(line);
         if (!r.ok)
             errors.push_back(line + ": " + r.error);
+        transcript += r.report;
     }
 }
 

@@ -23,7 +23,8 @@ enum : UINT
     kIcon = 700,
 };
 
-// Applies queued lines while a modal thing waits; records every line that could not be applied.
+// Applies queued lines while a modal thing waits; records every line that could not be applied,
+// and adds the report of a checking line (@tally) to the transcript.
 class ScriptDriver : public mfc::ModalDriver
 {
 public:

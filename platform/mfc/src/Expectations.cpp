@@ -117,12 +117,18 @@ mfc::OperatorResult tallyList(HWND control, std::string_view name)
     const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
     const int columns = columnCount(control);
     std::map<std::string, long long, std::less<>> patterns;
+    // Rows come in runs of one pattern: the run's count is at hand without a search of the map.
+    std::string_view last;
+    long long* lastCount = nullptr;
     visitCellPatterns(control, [&](std::string_view cells) {
-        const auto known = patterns.find(cells);
-        if (known == patterns.end())
-            patterns.emplace(cells, 1);
-        else
-            ++known->second;
+        if (lastCount && cells == last) {
+            ++*lastCount;
+            return true;
+        }
+        const auto known = patterns.try_emplace(std::string(cells), 0).first;
+        last = known->first;
+        lastCount = &known->second;
+        ++*lastCount;
         return true;
     });
     mfc::OperatorResult result;

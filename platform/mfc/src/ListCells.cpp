@@ -109,16 +109,19 @@ void RowCells::moveTo(CellArena& arena)
     m_data = data;
 }
 
+// A cell holds text when its first byte is not its NUL. As in bounds, a plain loop over the short
+// cells rather than a library search call per cell; each scan stops at the stretch's last NUL.
 void RowCells::markFilled(std::string& pattern) const
 {
     std::fill(pattern.begin(), pattern.end(), '-');
-    const std::string_view all = packed();
     std::size_t begin = 0;
-    for (std::size_t column = 0; column < pattern.size() && begin < all.size(); ++column) {
-        const std::size_t end = all.find('\0', begin);
-        if (end > begin)
+    for (std::size_t column = 0; column < pattern.size() && begin < m_size; ++column) {
+        if (m_data[begin] != '\0') {
             pattern[column] = 'x';
-        begin = end + 1;
+            while (m_data[begin] != '\0')
+                ++begin;
+        }
+        ++begin;
     }
 }
 
