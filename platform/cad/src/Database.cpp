@@ -1,5 +1,6 @@
 // The drawing database: object table, layer and block tables, header variables, the registry of
 // live databases, and the working database.
+#include "ChangeGate.h"
 #include "ObjectAccess.h"
 #include "SpatialIndex.h"
 #include "accmd.h"
@@ -20,6 +21,7 @@ using cad::detail::ObjectAccess;
 
 AcDbDatabase::AcDbDatabase(bool, bool) : m_handles(std::make_unique<cad::detail::HandleTable>())
 {
+    cad::detail::beforeChange();
     auto& all = cad::detail::databases();
     all.push_back(this);
     m_serial = Adesk::UInt32(all.size());
@@ -32,6 +34,7 @@ AcDbDatabase::AcDbDatabase(bool, bool) : m_handles(std::make_unique<cad::detail:
 
 AcDbDatabase::~AcDbDatabase()
 {
+    cad::detail::beforeChange();
     cad::detail::databases()[m_serial - 1] = nullptr;
     if (acdbHostApplicationServices()->workingDatabase() == this)
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -40,6 +43,7 @@ AcDbDatabase::~AcDbDatabase()
 AcDbObjectId AcDbDatabase::addObject(std::unique_ptr<AcDbObject> object, Adesk::UInt64 handle)
 {
     assert(m_objects.size() < std::numeric_limits<Adesk::UInt32>::max() - 1 && "object table full");
+    cad::detail::beforeChange();
     const auto index = Adesk::UInt32(m_objects.size());
     ObjectAccess::attach(*object, this, index);
     m_handles->append(handle);

@@ -1,4 +1,5 @@
 // Database objects and entities: ids, opening and closing, erasing, layers, extents.
+#include "ChangeGate.h"
 #include "ObjectAccess.h"
 #include "acutads.h"
 #include "cad/DatabaseQueries.h"
@@ -227,6 +228,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     if (mode == AcDb::kForWrite) {
         if (readers > 0)
             return Acad::eWasOpenForRead;
+        cad::detail::beforeChange();
         ObjectAccess::setWriteOpen(*object, true);
         ++ObjectAccess::writersOpen(*id.database());
     } else {
