@@ -1,11 +1,14 @@
 // Writing the run report's records; the drawing's records in one pass over model space.
 #include "RunReport.h"
 
+#include "MappedAllocator.h"
+
 #include <algorithm>
 #include <array>
 #include <arxHeaders.h>
 #include <bit>
 #include <cad/DatabaseQueries.h>
+#include <cad/ReadingPass.h>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
@@ -83,13 +86,14 @@ struct PlacedPoint
     const AcDbPoint* point;
     AcGePoint3d place;
 };
+using PlacedPoints = std::vector<PlacedPoint, MappedAllocator<PlacedPoint>>;
 
 // The first point (in drawing order) at each location in x and y, in an open-addressing table
 // of indexes sized once for all points, so that a million points cost no allocation each.
 class FirstPointInPlan
 {
 public:
-    explicit FirstPointInPlan(const std::vector<PlacedPoint>& points)
+    explicit FirstPointInPlan(const PlacedPoints& points)
         : m_points(points), m_first(points.size()), m_slots(std::bit_ceil(2 * points.size() + 2)),
           m_mask(m_slots.size() - 1)
     {
@@ -168,9 +172,9 @@ private:
         return slot;
     }
 
-    const std::vector<PlacedPoint>& m_points;
-    std::vector<bool> m_first; // whether the point is the first at its place
-    std::vector<Slot> m_slots;
+    const PlacedPoints& m_points;
+    std::vector<bool, MappedAllocator<bool>> m_first; // whether the point is the first at its place
+    std::vector<Slot, MappedAllocator<Slot>> m_slots;
     std::size_t m_mask;
 };
 
@@ -194,34 +198,56 @@ Result<std::unique_ptr<RunReport>> RunReport::create(const std::string& path)
     return std::unique_ptr<RunReport>(new RunReport(out));
 }
 
+RunReport::RunReport(std::FILE* out) : m_out(out) {}
+
 RunReport::~RunReport()
 {
+    waitForDrawing();
     std::fclose(m_out);
 }
 
 void RunReport::line(const std::string& record)
+{
+    waitForDrawing();
+    write(record);
+}
+
+void RunReport::write(const std::string& record)
 {
     std::fputs(record.c_str(), m_out);
     std::fputc('\n', m_out);
     std::fflush(m_out);
 }
 
+void RunReport::waitForDrawing()
+{
+    m_drawingPass.reset();
+}
+
 void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
 {
     line("drawing " + mfc::dumpQuoted(path));
+    // The layer table is opened here: opening counts its readers, which are this thread's.
     std::vector<AcDbObjectId> layers;
     AcDbLayerTable* table = nullptr;
     if (const_cast<AcDbDatabase&>(database).getLayerTable(table) == Acad::eOk) {
         layers = table->cadRecordIds();
         table->close();
     }
+    m_drawingPass = std::make_unique<cad::ReadingPass>(
+        [this, &database, layers = std::move(layers)] { countDrawing(database, layers); });
+}
+
+void RunReport::countDrawing(const AcDbDatabase& database, const std::vector<AcDbObjectId>& layers)
+{
     LayerCounts counts(layers);
     // Room for every object, which only the points and texts they hold take from the system:
     // the lists never move as they grow.
-    std::vector<PlacedPoint> points;
+    PlacedPoints points;
     points.reserve(cad::objectCount(database));
     // Each text with the number of points before it.
-    std::vector<std::pair<const AcDbText*, std::size_t>> texts;
+    using PlacedText = std::pair<const AcDbText*, std::size_t>;
+    std::vector<PlacedText, MappedAllocator<PlacedText>> texts;
     texts.reserve(cad::objectCount(database));
     // Each entity's class asked once: a cast asks it again for every class it tries.
     const AcRxClass* pointClass = AcDbPoint::desc();
@@ -239,8 +265,8 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
     });
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const LayerCounts::Counts& c = counts.at(i);
-        line("layer " + mfc::dumpQuoted(layerName(database, layers[i])) +
-             " points=" + std::to_string(c.points) + " texts=" + std::to_string(c.texts));
+        write("layer " + mfc::dumpQuoted(layerName(database, layers[i])) +
+              " points=" + std::to_string(c.points) + " texts=" + std::to_string(c.texts));
     }
     const FirstPointInPlan firstPoints(points);
     std::vector<PlanOnly> planOnly;
@@ -260,10 +286,10 @@ void RunReport::drawing(const std::string& path, const AcDbDatabase& database)
         ++pair->count;
     }
     for (const PlanOnly& p : planOnly) {
-        line("plan-only points=" + mfc::dumpQuoted(p.pointLayer) +
-             " texts=" + mfc::dumpQuoted(p.textLayer) + " count=" + std::to_string(p.count) +
-             " x=" + number(p.example.x) + " y=" + number(p.example.y) +
-             " point-z=" + number(p.pointZ) + " text-z=" + number(p.example.z));
+        write("plan-only points=" + mfc::dumpQuoted(p.pointLayer) +
+              " texts=" + mfc::dumpQuoted(p.textLayer) + " count=" + std::to_string(p.count) +
+              " x=" + number(p.example.x) + " y=" + number(p.example.y) +
+              " point-z=" + number(p.pointZ) + " text-z=" + number(p.example.z));
     }
 }
 
@@ -286,6 +312,7 @@ void RunReport::unmet(int lineNumber, std::string_view why)
 
 void RunReport::records(std::string_view lines)
 {
+    waitForDrawing();
     std::fwrite(lines.data(), 1, lines.size(), m_out);
     std::fflush(m_out);
 }

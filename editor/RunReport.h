@@ -10,8 +10,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AcDbDatabase;
+class AcDbObjectId;
+
+namespace cad {
+class ReadingPass;
+}
 
 namespace mfc {
 struct FileOutcome;
@@ -29,7 +35,9 @@ public:
     RunReport& operator=(const RunReport&) = delete;
 
     // The drawing's layers with the model-space points and texts each holds, and the texts that
-    // stand where a point stands in x and y but not in z.
+    // stand where a point stands in x and y but not in z. Counted on a thread of their own
+    // while the run goes on, until something changes the drawing; their lines come before any
+    // later record.
     void drawing(const std::string& path, const AcDbDatabase& database);
     void file(const mfc::FileOutcome& outcome);
     void unmet(int lineNumber, std::string_view why);
@@ -38,10 +46,15 @@ public:
     void status(int exitStatus);
 
 private:
-    explicit RunReport(std::FILE* out) : m_out(out) {}
+    explicit RunReport(std::FILE* out);
+    // Writes a record after the drawing's.
     void line(const std::string& record);
+    void write(const std::string& record);
+    void waitForDrawing();
+    void countDrawing(const AcDbDatabase& database, const std::vector<AcDbObjectId>& layers);
 
     std::FILE* m_out;
+    std::unique_ptr<cad::ReadingPass> m_drawingPass;
 };
 
 } // namespace cadhost
