@@ -1,5 +1,6 @@
 // Reading speed of the DXF reader on generated survey drawings, from memory and from a file
-// read in chunks (bytes per second as MB/s), on one reading thread and on eight.
+// read in chunks (bytes per second as MB/s), on one to eight reading threads: the sizes from
+// which more threads pay (defaultReadThreads) show here.
 #include "SurveyWriter.h"
 #include "dxf/Reader.h"
 
@@ -73,11 +74,11 @@ void readFromFile(benchmark::State& state)
 }
 
 BENCHMARK(readFromMemory)
-    ->ArgsProduct({{1000, 10000, 100000}, {1, 8}})
+    ->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {1, 2, 4, 8}})
     ->ArgNames({"points", "threads"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(readFromFile)
-    ->ArgsProduct({{1000, 10000, 100000}, {1, 8}})
+    ->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {1, 2, 4, 8}})
     ->ArgNames({"points", "threads"})
     ->Unit(benchmark::kMillisecond);
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const long long points : {1000LL, 10000LL, 100000LL})
+    for (const long long points : {1000LL, 3000LL, 10000LL, 30000LL, 100000LL})
         std::remove(("/tmp/bench_dxf_read_" + std::to_string(getpid()) + "_" +
                      std::to_string(points) + ".dxf")
                         .c_str());

@@ -83,7 +83,8 @@ void HostSession::startNewDrawing()
 }
 
 Result<void, dxf::DxfError> HostSession::openDrawing(const std::string& path,
-                                                     const std::string& codepage, unsigned threads)
+                                                     const std::string& codepage,
+                                                     std::optional<unsigned> threads)
 {
     dxf::ReadOptions options;
     options.codepage = codepage;

@@ -7,7 +7,7 @@
 #include "Result.h"
 
 #include <dxf/Error.h>
-#include <dxf/Reader.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +37,11 @@ public:
     // Makes a new drawing holding only layer "0" the working database.
     void startNewDrawing();
     // Makes the drawing the working database; a code page given replaces the drawing's own,
-    // threads read its ENTITIES section. Fails with the reader's error (file, line or offset,
-    // cause).
+    // threads read its ENTITIES section (when not given, as many as its size calls for). Fails
+    // with the reader's error (file, line or offset, cause).
     Result<void, dxf::DxfError> openDrawing(const std::string& path,
                                             const std::string& codepage = {},
-                                            unsigned threads = dxf::defaultReadThreads());
+                                            std::optional<unsigned> threads = {});
     // Loads the modules given, or ostrel.arx from the module folder when none are given
     // (if it is there). A module that fails does not stop the others; each failure is handed
     // back for the caller to report as its mode does.

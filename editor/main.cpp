@@ -135,9 +135,8 @@ int main(int argc, char** argv)
         HostSession session(programDir(argv[0]));
         if (!options.drawing) {
             session.startNewDrawing();
-        } else if (const auto opened =
-                       session.openDrawing(*options.drawing, options.codepage.value_or(""),
-                                           options.threads.value_or(dxf::defaultReadThreads()));
+        } else if (const auto opened = session.openDrawing(
+                       *options.drawing, options.codepage.value_or(""), options.threads);
                    !opened) {
             return fail(opened.error().message(), 2);
         }

@@ -7,9 +7,9 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <dxf/Reader.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,7 +39,8 @@ public:
     bool openDrawing(const QString& path);
     // The code page drawings are read in, whatever they declare (empty: their own).
     void setCodepage(std::string codepage) { m_codepage = std::move(codepage); }
-    void setReadThreads(unsigned threads) { m_readThreads = threads; }
+    // None: as many as each drawing's size calls for.
+    void setReadThreads(std::optional<unsigned> threads) { m_readThreads = threads; }
     // Shows the working database (after it was set from outside).
     void showWorkingDrawing();
 
@@ -77,7 +78,7 @@ private:
 
     HostSession& m_session;
     std::string m_codepage;
-    unsigned m_readThreads = dxf::defaultReadThreads();
+    std::optional<unsigned> m_readThreads;
     DrawingView* m_view;
     CommandLine* m_commandLine;
     QLabel* m_position;

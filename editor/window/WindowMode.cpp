@@ -37,7 +37,7 @@ int runWindowMode(const Options& options, int argc, char** argv, const std::stri
         session.startNewDrawing();
         MainWindow window(session, recentFilesIni());
         window.setCodepage(options.codepage.value_or(""));
-        window.setReadThreads(options.threads.value_or(dxf::defaultReadThreads()));
+        window.setReadThreads(options.threads);
         window.show();
         // A person sees the failure on the command line and can load the module with ARXLOAD.
         for (const ModuleLoadFailure& failed : session.loadStartupModules(options.modules))

@@ -57,8 +57,9 @@ value code, x, y and height.
                       ANSI_932)
   --jobs N            drawings exported at once (default: the number of cores)
   --threads N         threads that read each drawing's ENTITIES section, ASCII
-                      drawings only (1 to 64; default: the cores, at most 8);
-                      the export is the same for any number
+                      drawings only (1 to 64; default: one per MiB of the
+                      drawing, at most the cores and 8); the export is the
+                      same for any number
   -h, --help          this text
 A value may also follow its option after = (--output=punkte.txt). After --,
 every argument is a drawing.
@@ -778,7 +779,8 @@ Opens the cadhost window with the module loaded, and DRAWING (a DXF file) in it.
                       it declares ($DWGCODEPAGE names: ANSI_1252, ANSI_1251,
                       ANSI_932)
   --threads N         threads that read a drawing's ENTITIES section, ASCII
-                      drawings (1 to 64; default: the cores, at most 8)
+                      drawings (1 to 64; default: one per MiB of the drawing,
+                      at most the cores and 8)
   -h, --help          this text
 A value may also follow its option after = (--codepage=ANSI_1251).
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <numbers>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace dxftest;
@@ -483,6 +484,24 @@ TEST(Reader, DuplicateHandlesAreCounted)
 }
 
 // CloudCompare's dxflib output has entities without group 8 (ezdxf-cc_dxflib).
+// A small drawing is read on one thread, a large one on up to 8 (never more than the cores).
+TEST(Reader, DefaultThreadsFollowTheDrawingsSize)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    const struct
+    {
+        std::uint64_t bytes;
+        unsigned threads; // on a machine with enough cores
+    } cases[] = {
+        {0, 1}, {586'000, 1}, {2 * kMiB - 1, 1}, {3 * kMiB, 3}, {570 * kMiB, 8}, {~0ull, 8},
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(dxf::defaultReadThreads(c.bytes), std::min(c.threads, cores));
+    }
+}
+
 TEST(Reader, EntityWithoutLayerGoesOnLayerZero)
 {
     const Groups groups = drawing("AC1009", {{0, "POINT"},

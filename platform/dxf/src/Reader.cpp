@@ -58,8 +58,9 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
         // the copies (and the peak memory) of growing the object table.
         cad::DatabaseBuilder(*database).reserve(static_cast<std::size_t>(size / 128));
         detail::DrawingBuilder builder(*database, drawing.warnings, options);
-        drawing.error = readStructure(path, input, builder, drawing.warnings,
-                                      ReadThreads{options.threads, options.chunkBytes});
+        drawing.error = readStructure(
+            path, input, builder, drawing.warnings,
+            ReadThreads{options.threads.value_or(defaultReadThreads(size)), options.chunkBytes});
         if (drawing.error)
             return drawing;
         builder.finish();
@@ -99,9 +100,15 @@ Drawing readMapped(int fd, const std::string& path, const ReadOptions& options, 
 
 } // namespace
 
-unsigned defaultReadThreads()
+unsigned defaultReadThreads(std::uint64_t bytes)
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // Measured on survey drawings (whole processes, a busy machine): up to about 2 MB a drawing
+    // reads fastest on one thread, as starting threads and giving each its chunks and object
+    // storage costs 1 to 3 ms; from about 3 MB on threads gain, and a thread for every MiB
+    // goes on gaining up to 8.
+    constexpr std::uint64_t kBytesPerThread = std::uint64_t(1) << 20;
+    const auto bySize = static_cast<unsigned>(std::min<std::uint64_t>(bytes / kBytesPerThread, 8));
+    return std::clamp(std::min(bySize, std::thread::hardware_concurrency()), 1u, 8u);
 }
 
 std::optional<unsigned> parseReadThreads(std::string_view text)

@@ -17,8 +17,10 @@
 
 namespace dxf {
 
-// The threads a read uses when not told: one per core, at most 8.
-unsigned defaultReadThreads();
+// The threads a read of a drawing of this many bytes uses when not told: one for a small drawing,
+// where starting threads costs more than they save, and more as it grows, up to one per core and
+// at most 8.
+unsigned defaultReadThreads(std::uint64_t bytes);
 inline constexpr unsigned kMaxReadThreads = 64;
 // A thread count as an option gives it: a whole number from 1 to kMaxReadThreads.
 std::optional<unsigned> parseReadThreads(std::string_view text);
@@ -34,8 +36,8 @@ struct ReadOptions
     // Called after each chunk of about 1 MiB; returning false cancels ("reading cancelled").
     Progress progress;
     // Threads that read the ENTITIES section of an ASCII drawing; 1 reads it on the calling
-    // thread. The drawing read is the same for any number.
-    unsigned threads = defaultReadThreads();
+    // thread, none chooses by the drawing's size. The drawing read is the same for any number.
+    std::optional<unsigned> threads;
     // The bytes a thread takes at a time (tests make it small so that chunks end everywhere).
     std::size_t chunkBytes = ReadThreads().chunkBytes;
 };
