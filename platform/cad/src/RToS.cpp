@@ -230,7 +230,8 @@ std::size_t decimalInto(double value, int prec, int dimzin, char* out)
         n = exactFixed(a, decimals).copy(digits, kRToSMaxLength);
     std::string_view text(digits, n);
     const bool negative = minus && !allZero(text);
-    if ((dimzin & 8) && text.find('.') != std::string_view::npos) {
+    // Both ways write a point exactly when there are decimals: no search for it.
+    if ((dimzin & 8) && decimals > 0) {
         text.remove_suffix(text.size() - (text.find_last_not_of('0') + 1));
         if (text.back() == '.')
             text.remove_suffix(1);
