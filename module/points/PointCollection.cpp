@@ -5,41 +5,40 @@
 #include "PointEx.h"
 #include "SymbolName.h"
 
-#include <string_view>
 #include <utility>
 
 namespace {
 
-// The layer of the object at hand. A name that cannot be read matches no layer setting, not
-// even an empty one, rather than borrowing the name of the object before.
-struct LayerName
+// The index of the first setting that names the object's layer, or -1. A name that cannot be
+// read matches no setting, not even an empty one, rather than borrowing the name of the object
+// before.
+int MatchLayer(const AcDbEntity* pEntity, std::initializer_list<const CString*> settings)
 {
-    CString name;
-    bool known = false;
-
-    bool Is(const CString& setting) const { return known && name == setting; }
-};
-
-LayerName ReadLayerName(const AcDbEntity* pEntity)
-{
-    LayerName layer;
-    layer.known = GetSymbolName(pEntity->layerId(), layer.name) == Acad::eOk;
-    return layer;
+    int match = -1;
+    return MatchSymbolName(pEntity->layerId(), settings, match) == Acad::eOk ? match : -1;
 }
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
-const TCHAR kWhiteSpace[] = _T(" \t\n\v\f\r");
+bool IsWhiteSpace(TCHAR ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
 
-// The text without leading and trailing white space, cut out before the string is made: the
-// whole text is copied once, not copied and then shifted.
+// The text without leading and trailing white space, found in one pass over its bytes and cut
+// out before the string is made (a text is copied once, not copied and then shifted).
 CString TrimmedText(const ACHAR* pText)
 {
-    const std::string_view text(pText ? pText : _T(""));
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos)
+    if (!pText)
         return CString();
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
-    return CString(text.data() + first, static_cast<int>(last + 1 - first));
+    const ACHAR* pFirst = pText;
+    while (IsWhiteSpace(*pFirst))
+        ++pFirst;
+    const ACHAR* pEnd = pFirst;
+    for (const ACHAR* p = pFirst; *p; ++p) {
+        if (!IsWhiteSpace(*p))
+            pEnd = p + 1;
+    }
+    return CString(pFirst, static_cast<int>(pEnd - pFirst));
 }
 
 } // namespace
@@ -84,7 +83,7 @@ void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
     // The index's memory for this location is loaded while the layer is read and the texts are
     // made: of a million locations nearly every one is new, and its lookup would wait for it.
     m_pointIndex.Prefetch(location);
-    if (!ReadLayerName(pPoint).Is(m_layerPoint))
+    if (MatchLayer(pPoint, {&m_layerPoint}) != 0)
         return;
     // Only x and y are shown and exported; the host's forms hold no comma, so these are the
     // very pieces a "(x, y, z)" text would be cut into.
@@ -103,14 +102,15 @@ void CPointCollection::CollectText(AcDbText* pText, const AcDbObjectId& id)
     ACHAR* pString = pText->textString();
     CString text = TrimmedText(pString);
     acutDelString(pString);
-    const LayerName layer = ReadLayerName(pText);
+    // The number layer comes first: when both settings name one layer, its texts are numbers.
+    const int layer = MatchLayer(pText, {&m_layerNumber, &m_layerHeight});
 
     // The record is found or made whatever the layer: a text on any layer has a row.
     FindOrCreatePoint(location);
-    if (layer.Is(m_layerNumber)) {
+    if (layer == 0) {
         m_pCurrentPoint->m_number = std::move(text);
         m_pCurrentPoint->m_numberTextId = id;
-    } else if (layer.Is(m_layerHeight)) {
+    } else if (layer == 1) {
         m_pCurrentPoint->m_height = std::move(text);
         m_pCurrentPoint->m_heightTextId = id;
     }

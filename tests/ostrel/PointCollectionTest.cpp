@@ -168,6 +168,35 @@ TEST_F(PointCollection, LongTextsAreTakenWhole)
     EXPECT_EQ(std::string(table.GetPoint(0)->m_number), number);
 }
 
+TEST_F(PointCollection, TextsLoseOuterWhiteSpaceOnly)
+{
+    struct Case
+    {
+        std::string text, number;
+    };
+    const Case cases[] = {
+        {" \t\n\v\f\r12 r\r\f\v\n\t ", "12 r"}, // every white-space byte, on both ends
+        {"7", "7"},
+        {" \t ", ""},
+        {"", ""},
+        {"\xC2\xA0"
+         "5\xC2\xA0",
+         "\xC2\xA0"
+         "5\xC2\xA0"}, // a UTF-8 no-break space is kept
+        {"\x85"
+         "9",
+         "\x85"
+         "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        TestCollection table("Punkte", "Nummer", "Hoehe");
+        table.CollectPoints(Ids({Text("Nummer", 1.0, 1.0, 0.0, c.text)}));
+        ASSERT_EQ(table.GetPointCount(), 1);
+        EXPECT_EQ(std::string(table.GetPoint(0)->m_number), c.number);
+    }
+}
+
 TEST_F(PointCollection, EmptyIdsOrEmptyPointLayerAddNoPoints)
 {
     TestCollection table("", "Nummer", "Hoehe");
