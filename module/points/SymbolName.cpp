@@ -3,8 +3,6 @@
 
 #include "../common/ArxHelpers.h"
 
-#include <string_view>
-
 namespace {
 
 // Opens the record for read; what fails is reported as GetSymbolName describes.
@@ -28,11 +26,23 @@ Acad::ErrorStatus OpenSymbolRecord(AcDbObjectId id, AcDbSymbolTableRecord*& pRec
     return Acad::eOk;
 }
 
-std::string_view RecordName(const AcDbSymbolTableRecord* pRecord)
+const ACHAR* RecordName(const AcDbSymbolTableRecord* pRecord)
 {
     const ACHAR* pName = nullptr;
     pRecord->getName(pName);
     return pName ? pName : _T("");
+}
+
+// Compared byte by byte up to the end of either, without measuring the record's name first.
+bool IsNamed(const ACHAR* pRecordName, const CString& name)
+{
+    const ACHAR* pName = name.GetString();
+    const int length = name.GetLength();
+    for (int i = 0; i < length; ++i) {
+        if (pRecordName[i] == '\0' || pRecordName[i] != pName[i])
+            return false;
+    }
+    return pRecordName[length] == '\0';
 }
 
 } // namespace
@@ -45,8 +55,7 @@ Acad::ErrorStatus GetSymbolName(AcDbObjectId id, CString& name)
         name = _T("AcDbObjectId::kNull");
     if (es != Acad::eOk)
         return es;
-    const std::string_view recordName = RecordName(pRecord);
-    name = CString(recordName.data(), static_cast<int>(recordName.size()));
+    name = RecordName(pRecord);
     pRecord->close();
     return Acad::eOk;
 }
@@ -58,11 +67,11 @@ Acad::ErrorStatus MatchSymbolName(AcDbObjectId id, std::initializer_list<const C
     const Acad::ErrorStatus es = OpenSymbolRecord(id, pRecord);
     if (es != Acad::eOk)
         return es;
-    const std::string_view recordName = RecordName(pRecord);
+    const ACHAR* pRecordName = RecordName(pRecord);
     match = -1;
     int index = 0;
     for (const CString* pName : names) {
-        if (recordName == std::string_view(pName->GetString(), pName->GetLength())) {
+        if (IsNamed(pRecordName, *pName)) {
             match = index;
             break;
         }

@@ -149,6 +149,15 @@ TEST_F(PointCollection, LayerNamesCompareExactly)
     TestCollection table("PUNKTE", "nummer", "Hoehe");
     table.CollectPoints(Ids({Point("Punkte", 1.0, 1.0), Text("Nummer", 1.0, 1.0, 0.0, "1r")}));
     EXPECT_EQ(Rows(table), (std::vector<std::string>{"||||"}));
+
+    // A setting that is a piece of the layer's name, or holds it and more, is another name.
+    const AcDbObjectIdArray ids = Ids({Point("Punkte", 2.0, 2.0)});
+    for (const char* setting : {"Punkt", "unkte", "Punkte2", "Punkte "}) {
+        SCOPED_TRACE(setting);
+        TestCollection other(setting, "Nummer", "Hoehe");
+        other.CollectPoints(ids);
+        EXPECT_EQ(other.GetPointCount(), 0);
+    }
 }
 
 TEST_F(PointCollection, NumberAndHeightOnTheSameLayerMakeNumbers)
