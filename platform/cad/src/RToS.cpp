@@ -102,6 +102,15 @@ char* digitsBefore(std::uint64_t n, char* end)
     return end;
 }
 
+// The number of decimal digits of n (at least one).
+int digitCount(std::uint64_t n)
+{
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
 // scaled value unless it lies near a half, where the product's rounding error (far below the
 // margin for values under 2^40) could decide; those, and larger values, take the exact way.
@@ -109,6 +118,8 @@ char* digitsBefore(std::uint64_t n, char* end)
 std::size_t quickFixed(double a, int decimals, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr std::uint64_t kUnits[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
     if (decimals < 0 || decimals > 8)
         return 0;
     const double scaled = a * kPowers[decimals];
@@ -119,20 +130,19 @@ std::size_t quickFixed(double a, int decimals, char* out)
     if (std::fabs(fraction - 0.5) < 1e-3)
         return 0;
     const std::uint64_t units = fraction > 0.5 ? whole + 1 : whole;
-    // All digits from the last one on, with a 0 before the point for a value below 1; then the
-    // whole part, the point and the decimals.
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* first = digitsBefore(units, end);
-    while (end - first <= decimals)
-        *--first = '0';
-    const auto wholeDigits = static_cast<std::size_t>(end - first) - std::size_t(decimals);
-    std::memcpy(out, first, wholeDigits);
-    if (decimals == 0)
-        return wholeDigits;
-    out[wholeDigits] = '.';
-    std::memcpy(out + wholeDigits + 1, end - decimals, std::size_t(decimals));
-    return wholeDigits + 1 + std::size_t(decimals);
+    // The length is known first, so every digit is written where it stays, the last one first:
+    // the decimals (with their zeros), the point, then the whole part (0 for a value below 1).
+    const std::uint64_t wholePart = units / kUnits[decimals];
+    const auto wholeDigits = static_cast<std::size_t>(digitCount(wholePart));
+    const std::size_t length = wholeDigits + (decimals > 0 ? 1 + std::size_t(decimals) : 0);
+    char* p = out + length;
+    std::uint64_t decimalPart = units % kUnits[decimals];
+    for (int i = 0; i < decimals; ++i, decimalPart /= 10)
+        *--p = static_cast<char>('0' + decimalPart % 10);
+    if (decimals > 0)
+        *--p = '.';
+    digitsBefore(wholePart, p);
+    return length;
 }
 
 std::string exactFixed(double a, int decimals)
