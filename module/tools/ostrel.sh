@@ -305,6 +305,17 @@ show_errors() {
     show_messages "$1" cadhost "$2" "the export's script"
 }
 
+# The reader's warnings among cadhost's messages: what the drawing had that may explain why it
+# did not export.
+show_reader_warnings() {
+    local errors=$1 prefix="cadhost: $2: warning: " line
+    while IFS= read -r line; do
+        if [[ $line == "$prefix"* ]]; then
+            printf 'ostrel export: %s\n' "${line#cadhost: }"
+        fi
+    done <"$errors" >&2
+}
+
 # Why the export's script cannot carry an output name, if it cannot, into the variable named
 # first: the script holds the name on a line of its own, in the host's code page (UTF-8).
 name_problem() {
@@ -426,13 +437,15 @@ export_one() {
     local no_number=$report_no_number unmet=$report_unmet summary
     summary_into summary "$complete" "$text_only" "$no_number"
     if [ $status -eq 4 ] && [ "$unmet" -le ${#layer_list[@]} ]; then
-        layer_error "$work/report" "$unmet" "${layer_list[$((unmet - 1))]}" "$drawing"
+        layer_errors "$work/report" "$drawing" "${layer_list[@]}"
+        show_reader_warnings "$work/errors" "$drawing"
         return 2
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq "$list_line" ]; then
         echo "ostrel export: $drawing holds no point or text objects to export;" \
             "nothing written" >&2
         what_counts "$drawing" >&2
+        show_reader_warnings "$work/errors" "$drawing"
         return 1
     fi
     if [ $status -eq 4 ] && [ "$unmet" -eq "$complete_line" ]; then
@@ -441,6 +454,7 @@ export_one() {
         echo "ostrel export: $drawing: no row has both a number and coordinates; $kept" >&2
         echo "ostrel export: $(counted "$rows" row rows): $summary" >&2
         likely_cause "$work/report" "$drawing" "${layer_list[@]}" >&2
+        show_reader_warnings "$work/errors" "$drawing"
         return 1
     fi
     if [ $status -ne 0 ] || ! $report_written; then
@@ -462,20 +476,28 @@ export_one() {
     return 0
 }
 
-layer_error() {
-    local report=$1 line=$2 layer=$3 drawing=$4 option key suggestion=""
-    option=$(echo --point-layer --number-layer --height-layer | cut -d' ' -f"$line")
-    key=$(echo LayerPoint LayerNumber LayerHeight | cut -d' ' -f"$line")
-    local name points texts
+# Names each of the point, number and height layers that the drawing lacks (the host checks them
+# in turn and stops at the first), so that one run shows every one to mend, then the layers it has.
+layer_errors() {
+    local report=$1 drawing=$2 options=(--point-layer --number-layer --height-layer)
+    local keys=(LayerPoint LayerNumber LayerHeight) layers=("${@:3}") i name points texts
+    local names=()
     while IFS=$'\t' read -r name points texts; do
-        if [ "${name,,}" = "${layer,,}" ]; then
-            suggestion="; did you mean '$name'?"
-            break
-        fi
+        names+=("$name")
     done < <(report_layers "$report")
-    local source=$option
-    [ -n "${given[$key]:-}" ] || source="the stored $key setting"
-    echo "ostrel export: $source: no layer '$layer' in $drawing$suggestion" >&2
+    for i in 0 1 2; do
+        local layer=${layers[$i]} suggestion="" found=false
+        for name in "${names[@]}"; do
+            [ "$name" != "$layer" ] || found=true
+            if [ "${name,,}" = "${layer,,}" ] && [ -z "$suggestion" ]; then
+                suggestion="; did you mean '$name'?"
+            fi
+        done
+        $found && continue
+        local source=${options[$i]}
+        [ -n "${given[${keys[$i]}]:-}" ] || source="the stored ${keys[$i]} setting"
+        echo "ostrel export: $source: no layer '$layer' in $drawing$suggestion" >&2
+    done
     layer_listing "$report" "$drawing" >&2
 }
 

@@ -34,6 +34,13 @@ std::vector<std::string> SortedMessages(const std::string& text)
     return messages;
 }
 
+// The reader's warning for the drawings made here, which declare no code page.
+std::string NoCodepageWarning(const std::string& drawing)
+{
+    return "ostrel export: " + drawing +
+           ": warning: no $DWGCODEPAGE, text read as the default code page\n";
+}
+
 class ExportOutcome : public testing::Test
 {
 protected:
@@ -112,6 +119,16 @@ TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
         {"not valid UTF-8",
          {"--point-layer", "P\xfcnkte", "--number-layer", "Nr", "--height-layer", "Hoehe"},
          "ostrel export: --point-layer: no layer 'P\xfcnkte' in " + drawing + "\n"},
+        // One run names every layer to mend.
+        {"all three",
+         {"--point-layer", "punkte", "--number-layer", "Nummer", "--height-layer", "Höhe"},
+         "ostrel export: --point-layer: no layer 'punkte' in " + drawing +
+             "; did you mean 'Punkte'?\n"
+             "ostrel export: --number-layer: no layer 'Nummer' in " +
+             drawing +
+             "\n"
+             "ostrel export: --height-layer: no layer 'Höhe' in " +
+             drawing + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +142,8 @@ TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
                                "    Punkte: 3 points, 0 texts\n"
                                "    Nr: 0 points, 3 texts\n"
                                "    Hoehe: 0 points, 3 texts\n"
-                               "    Rest: 0 points, 0 texts\n");
+                               "    Rest: 0 points, 0 texts\n" +
+                               NoCodepageWarning(drawing));
         EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
     }
 }
@@ -220,7 +238,8 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
                            "point object, 3 points without a number\n"
                            "ostrel export: hint: 3 texts on 'Nr' stand on points of 'Punkte' in x "
                            "and y but not in z (e.g. at 10,20: point z 45.5, text z 0); points and "
-                           "texts pair only where x, y and z all agree\n");
+                           "texts pair only where x, y and z all agree\n" +
+                           NoCodepageWarning(drawing));
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
 
     // Empty layers are named when nothing else explains it.
@@ -238,7 +257,7 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
                               "a point object, 0 points without a number\n"
                               "ostrel export: the point layer 'Punkte' holds no point objects\n"
                               "ostrel export: the number layer 'Nr' holds no texts\n" +
-                              WhatCounts(emptyLayers));
+                              WhatCounts(emptyLayers) + NoCodepageWarning(emptyLayers));
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
     // Where there was no file, none is left as it was.
     const std::string missing = m_ws.Path("none.txt").string();
@@ -257,7 +276,7 @@ TEST_F(ExportOutcome, WithoutACompletePointNothingIsWrittenAndTheCauseIsNamed)
     EXPECT_EQ(third.exitStatus, 1) << third.out << third.err;
     EXPECT_EQ(third.err, "ostrel export: " + onlyLines +
                              " holds no point or text objects to export; nothing written\n" +
-                             WhatCounts(onlyLines));
+                             WhatCounts(onlyLines) + NoCodepageWarning(onlyLines));
     EXPECT_EQ(Workspace::ReadFile(out), "kept\r\n");
 }
 
@@ -363,6 +382,9 @@ TEST_F(ExportOutcome, ManyDrawingsGoIntoAFolderAndOneFailureStopsNoOther)
                        "      Punkte: 1 point, 0 texts\n"
                        "      nr: 0 points, 0 texts\n"
                        "      Hoehe: 0 points, 0 texts\n"
+                       "  " +
+                       lowerNr +
+                       ": warning: no $DWGCODEPAGE, text read as the default code page\n"
                        "ostrel: wrote 4 lines to " +
                        folder + "a" + summary + "  " + a +
                        ": warning: no $DWGCODEPAGE, text read as the default code page\n"
