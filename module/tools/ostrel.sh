@@ -534,6 +534,19 @@ what_counts() {
         "the objects on each layer"
 }
 
+# Refuses (exit 2) an argument that starts with a dash but is no option; a drawing of that name
+# is one to give as ./NAME or after --.
+unknown_option() {
+    local command=$1 arg=$2
+    if [ -e "$arg" ]; then
+        echo "ostrel $command: unknown option $arg; for the file of that name, give ./$arg" \
+            "or put it after --" >&2
+    else
+        echo "ostrel $command: unknown option $arg (ostrel $command --help lists them)" >&2
+    fi
+    exit 2
+}
+
 # The drawings of a folder argument: its DXF files, sorted.
 expand_drawings() {
     local arg file
@@ -757,8 +770,7 @@ cmd_export() {
                 inputs+=("$@")
                 break ;;
             -*)
-                echo "ostrel export: unknown option $1 (ostrel export --help lists them)" >&2
-                exit 2 ;;
+                unknown_option export "$1" ;;
             *) inputs+=("$1"); shift ;;
         esac
     done
@@ -819,8 +831,7 @@ USAGE
                 shift 2 ;;
             --) shift; drawings+=("$@"); break ;;
             -*)
-                echo "ostrel editor: unknown option $1 (ostrel editor --help lists them)" >&2
-                exit 2 ;;
+                unknown_option editor "$1" ;;
             *) drawings+=("$1"); shift ;;
         esac
     done

@@ -548,6 +548,20 @@ TEST_F(ExportOutcome, UsageErrorsExitWithTwoEverywhere)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+
+    // A drawing whose name starts with a dash reads as an option; the message says how to give
+    // it instead.
+    m_ws.WriteFile("-plan.dxf", "");
+    for (const char* command : {"export", "editor"}) {
+        SCOPED_TRACE(command);
+        const RunResult run =
+            m_ws.RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\" -plan.dxf",
+                             m_ws.Path("").string(), kUserCommand, command});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err, "ostrel " + std::string(command) +
+                               ": unknown option -plan.dxf; for the file of that name, give "
+                               "./-plan.dxf or put it after --\n");
+    }
 }
 
 TEST_F(ExportOutcome, ExpectLinesHoldOrStopTheRunWithTheirOwnStatus)
