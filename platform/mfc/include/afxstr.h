@@ -181,7 +181,13 @@ private:
     void Append(std::string_view text);
     // A block of exactly capacity bytes, holding text; the old block is freed.
     void AssignNewBlock(std::string_view text, std::size_t capacity);
-    void Release();
+    // Inline: records delete their strings by the million, and most are held inline.
+    void Release()
+    {
+        if (OnHeap())
+            FreeBlock();
+    }
+    void FreeBlock();
 
     alignas(8) char m_bytes[16];
 };

@@ -237,10 +237,9 @@ void CString::Splice(std::size_t first, std::size_t count, std::string_view text
     SetSize(newSize);
 }
 
-void CString::Release()
+void CString::FreeBlock()
 {
-    if (OnHeap())
-        delete[] Block();
+    delete[] Block();
 }
 
 CString::CString(LPCTSTR text, int length)
