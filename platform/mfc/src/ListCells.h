@@ -27,14 +27,16 @@ public:
     // when it does not end the current block or the block has no room for it.
     bool resizeInPlace(const char* data, std::size_t oldSize, std::size_t size);
     // The common case of resizeInPlace, inline: the stretch at data ends the current block and
-    // grows there to size bytes; false otherwise (also for no stretch yet).
-    bool growAtEnd(const char* data, std::size_t oldSize, std::size_t size)
+    // grows there to size bytes, or there is no stretch yet (data null, oldSize 0) and one begins
+    // at the block's room. The stretch's start; null when the block has no room for it.
+    char* growAtEnd(const char* data, std::size_t oldSize, std::size_t size)
     {
-        if (!data || data + oldSize != m_cursor || static_cast<std::size_t>(m_end - data) < size)
-            return false;
-        m_cursor = const_cast<char*>(data) + size;
+        char* const start = data ? const_cast<char*>(data) : m_cursor;
+        if (start + oldSize != m_cursor || static_cast<std::size_t>(m_end - start) < size)
+            return nullptr;
+        m_cursor = start + size;
         m_used += size - oldSize;
-        return true;
+        return start;
     }
     // Counts the bytes of a stretch no longer used.
     void discard(std::size_t size) { m_waste += size; }
@@ -73,12 +75,15 @@ public:
     bool set(CellArena& arena, std::size_t index, std::string_view text);
     // Adds a cell of that text behind the last one, as a list filled cell after cell does,
     // without looking for where a cell lies; false as for set. A row filled in order ends the
-    // arena's block, so the cell goes right behind it, here without a call.
+    // arena's block (a new row begins there), so the cell goes right behind it, here without a
+    // call.
     bool append(CellArena& arena, std::string_view text)
     {
         const std::size_t size = m_size + text.size() + 1;
-        if (!arena.growAtEnd(m_data, m_size, size))
+        char* const start = arena.growAtEnd(m_data, m_size, size);
+        if (!start)
             return appendElsewhere(arena, text);
+        m_data = start;
         if (!text.empty())
             std::memcpy(m_data + m_size, text.data(), text.size());
         m_data[size - 1] = '\0';
