@@ -305,6 +305,18 @@ show_errors() {
     show_messages "$1" cadhost "$2" "the export's script"
 }
 
+# The user's configuration folder as the host finds it: $XDG_CONFIG_HOME, else ~/.config, with ~
+# from $HOME or, where that is not set (cron, service units), from the password database.
+user_config_home() {
+    if [ -n "${XDG_CONFIG_HOME:-}" ]; then
+        printf '%s\n' "$XDG_CONFIG_HOME"
+        return
+    fi
+    local home=${HOME:-}
+    [ -n "$home" ] || home=$(getent passwd "$(id -u)" | cut -d: -f6)
+    printf '%s/.config\n' "$home"
+}
+
 # The reader's warnings among cadhost's messages: what the drawing had that may explain why it
 # did not export.
 show_reader_warnings() {
@@ -379,7 +391,8 @@ export_one() {
     }
     trap_stops stop_export "$out is left as it was"
 
-    local userprofile="${XDG_CONFIG_HOME:-$HOME/.config}/cadhost"
+    local userprofile
+    userprofile="$(user_config_home)/cadhost"
     make_profile_folder "$work"
     local profile=$export_profile
     local layers status=0

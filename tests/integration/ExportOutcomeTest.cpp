@@ -197,6 +197,19 @@ TEST_F(ExportOutcome, AStoredSettingIsNamedAsSuch)
     }
 }
 
+// Cron jobs and service units may run without HOME: the stored settings are then looked for
+// where the host looks, under the password database's home.
+TEST_F(ExportOutcome, AnExportRunsWithoutHome)
+{
+    const std::string drawing = Survey();
+    const std::string out = m_ws.Path("p.txt").string();
+    const RunResult run = m_ws.RunProgram(
+        {"/usr/bin/env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", kUserCommand, "export", drawing,
+         "-o", out, "--point-layer", "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind("ostrel: wrote 4 lines to " + out, 0), 0u) << run.out << run.err;
+}
+
 // The export works on a copy of the stored settings; a store it cannot copy is named.
 TEST_F(ExportOutcome, StoredSettingsThatCannotBeCopiedAreNamed)
 {
