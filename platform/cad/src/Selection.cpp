@@ -144,9 +144,14 @@ public:
 
     // As above for the candidates that forEachCandidate(consider) hands to consider one by one:
     // the whole drawing is considered without a list of its ids in between.
+    // A set never holds more ids than the drawing has objects: with room for all of them, the
+    // ids of a pick of millions are added without the set being moved as it grows. Pages of the
+    // room that no id reaches are never touched.
     template <typename ForEach>
     void applyEach(ForEach&& forEachCandidate, bool removing, bool quiet)
     {
+        if (!removing)
+            m_ids.reserve(m_member.size());
         Step step{removing, {}};
         std::size_t found = 0, filtered = 0, duplicates = 0;
         forEachCandidate([&](const AcDbEntity& entity) {
@@ -162,13 +167,13 @@ public:
                 return;
             }
             m_member[id.index()] = !removing;
-            step.changed.push_back(id);
+            step.changed.append(id);
+            if (!removing)
+                m_ids.push_back(id);
         });
         const std::size_t changed = step.changed.size();
         if (removing)
             compact();
-        else
-            m_ids.insert(m_ids.end(), step.changed.begin(), step.changed.end());
         m_steps.push_back(std::move(step));
         if (!quiet)
             report(found, filtered, duplicates, removing ? changed : 0, removing);
@@ -181,12 +186,13 @@ public:
             print("Nothing to undo");
             return;
         }
-        Step step = std::move(m_steps.back());
+        const Step step = std::move(m_steps.back());
         m_steps.pop_back();
-        for (const AcDbObjectId& id : step.changed)
+        const std::vector<AcDbObjectId> changed = step.changed.ids(cad::serial(m_db));
+        for (const AcDbObjectId& id : changed)
             m_member[id.index()] = step.removed;
         if (step.removed)
-            m_ids.insert(m_ids.end(), step.changed.begin(), step.changed.end());
+            m_ids.insert(m_ids.end(), changed.begin(), changed.end());
         else
             compact();
         print(std::to_string(m_ids.size()) + " total");
@@ -200,10 +206,12 @@ public:
     }
 
 private:
+    // The ids a step added or removed, kept as runs: a step of ALL is a few runs, not a copy of
+    // the set.
     struct Step
     {
         bool removed;
-        std::vector<AcDbObjectId> changed;
+        detail::IdRuns changed;
     };
 
     void compact()

@@ -76,21 +76,25 @@ const IdRuns* selectionSet(const ads_name name)
 
 void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
 {
-    assert(ids.size() <= std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
-    m_runs.clear();
-    m_lastBegin = m_lastEnd = 0; // no run is known until a position is asked
-    m_count = ids.size();
-    m_databaseSerial = ids.empty() ? 0 : ids.front().databaseSerial();
-    for (std::size_t position = 0; position < ids.size(); ++position) {
-        const AcDbObjectId id = ids[position];
-        assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
-        const bool extends =
-            !m_runs.empty() &&
-            m_runs.back().firstIndex + (position - m_runs.back().firstPosition) == id.index();
-        if (!extends)
-            m_runs.push_back(Run{id.index(), Adesk::UInt32(position)});
-    }
+    clear();
+    for (const AcDbObjectId& id : ids)
+        append(id);
     m_runs.shrink_to_fit();
+}
+
+void IdRuns::append(AcDbObjectId id)
+{
+    assert(m_count < std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
+    if (m_count == 0)
+        m_databaseSerial = id.databaseSerial();
+    assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
+    // The run kept for the position asked last stays right: runs only grow or come at the end.
+    const bool extends =
+        !m_runs.empty() &&
+        m_runs.back().firstIndex + (m_count - m_runs.back().firstPosition) == id.index();
+    if (!extends)
+        m_runs.push_back(Run{id.index(), Adesk::UInt32(m_count)});
+    ++m_count;
 }
 
 void IdRuns::clear()

@@ -18,6 +18,8 @@ class IdRuns
 public:
     // ids must all belong to one database.
     void assign(const std::vector<AcDbObjectId>& ids);
+    // Adds an id of the list's database (any database while the list is empty) behind the others.
+    void append(AcDbObjectId id);
     void clear();
     std::size_t size() const { return m_count; }
     // The id at a position of the list, which must be below size().
