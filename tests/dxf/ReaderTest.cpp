@@ -420,7 +420,7 @@ TEST(Reader, DamagedDrawings)
              ": the file ends inside the ENTITIES section (truncated?)"},
         {"binary coordinate that is not a number", replaced(binary, kOne, kNan),
          "survey.dxf: byte " + std::to_string(binary.find(kOne)) +
-             ": value of group 10 is not a finite number"},
+             ": value NaN of group 10 is not a finite number"},
         {"binary sentinel's CR stripped", replaced(binary, "DXF\r\n", "DXF\n"),
          "survey.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after "
          "\"AutoCAD Binary DXF\" (was the file converted as text?)"},

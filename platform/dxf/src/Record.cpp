@@ -312,8 +312,13 @@ double Record::realOfAnyKind(const RecordGroup& group) const
     case ValueKind::Chunk:
         break;
     }
-    if (group.kind == ValueKind::Real)
-        fail(group, "value of group " + std::to_string(group.code) + " is not a finite number");
+    if (group.kind == ValueKind::Real) {
+        const char* value = std::isnan(group.real) ? "NaN"
+                            : group.real > 0       ? "infinity"
+                                                   : "-infinity";
+        fail(group, "value " + std::string(value) + " of group " + std::to_string(group.code) +
+                        " is not a finite number");
+    }
     // Readers that take "2,5" as 2 draw a wrong drawing; the cause is worth naming.
     fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
                     " is not a number" +
