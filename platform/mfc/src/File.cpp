@@ -322,10 +322,19 @@ void CStdioFile::Write(const void* buffer, UINT count)
     const char* data = static_cast<const char*>(buffer);
     const char* const end = data + count;
     if (m_text) {
-        // Runs between line feeds are copied whole; each line feed gets its CR.
+        // Runs between line feeds are copied whole; each line feed gets its CR. A line that fits
+        // the buffer's room, as nearly all do, is copied there without the general loop.
+        if (!m_buffer)
+            m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
         while (const void* lf = std::memchr(data, '\n', static_cast<std::size_t>(end - data))) {
             const char* lineEnd = static_cast<const char*>(lf);
-            this->buffer(data, static_cast<std::size_t>(lineEnd - data));
+            const auto run = static_cast<std::size_t>(lineEnd - data);
+            if (kBufferSize - m_buffered >= run + 2) {
+                std::memcpy(m_buffer.get() + m_buffered, data, run);
+                m_buffered += run;
+            } else {
+                this->buffer(data, run);
+            }
             if (kBufferSize - m_buffered >= 2) {
                 m_buffer[m_buffered++] = '\r';
                 m_buffer[m_buffered++] = '\n';
