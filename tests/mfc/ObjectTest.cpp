@@ -78,7 +78,9 @@ bool Intact(const CObject& object)
 
 TEST(ObjectStorage, ObjectsOfAnySizeKeepTheirBytesThroughReuse)
 {
-    auto objects = MakeMixed(20000, 1); // several slabs
+    // Several slabs, past those a small program touches as it goes into those whose pages are
+    // made resident ahead by another thread while objects are cut from them.
+    auto objects = MakeMixed(60000, 1);
     for (std::size_t i = 0; i < objects.size(); i += 2)
         objects[i].reset();
     auto refilled = MakeMixed(10000, 77); // into the freed blocks

@@ -1,13 +1,14 @@
 // Storage of small framework objects: each size's blocks cut end to end from shared slabs and
 // handed out again once deleted.
+#include "Prefault.h"
+
 #include <afx.h>
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
         std::byte* block = m_next;
         m_next += bytes;
         m_left -= bytes;
+        if (m_unwarmed != 0 && m_left < m_unwarmed + kWarmAhead)
+            warmAhead();
         return block;
     }
 
@@ -66,56 +69,47 @@ public:
     }
 
 private:
-    // A slab is one transparent huge page, once the program holds enough objects to fill them:
-    // a million records then take a few hundred page faults, not tens of thousands, and few
-    // TLB entries. The first slabs keep small pages, so that a small program stays small.
-    static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
-    static constexpr std::size_t kSmallPageSlabs = 2;
+    static constexpr std::size_t kSlabBytes = 1 << 20;
+    struct alignas(kStep) Cell
+    {
+        std::byte bytes[kStep];
+    };
     struct Unused
     {
         Unused* next;
     };
     static_assert(sizeof(Unused) <= kStep);
-    struct Unmap
-    {
-        void operator()(std::byte* slab) const { ::munmap(slab, kSlabBytes); }
-    };
-    using Slab = std::unique_ptr<std::byte, Unmap>;
+
+    // Once the program holds many objects, a slab's pages are made resident a little ahead of
+    // the objects cut from them, by the thread of Prefault.h; the first slabs are a small
+    // program's and are touched as they are used. Never more than that little is resident
+    // unused.
+    static constexpr std::size_t kTouchedSlabs = 4;
+    static constexpr std::size_t kWarmAhead = 128 << 10;
 
     static std::size_t roundedSize(std::size_t size) { return (size + kStep - 1) / kStep * kStep; }
 
-    // A huge page must start at a multiple of its size: twice the room is mapped, and what
-    // lies outside the aligned slab is unmapped again.
-    static Slab mapAligned()
-    {
-        void* room = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (room == MAP_FAILED)
-            throw std::bad_alloc();
-        auto* begin = static_cast<std::byte*>(room);
-        const auto offset = reinterpret_cast<std::uintptr_t>(begin) % kSlabBytes;
-        std::byte* slab = begin + (offset == 0 ? 0 : kSlabBytes - offset);
-        if (slab != begin)
-            ::munmap(begin, static_cast<std::size_t>(slab - begin));
-        if (std::byte* end = begin + 2 * kSlabBytes; slab + kSlabBytes != end)
-            ::munmap(slab + kSlabBytes, static_cast<std::size_t>(end - (slab + kSlabBytes)));
-        return Slab(slab);
-    }
-
     void newSlab()
     {
-        m_slabs.push_back(mapAligned());
-        m_next = m_slabs.back().get();
+        m_slabs.push_back(std::make_unique_for_overwrite<Cell[]>(kSlabBytes / kStep));
+        m_next = reinterpret_cast<std::byte*>(m_slabs.back().get());
         m_left = kSlabBytes;
-        if (m_slabs.size() > kSmallPageSlabs)
-            ::madvise(m_next, kSlabBytes, MADV_HUGEPAGE);
+        m_unwarmed = m_slabs.size() > kTouchedSlabs ? kSlabBytes : 0;
+    }
+
+    void warmAhead()
+    {
+        const std::size_t piece = std::min(kWarmAhead, m_unwarmed);
+        mfc::detail::prefault(m_next + m_left - m_unwarmed, piece);
+        m_unwarmed -= piece;
     }
 
     SpinLock m_lock;
     std::array<Unused*, kLargest / kStep + 1> m_unused{};
-    std::vector<Slab> m_slabs;
+    std::vector<std::unique_ptr<Cell[]>> m_slabs;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
+    std::size_t m_unwarmed = 0; // bytes at the slab's end not yet asked to be made resident
 };
 
 // Made on first use and never destroyed, so that an object deleted during static destruction
