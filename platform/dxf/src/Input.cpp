@@ -4,18 +4,85 @@
 #include "dxf/Error.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dxf {
+
+namespace detail {
+
+// Hands back passed pages of a mapped file on a thread of its own: taking a page out of the
+// mapping costs about what reading it did, and the reader's thread has better to do. The pages
+// asked for lie behind everything that is still read.
+class PageReleaser
+{
+public:
+    PageReleaser() : m_thread([this] { run(); }) {}
+    // Returns once every release asked for is done.
+    ~PageReleaser()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_asked.notify_one();
+        m_thread.join();
+    }
+    PageReleaser(const PageReleaser&) = delete;
+    PageReleaser& operator=(const PageReleaser&) = delete;
+
+    void release(const char* begin, std::size_t size)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pages.emplace_back(begin, size);
+        }
+        m_asked.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_asked.wait(lock, [this] { return m_ending || !m_pages.empty(); });
+            if (m_pages.empty())
+                return;
+            const auto [begin, size] = m_pages.front();
+            m_pages.pop_front();
+            lock.unlock();
+            ::madvise(const_cast<char*>(begin), size, MADV_DONTNEED);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    std::deque<std::pair<const char*, std::size_t>> m_pages;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
+} // namespace detail
 
 InputBuffer::InputBuffer(std::string_view bytes, Progress progress, Passed passed)
     : m_memory(bytes), m_begin(bytes.data()), m_end(bytes.data()), m_total(bytes.size()),
       m_progress(std::move(progress)), m_passed(passed), m_released(bytes.data())
 {
-    if (passed == Passed::Released)
-        m_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (passed != Passed::Released)
+        return;
+    // Each release stops every thread of the process for a flush of its address translations
+    // (the reader's threads are busy then): a few dozen large releases a file, not one per
+    // chunk, which keep at most a thirty-second of the file mapped behind the reader.
+    m_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t step = std::clamp(bytes.size() / kReleases, kChunk, kLargestRelease);
+    m_releaseStep = step / m_pageSize * m_pageSize;
 }
 
 InputBuffer::InputBuffer(ByteSource& source, Progress progress)
@@ -24,6 +91,8 @@ InputBuffer::InputBuffer(ByteSource& source, Progress progress)
 {
     m_begin = m_end = m_storage.data();
 }
+
+InputBuffer::~InputBuffer() = default;
 
 void InputBuffer::release(const char* p)
 {
@@ -37,10 +106,11 @@ void InputBuffer::release(const char* p)
         return;
     const auto passed = (read - kChunk) / m_pageSize * m_pageSize;
     const char* until = m_memory.data() + passed;
-    if (until <= m_released)
+    if (until < m_released + m_releaseStep)
         return;
-    ::madvise(const_cast<char*>(m_released), static_cast<std::size_t>(until - m_released),
-              MADV_DONTNEED);
+    if (!m_releaser)
+        m_releaser = std::make_unique<detail::PageReleaser>();
+    m_releaser->release(m_released, static_cast<std::size_t>(until - m_released));
     m_released = until;
 }
 

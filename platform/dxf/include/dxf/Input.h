@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace dxf {
+
+namespace detail {
+class PageReleaser;
+}
 
 // A stream of bytes; read() returns 0 only at the end and throws ReadFailure on an I/O error.
 class ByteSource
@@ -41,6 +46,8 @@ public:
     explicit InputBuffer(std::string_view bytes, Progress progress = {},
                          Passed passed = Passed::Kept);
     explicit InputBuffer(ByteSource& source, Progress progress = {});
+    // Returns once the passed pages it handed back are gone.
+    ~InputBuffer();
 
     InputBuffer(const InputBuffer&) = delete;
     InputBuffer& operator=(const InputBuffer&) = delete;
@@ -87,8 +94,12 @@ private:
     bool m_exhausted = false;
     Progress m_progress;
     Passed m_passed = Passed::Kept;
+    static constexpr std::size_t kReleases = 32;
+    static constexpr std::size_t kLargestRelease = std::size_t{32} << 20;
     const char* m_released = nullptr; // memory before it is handed back
     std::size_t m_pageSize = 0;
+    std::size_t m_releaseStep = 0;                    // bytes handed back at once
+    std::unique_ptr<detail::PageReleaser> m_releaser; // made by the first release
 };
 
 } // namespace dxf
