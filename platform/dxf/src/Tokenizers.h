@@ -80,20 +80,29 @@ private:
 static_assert(std::endian::native == std::endian::little,
               "the line-feed search reads bytes in little-endian words");
 
+// Bit i set where p[i] is a line feed, for the sixteen bytes from p on.
+inline unsigned lineFeedsIn16(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+#else
+    unsigned found = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        found |= unsigned(p[i] == '\n') << i;
+    return found;
+#endif
+}
+
 // The first line feed in [p, end), or end. Values are mostly short: one look at sixteen bytes
 // finds the end of most, eight bytes at a time the rest.
 inline const char* findNewline(const char* p, const char* end)
 {
-#if defined(__SSE2__)
     if (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto found =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        if (found != 0)
+        if (const unsigned found = lineFeedsIn16(p))
             return p + std::countr_zero(found);
         p += 16;
     }
-#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -122,6 +131,10 @@ inline std::size_t lineLength(const char* begin, const char* eol)
 AsciiTokenizer::plainPair(const char* p, const char* end, int& code, std::string_view& value)
 {
     const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+    // The line ends of the next 32 bytes: those of most pairs, code and value.
+    const std::uint32_t lineFeeds =
+        end - p >= 32 ? lineFeedsIn16(p) | std::uint32_t(lineFeedsIn16(p + 16)) << 16 : 0;
+    const char* start = p;
     int number = 0;
     const char* text = nullptr;
     if (end - p >= 5 && digit(p[2]) &&
@@ -149,10 +162,17 @@ AsciiTokenizer::plainPair(const char* p, const char* end, int& code, std::string
             return nullptr;
         text = p + 1;
     }
-    const char* eol = findNewline(text, end);
-    if (eol == end || (static_cast<std::size_t>(eol - text) > kMaxLineLength &&
-                       lineLength(text, eol) > kMaxLineLength))
-        return nullptr;
+    const auto codeLength = static_cast<std::size_t>(text - start);
+    const std::uint32_t valueFeeds = codeLength < 32 ? lineFeeds >> codeLength : 0;
+    const char* eol = nullptr;
+    if (valueFeeds != 0) {
+        eol = text + std::countr_zero(valueFeeds); // a short line, well before the end
+    } else {
+        eol = findNewline(text, end);
+        if (eol == end || (static_cast<std::size_t>(eol - text) > kMaxLineLength &&
+                           lineLength(text, eol) > kMaxLineLength))
+            return nullptr;
+    }
     const char* textEnd = eol - (eol != text && eol[-1] == '\r' ? 1 : 0);
     code = number;
     value = std::string_view(text, static_cast<std::size_t>(textEnd - text));
