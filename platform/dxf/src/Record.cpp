@@ -69,10 +69,9 @@ static std::string_view numberText(std::string_view text)
     return text;
 }
 
-bool parseReal(std::string_view text, double& value)
+// Apart, so that the plain decimals' way in and out of parseReal stays short.
+[[gnu::noinline]] static bool parseOtherReal(std::string_view text, double& value)
 {
-    if (parseSimpleDecimal(text, value))
-        return true;
     text = numberText(text);
     if (text.empty())
         return false;
@@ -84,6 +83,11 @@ bool parseReal(std::string_view text, double& value)
         return true;
     }
     return ec == std::errc() && std::isfinite(value);
+}
+
+bool parseReal(std::string_view text, double& value)
+{
+    return parseSimpleDecimal(text, value) || parseOtherReal(text, value);
 }
 
 // "2,5": a coordinate written under a locale with decimal commas.
