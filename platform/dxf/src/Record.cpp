@@ -4,11 +4,70 @@
 #include "AsciiText.h"
 #include "Words.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace dxf {
+
+namespace {
+
+constexpr std::uint64_t kEightZeros = 0x3030303030303030ull; // "00000000"
+
+// The number that eight ASCII digits spell, the first in the lowest byte; false unless all eight
+// are digits. A byte that is no digit fails the test of its own nibbles, whatever it carries
+// into the next byte.
+[[gnu::always_inline]] inline bool eightDigits(std::uint64_t word, std::uint64_t& value)
+{
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    if (((word & kHighNibbles) | (((word + 0x0606060606060606ull) & kHighNibbles) >> 4)) !=
+        0x3333333333333333ull)
+        return false;
+    word -= kEightZeros;
+    word = word * 10 + (word >> 8); // each byte: the pair of digits that ends in it
+    value = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+    return true;
+}
+
+// The digits of a decimal of 9 to 16 bytes at p with at most seven digits before its point and
+// eight after it, the form of most coordinates ("2600000.125"), read eight at a time from its
+// first and its last eight bytes: mantissa is all its digits, fraction how many follow the
+// point. False when the text has not that form; the digit loops then decide.
+[[gnu::always_inline]] inline bool longDecimalDigits(const char* p, std::size_t n,
+                                                     std::uint64_t& mantissa, std::size_t& fraction)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, p, sizeof head);
+    std::memcpy(&tail, p + n - 8, sizeof tail);
+    const std::uint64_t x = head ^ (kOnes * '.');
+    const std::uint64_t points = (x - kOnes) & ~x & (kOnes * 0x80); // the lowest one is exact
+    if (points == 0)
+        return false;
+    const std::size_t integer = static_cast<std::size_t>(std::countr_zero(points)) >> 3;
+    fraction = n - integer - 1;
+    if (fraction > 8 || integer + fraction > 15)
+        return false;
+    // Each side's digits as eight digits, behind leading '0's.
+    const std::uint64_t integerWord =
+        ((head << (56 - 8 * integer)) << 8) | (kEightZeros >> (8 * integer));
+    const std::uint64_t fractionBytes = ~std::uint64_t(0) << (64 - 8 * fraction);
+    const std::uint64_t fractionWord = (tail & fractionBytes) | (kEightZeros & ~fractionBytes);
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+    if (!eightDigits(integerWord, before) || !eightDigits(fractionWord, after))
+        return false;
+    static constexpr std::uint64_t kScales[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
+    mantissa = before * kScales[fraction] + after;
+    return true;
+}
+
+} // namespace
 
 // Plain decimals of up to 15 digits ("2600000.125", "-0.5"), the bulk of any drawing, are
 // converted exactly with one division: both operands are exact doubles, so the quotient is the
@@ -22,30 +81,34 @@ static bool parseSimpleDecimal(std::string_view text, double& value)
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
-    if (end - p > 16)
+    const auto length = static_cast<std::size_t>(end - p);
+    if (length > 16)
         return false; // too many digits for an exact mantissa
-    // A loop for the digits before the point and one for those after it, so that no digit
-    // is also tested for being the point.
-    const auto digitAt = [](const char* at) { return static_cast<unsigned>(*at - '0'); };
     std::uint64_t mantissa = 0;
-    const char* integerStart = p;
-    for (; p != end && digitAt(p) < 10u; ++p)
-        mantissa = mantissa * 10 + digitAt(p);
-    std::ptrdiff_t fraction = 0;
-    const bool point = p != end;
-    if (point) {
-        if (*p != '.')
-            return false;
-        const char* fractionStart = ++p;
+    std::size_t fraction = 0;
+    if (length < 9 || !longDecimalDigits(p, length, mantissa, fraction)) {
+        // A loop for the digits before the point and one for those after it, so that no digit
+        // is also tested for being the point.
+        const auto digitAt = [](const char* at) { return static_cast<unsigned>(*at - '0'); };
+        mantissa = 0;
         for (; p != end && digitAt(p) < 10u; ++p)
             mantissa = mantissa * 10 + digitAt(p);
-        if (p != end)
+        fraction = 0;
+        const bool point = p != end;
+        if (point) {
+            if (*p != '.')
+                return false;
+            const char* fractionStart = ++p;
+            for (; p != end && digitAt(p) < 10u; ++p)
+                mantissa = mantissa * 10 + digitAt(p);
+            if (p != end)
+                return false;
+            fraction = static_cast<std::size_t>(p - fractionStart);
+        }
+        const std::size_t digits = length - (point ? 1 : 0);
+        if (digits == 0 || digits > 15)
             return false;
-        fraction = p - fractionStart;
     }
-    const std::ptrdiff_t digits = (end - integerStart) - (point ? 1 : 0);
-    if (digits <= 0 || digits > 15)
-        return false;
     const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
     value = negative ? -magnitude : magnitude;
     return true;
