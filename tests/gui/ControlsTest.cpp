@@ -292,7 +292,8 @@ TEST(Controls, ListCellsSurviveRewritesOfManyRows)
 }
 
 // Each row counts once under the pattern of its filled cells: an empty cell and one past the row's
-// last both read '-', and a pattern that comes back after another adds to its first count.
+// last both read '-', and a pattern that comes back after others, even after more other
+// patterns than the tally keeps at hand, adds to its first count.
 TEST(Controls, TallyCountsTheRowsOfEachPatternOfFilledCells)
 {
     testModule();
@@ -301,9 +302,17 @@ TEST(Controls, TallyCountsTheRowsOfEachPatternOfFilledCells)
     dlg.m_check = [](InspectDlg& d) {
         CListCtrl& l = d.m_list;
         l.DeleteAllItems();
-        const std::vector<std::vector<const char*>> rows = {
-            {"P1", "KR", "1.0"}, {"P2", "KR", "2.0"}, {"", "", "3.0"}, {"P3", "KR", "4.0"}, {"P4"},
-            {"", "", "5.0"}};
+        const std::vector<std::vector<const char*>> rows = {{"P1", "KR", "1.0"},
+                                                            {"P2", "KR", "2.0"},
+                                                            {"", "", "3.0"},
+                                                            {"P3", "KR", "4.0"},
+                                                            {"P4"},
+                                                            {"", "", "5.0"},
+                                                            {"", "KS"},
+                                                            {"P5", "", "6.0"},
+                                                            {"P6", "KR"},
+                                                            {"", "KR", "7.0"},
+                                                            {"P7", "KS", "8.0"}};
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
             const auto& cells = rows[static_cast<size_t>(r)];
             l.InsertItem(r, cells[0]);
@@ -315,7 +324,8 @@ TEST(Controls, TallyCountsTheRowsOfEachPatternOfFilledCells)
     dlg.DoModal();
     EXPECT_TRUE(driver.errors.empty());
     EXPECT_EQ(driver.transcript,
-              "tally 213 rows=6 columns=3\ncells --x 2\ncells x-- 1\ncells xxx 3\n");
+              "tally 213 rows=11 columns=3\ncells --x 2\ncells -x- 1\ncells -xx 1\ncells x-- 1\n"
+              "cells x-x 1\ncells xx- 1\ncells xxx 4\n");
 }
 
 TEST(Controls, HeadingClickPutsTheCursorInTheHeadingsMiddle)

@@ -6,6 +6,7 @@
 #include "Window.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <commctrl.h>
 #include <map>
@@ -117,18 +118,26 @@ mfc::OperatorResult tallyList(HWND control, std::string_view name)
     const int rows = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
     const int columns = columnCount(control);
     std::map<std::string, long long, std::less<>> patterns;
-    // Rows come in runs of one pattern: the run's count is at hand without a search of the map.
-    std::string_view last;
-    long long* lastCount = nullptr;
+    // A list's rows have few patterns, in runs: the counts of the last few met are at hand without
+    // a search of the map (its nodes stay where they are).
+    struct Recent
+    {
+        std::string_view cells;
+        long long* count = nullptr;
+    };
+    std::array<Recent, 4> recent{};
+    std::size_t nextRecent = 0;
     visitCellPatterns(control, [&](std::string_view cells) {
-        if (lastCount && cells == last) {
-            ++*lastCount;
-            return true;
+        for (const Recent& r : recent) {
+            if (r.count && r.cells == cells) {
+                ++*r.count;
+                return true;
+            }
         }
         const auto known = patterns.try_emplace(std::string(cells), 0).first;
-        last = known->first;
-        lastCount = &known->second;
-        ++*lastCount;
+        recent[nextRecent] = {known->first, &known->second};
+        nextRecent = (nextRecent + 1) % recent.size();
+        ++known->second;
         return true;
     });
     mfc::OperatorResult result;
