@@ -388,12 +388,27 @@ TEST(Reader, DamagedDrawings)
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
+    const auto everyLineEnd = [](const std::string& text, const std::string& end) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    const std::string mixedEnds =
+        " (the file mixes its line ends, as a file converted twice between LF and "
+        "CR LF does)";
     const struct
     {
         const char* name;
         std::string bytes;
         std::string message;
     } cases[] = {
+        {"line ends LF CR", everyLineEnd(lf, "\n\r"),
+         "survey.dxf:1: not a DXF file: it does not begin with \"0 SECTION\"" + mixedEnds},
+        {"line ends converted twice", everyLineEnd(lf, "\r\r\n"),
+         "survey.dxf:1: not a DXF file: the first line \"0\\x0D\" is not a group code" + mixedEnds},
+        {"line ends converted twice after a comment", "999\ncomment\n" + everyLineEnd(lf, "\r\r\n"),
+         "survey.dxf:3: group code \"0\\x0D\" is not a number" + mixedEnds},
         {"cut inside a value", lf.substr(0, lf.find("Nummer") + 3),
          "survey.dxf:52: the file ends inside the ENTITIES section (truncated?)"},
         {"cut after a group code", lf.substr(0, lf.find("Nummer")),

@@ -32,4 +32,13 @@ inline std::string_view trimBlanks(std::string_view text)
     return text.substr(first, end - first);
 }
 
+// The note for a message about a line that holds a CR or an LF, which only a file that mixes its
+// line ends leaves there (CR CR LF from two conversions, LF CR); empty for any other line.
+inline std::string_view mixedLineEnds(std::string_view line)
+{
+    if (line.find_first_of("\r\n") == std::string_view::npos)
+        return {};
+    return " (the file mixes its line ends, as a file converted twice between LF and CR LF does)";
+}
+
 } // namespace dxf

@@ -14,12 +14,13 @@ AsciiTokenizer::AsciiTokenizer(InputBuffer& input, Warnings& warnings)
     // Some writers put a UTF-8 byte-order mark in front of the first group code.
     if (m_input.end() - m_pos >= 3 && std::memcmp(m_pos, "\xEF\xBB\xBF", 3) == 0)
         m_pos += 3;
-    // Files from old Macintosh programs end lines with CR alone.
+    // Files from old Macintosh programs end lines with CR alone. CR CR LF is a CR LF file
+    // converted once more, refused with a message that says so.
     for (const char* p = m_pos; p != m_input.end(); ++p) {
         if (*p == '\n')
             break;
         if (*p == '\r') {
-            if (p + 1 != m_input.end() && p[1] != '\n')
+            if (p + 1 != m_input.end() && p[1] != '\n' && p[1] != '\r')
                 m_eol = '\r';
             break;
         }
@@ -115,9 +116,10 @@ int AsciiTokenizer::parseCode(std::string_view line) const
         if (m_line == 1 && m_wholeFile)
             throw ReadFailure(PositionKind::Line, m_line,
                               "not a DXF file: the first line " + quoted(trimBlanks(line)) +
-                                  " is not a group code");
+                                  " is not a group code" + std::string(mixedLineEnds(line)));
         throw ReadFailure(PositionKind::Line, m_line,
-                          "group code " + quoted(trimBlanks(line)) + " is not a number");
+                          "group code " + quoted(trimBlanks(line)) + " is not a number" +
+                              std::string(mixedLineEnds(line)));
     }
     if (odd) // Inkscape's R12 writer pads section markers (" 0 ", " 2 ").
         m_warnings.add(Warning::BlanksAroundCode, PositionKind::Line, m_line);

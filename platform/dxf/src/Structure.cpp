@@ -97,7 +97,8 @@ void StructureReader::run()
         throw ReadFailure(PositionKind::None, 0, "the file is empty");
     if (group.code != 0 ||
         (trimBlanks(group.text) != "SECTION" && trimBlanks(group.text) != "EOF")) {
-        failAt(group, "not a DXF file: it does not begin with \"0 SECTION\"");
+        failAt(group, "not a DXF file: it does not begin with \"0 SECTION\"" +
+                          std::string(mixedLineEnds(group.text)));
     }
     m_tokenizer.unread();
     bool sectionEnded = false; // the last pair closed a section
