@@ -102,13 +102,21 @@ char* digitsBefore(std::uint64_t n, char* end)
     return end;
 }
 
-// The number of decimal digits of n (at least one).
+// The number of decimal digits of n (at least one), from its bit width: 1233 / 4096 is just
+// above log10(2), and one comparison settles the rest.
 int digitCount(std::uint64_t n)
 {
-    int digits = 1;
-    for (; n >= 10; n /= 10)
-        ++digits;
-    return digits;
+    static constexpr std::array<std::uint64_t, 20> kPowers = [] {
+        std::array<std::uint64_t, 20> powers{};
+        std::uint64_t power = 1;
+        for (std::uint64_t& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    const auto estimate = static_cast<std::size_t>((std::bit_width(n | 1) * 1233) >> 12);
+    return static_cast<int>(estimate) + ((n | 1) >= kPowers[estimate] ? 1 : 0);
 }
 
 // The common case made cheaply: a times 10^decimals, rounded once, is the correctly rounded
@@ -118,8 +126,6 @@ int digitCount(std::uint64_t n)
 std::size_t quickFixed(double a, int decimals, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    static constexpr std::uint64_t kUnits[] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
     if (decimals < 0 || decimals > 8)
         return 0;
     const double scaled = a * kPowers[decimals];
@@ -132,16 +138,15 @@ std::size_t quickFixed(double a, int decimals, char* out)
     const std::uint64_t units = fraction > 0.5 ? whole + 1 : whole;
     // The length is known first, so every digit is written where it stays, the last one first:
     // the decimals (with their zeros), the point, then the whole part (0 for a value below 1).
-    const std::uint64_t wholePart = units / kUnits[decimals];
-    const auto wholeDigits = static_cast<std::size_t>(digitCount(wholePart));
+    const auto wholeDigits = static_cast<std::size_t>(std::max(1, digitCount(units) - decimals));
     const std::size_t length = wholeDigits + (decimals > 0 ? 1 + std::size_t(decimals) : 0);
     char* p = out + length;
-    std::uint64_t decimalPart = units % kUnits[decimals];
-    for (int i = 0; i < decimals; ++i, decimalPart /= 10)
-        *--p = static_cast<char>('0' + decimalPart % 10);
+    std::uint64_t rest = units;
+    for (int i = 0; i < decimals; ++i, rest /= 10)
+        *--p = static_cast<char>('0' + rest % 10);
     if (decimals > 0)
         *--p = '.';
-    digitsBefore(wholePart, p);
+    digitsBefore(rest, p);
     return length;
 }
 

@@ -82,21 +82,6 @@ void IdRuns::assign(const std::vector<AcDbObjectId>& ids)
     m_runs.shrink_to_fit();
 }
 
-void IdRuns::append(AcDbObjectId id)
-{
-    assert(m_count < std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
-    if (m_count == 0)
-        m_databaseSerial = id.databaseSerial();
-    assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
-    // The run kept for the position asked last stays right: runs only grow or come at the end.
-    const bool extends =
-        !m_runs.empty() &&
-        m_runs.back().firstIndex + (m_count - m_runs.back().firstPosition) == id.index();
-    if (!extends)
-        m_runs.push_back(Run{id.index(), Adesk::UInt32(m_count)});
-    ++m_count;
-}
-
 void IdRuns::clear()
 {
     m_runs.clear();

@@ -4,6 +4,8 @@
 #include "adscodes.h"
 #include "dbid.h"
 
+#include <cassert>
+#include <limits>
 #include <vector>
 
 namespace cad::detail {
@@ -19,7 +21,19 @@ public:
     // ids must all belong to one database.
     void assign(const std::vector<AcDbObjectId>& ids);
     // Adds an id of the list's database (any database while the list is empty) behind the others.
-    void append(AcDbObjectId id);
+    // Inline: a pick of ALL appends every id of the drawing.
+    void append(AcDbObjectId id)
+    {
+        assert(m_count < std::numeric_limits<Adesk::UInt32>::max() && "too many ids for a list");
+        if (m_count == 0)
+            m_databaseSerial = id.databaseSerial();
+        assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
+        // The run kept for the position asked last stays right: runs only grow or come at the end.
+        if (m_runs.empty() ||
+            m_runs.back().firstIndex + (m_count - m_runs.back().firstPosition) != id.index())
+            m_runs.push_back(Run{id.index(), Adesk::UInt32(m_count)});
+        ++m_count;
+    }
     void clear();
     std::size_t size() const { return m_count; }
     // The id at a position of the list, which must be below size().
