@@ -255,6 +255,10 @@ TEST(Tokenizer, BadInputGivesAPlacedError)
          "it again as ASCII or UTF-8 text"},
         {"DWG", std::string("AC1015\0\0\0\0\0\x01\x02", 13),
          "t.dxf: this is a DWG drawing, not DXF"},
+        {"ZIP archive", std::string("PK\x03\x04\x14\0\0\0\x08\0plan.dxf", 18),
+         "t.dxf: the file is a ZIP archive, not DXF: unpack the drawing from it first"},
+        {"gzip-compressed", std::string("\x1F\x8B\x08\x08\0\0\0\0\0\x03plan.dxf", 18),
+         "t.dxf: the file is gzip-compressed, not DXF: unpack it first (gunzip)"},
         {"binary sentinel without CR", std::string("AutoCAD Binary DXF\n\x1a\0\0\0SECTION\0", 30),
          "t.dxf: byte 18: damaged binary DXF sentinel: \"\\r\\n\\x1a\\0\" expected after \"AutoCAD "
          "Binary DXF\" (was the file converted as text?)"},

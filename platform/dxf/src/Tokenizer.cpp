@@ -53,6 +53,13 @@ std::unique_ptr<Tokenizer> makeTokenizer(InputBuffer& input, Warnings& warnings)
     }
     if (looksLikeDwg(input))
         throw ReadFailure(PositionKind::None, 0, "this is a DWG drawing, not DXF");
+    // Drawings travel packed, and a packed one may keep the drawing's name.
+    if (startsWith(input, "PK\x03\x04"))
+        throw ReadFailure(PositionKind::None, 0,
+                          "the file is a ZIP archive, not DXF: unpack the drawing from it first");
+    if (startsWith(input, "\x1F\x8B"))
+        throw ReadFailure(PositionKind::None, 0,
+                          "the file is gzip-compressed, not DXF: unpack it first (gunzip)");
     return std::make_unique<detail::AsciiTokenizer>(input, warnings);
 }
 
