@@ -109,13 +109,14 @@ quote_into() {
 
 readonly kQuoted='"((\\.|[^"\\])*)"'
 
-# The layers of the drawing from the report: "NAME<TAB>POINTS<TAB>TEXTS" lines.
+# The layers of the drawing from the report: "POINTS<TAB>TEXTS<TAB>NAME" lines. The name comes
+# last, so that a tab in it stays in the name when the line is read.
 report_layers() {
     local line
     while IFS= read -r line; do
         if [[ $line =~ ^layer\ $kQuoted\ points=([0-9]+)\ texts=([0-9]+)$ ]]; then
-            printf '%s\t%s\t%s\n' "$(unquote "${BASH_REMATCH[1]}")" "${BASH_REMATCH[3]}" \
-                "${BASH_REMATCH[4]}"
+            printf '%s\t%s\t%s\n' "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}" \
+                "$(unquote "${BASH_REMATCH[1]}")"
         fi
     done <"$1"
 }
@@ -123,7 +124,7 @@ report_layers() {
 layer_listing() {
     local report=$1 drawing=$2 name points texts
     echo "  layers of $drawing:"
-    while IFS=$'\t' read -r name points texts; do
+    while IFS=$'\t' read -r points texts name; do
         echo "    $name: $(counted "$points" point points), $(counted "$texts" text texts)"
     done < <(report_layers "$report")
 }
@@ -131,7 +132,7 @@ layer_listing() {
 # How many points and texts the report gives for one layer: "POINTS TEXTS".
 layer_counts() {
     local report=$1 wanted=$2 name points texts
-    while IFS=$'\t' read -r name points texts; do
+    while IFS=$'\t' read -r points texts name; do
         if [ "$name" = "$wanted" ]; then
             echo "$points $texts"
             return
@@ -495,7 +496,7 @@ layer_errors() {
     local report=$1 drawing=$2 options=(--point-layer --number-layer --height-layer)
     local keys=(LayerPoint LayerNumber LayerHeight) layers=("${@:3}") i name points texts
     local names=()
-    while IFS=$'\t' read -r name points texts; do
+    while IFS=$'\t' read -r points texts name; do
         names+=("$name")
     done < <(report_layers "$report")
     for i in 0 1 2; do

@@ -148,6 +148,28 @@ TEST_F(ExportOutcome, ALayerTheDrawingLacksIsAnErrorBeforeAnythingRuns)
     }
 }
 
+// A tab inside a layer's name is part of the name: the layer is found, and listed whole.
+TEST_F(ExportOutcome, ALayerNameWithATabIsFoundAndListedWhole)
+{
+    Drawing d;
+    d.Layer("Punkte").Layer("Nr\tA");
+    d.Point("Punkte", 1, 2).Text("Nr\tA", 1, 2, 0, "1");
+    const std::string drawing = m_ws.WriteFile("tab.dxf", d.Dxf());
+    const std::string out = m_ws.Path("punkte.txt").string();
+    const RunResult run = Export({drawing, "-o", out, "--point-layer", "Punkt", "--number-layer",
+                                  "Nr\tA", "--height-layer", "Nr\tA"});
+    EXPECT_EQ(run.exitStatus, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "ostrel export: --point-layer: no layer 'Punkt' in " + drawing +
+                           "\n"
+                           "  layers of " +
+                           drawing +
+                           ":\n"
+                           "    0: 0 points, 0 texts\n"
+                           "    Punkte: 1 point, 0 texts\n"
+                           "    Nr\tA: 0 points, 1 text\n" +
+                           NoCodepageWarning(drawing));
+}
+
 TEST_F(ExportOutcome, AStoredSettingIsNamedAsSuch)
 {
     const std::string drawing = Survey();
