@@ -1,6 +1,8 @@
 // The rows of a list-view control and the arena that holds their cells.
 #include "ListCells.h"
 
+#include "Prefault.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -17,14 +19,25 @@ char* CellArena::allocate(std::size_t size)
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         return m_blocks.back().get();
     }
-    if (static_cast<std::size_t>(m_end - m_cursor) < size) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-        m_cursor = m_blocks.back().get();
-        m_end = m_cursor + kBlockSize;
-    }
+    if (static_cast<std::size_t>(m_end - m_cursor) < size)
+        newBlock();
     char* stretch = m_cursor;
     m_cursor += size;
     return stretch;
+}
+
+void CellArena::newBlock()
+{
+    m_blocks.push_back(m_next ? std::move(m_next)
+                              : std::make_unique_for_overwrite<char[]>(kBlockSize));
+    m_cursor = m_blocks.back().get();
+    m_end = m_cursor + kBlockSize;
+    // A large list's cells are copied in by the million: the next block is made now, and its
+    // pages resident by another thread while this one fills.
+    if (m_blocks.size() > kTouchedBlocks) {
+        m_next = std::make_unique_for_overwrite<char[]>(kBlockSize);
+        prefault(m_next.get(), kBlockSize);
+    }
 }
 
 bool CellArena::resizeInPlace(const char* data, std::size_t oldSize, std::size_t size)

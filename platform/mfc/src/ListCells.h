@@ -48,8 +48,13 @@ private:
     static constexpr std::size_t kBlockSize = 1 << 16;
     // Larger stretches get a block of their own, so that a long cell wastes no block's room.
     static constexpr std::size_t kOwnBlock = kBlockSize / 4;
+    // Those of a small list, touched as they are filled.
+    static constexpr std::size_t kTouchedBlocks = 16;
+
+    void newBlock();
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::unique_ptr<char[]> m_next; // the block after the current one, once the list is large
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     std::size_t m_used = 0;
