@@ -186,7 +186,7 @@ void RowCells::rebuild(CellArena& arena, std::size_t keep, std::string_view text
     m_count = static_cast<std::uint32_t>(cells);
 }
 
-void ListRows::insert(std::size_t index, const RowCells& cells, LPARAM data)
+void ListRows::insertElsewhere(std::size_t index, const RowCells& cells, LPARAM data)
 {
     assert(index <= rows.size() && "row index out of range");
     rows.insert(index, cells);

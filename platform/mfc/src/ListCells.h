@@ -125,7 +125,15 @@ public:
     BlockArray<RowCells> rows;
     CellArena arena;
 
-    void insert(std::size_t index, const RowCells& cells, LPARAM data);
+    // A row added behind the last one, without item data where no row has any (a list filled in
+    // order, as the point list is), is stored here without a call.
+    void insert(std::size_t index, const RowCells& cells, LPARAM data)
+    {
+        if (index == rows.size() && data == 0 && m_data.empty())
+            rows.push_back(cells);
+        else
+            insertElsewhere(index, cells, data);
+    }
     // Removes a row; its bytes count as waste.
     void erase(std::size_t index);
     void clear();
@@ -141,6 +149,7 @@ public:
 
 private:
     static constexpr std::size_t kToleratedWaste = 1 << 20;
+    void insertElsewhere(std::size_t index, const RowCells& cells, LPARAM data);
     void compactIfMostlyWaste();
 
     // One value a row once any row has one that is not 0; none before, so that a list that
