@@ -9,10 +9,10 @@
 
 namespace dxf::detail {
 
-AcGePoint3d BuildContext::point(const Record& record, int xCode, Absent absent)
+template <typename R> AcGePoint3d BuildContext::point(const R& record, int xCode, Absent absent)
 {
-    const RecordGroup* x = record.find(xCode);
-    const RecordGroup* y = record.find(xCode + 10);
+    const auto* x = record.find(xCode);
+    const auto* y = record.find(xCode + 10);
     if (!x && !y && absent != Absent::Fails) {
         // A JavaScript writer leaves out a LINE's group 11; the format's default is the origin.
         if (absent == Absent::IsOrigin)
@@ -20,14 +20,15 @@ AcGePoint3d BuildContext::point(const Record& record, int xCode, Absent absent)
         return AcGePoint3d();
     }
     if (!x || !y) {
-        record.fail(record.type() + " has no group " + std::to_string(x ? xCode + 10 : xCode) +
+        record.fail(std::string(record.type()) + " has no group " +
+                    std::to_string(x ? xCode + 10 : xCode) +
                     (absent == Absent::Fails ? " (a required point)" : ""));
     }
-    const RecordGroup* z = record.find(xCode + 20);
+    const auto* z = record.find(xCode + 20);
     return AcGePoint3d(record.real(*x), record.real(*y), z ? record.real(*z) : 0.0);
 }
 
-AcGeVector3d BuildContext::extrusion(const Record& record) const
+template <typename R> AcGeVector3d BuildContext::extrusion(const R& record) const
 {
     return AcGeVector3d(record.realOr(210, 0.0), record.realOr(220, 0.0), record.realOr(230, 1.0));
 }
@@ -58,7 +59,8 @@ AcGePoint3d BuildContext::toWorld(const AcGePoint3d& p, const AcGeVector3d& norm
                        p.x * ax.z + p.y * ay.z + p.z * n.z);
 }
 
-BuildContext::Placement BuildContext::settle(AcDbEntity& entity, const Record& record,
+template <typename R>
+BuildContext::Placement BuildContext::settle(AcDbEntity& entity, const R& record,
                                              AcDbObjectId layer)
 {
     if (!layer.isNull())
@@ -73,22 +75,22 @@ BuildContext::Placement BuildContext::settle(AcDbEntity& entity, const Record& r
     return where;
 }
 
-std::string_view BuildContext::layerName(const Record& record)
+template <typename R> std::string_view BuildContext::layerName(const R& record)
 {
-    const RecordGroup* group = record.find(8);
+    const auto* group = record.find(8);
     const std::string_view raw = group ? trimBlanks(record.text(*group)) : std::string_view();
     if (raw.empty())
         m_warnings->add(Warning::EntityWithoutLayer, record.positionKind(), record.position());
     return raw;
 }
 
-Adesk::UInt64 BuildContext::handleOf(const Record& record)
+template <typename R> Adesk::UInt64 BuildContext::handleOf(const R& record)
 {
-    const RecordGroup* group = record.find(5);
+    const auto* group = record.find(5);
     if (!group)
         return 0;
     Adesk::UInt64 handle = 0;
-    if (Record::handleReadAhead(*group, handle))
+    if (R::handleReadAhead(*group, handle))
         return handle;
     const std::string_view text = trimBlanks(record.text(*group));
     if (text.empty()) {
@@ -100,5 +102,16 @@ Adesk::UInt64 BuildContext::handleOf(const Record& record)
         record.fail(*group, "value " + quoted(text) + " of group 5 is not a handle (hex number)");
     return handle;
 }
+
+// Both kinds of record a builder reads.
+template AcGePoint3d BuildContext::point(const Record&, int, Absent);
+template AcGePoint3d BuildContext::point(const SelectedRecord&, int, Absent);
+template AcGeVector3d BuildContext::extrusion(const Record&) const;
+template AcGeVector3d BuildContext::extrusion(const SelectedRecord&) const;
+template BuildContext::Placement BuildContext::settle(AcDbEntity&, const Record&, AcDbObjectId);
+template BuildContext::Placement BuildContext::settle(AcDbEntity&, const SelectedRecord&,
+                                                      AcDbObjectId);
+template std::string_view BuildContext::layerName(const Record&);
+template std::string_view BuildContext::layerName(const SelectedRecord&);
 
 } // namespace dxf::detail

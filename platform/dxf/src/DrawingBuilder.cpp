@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <dbcurves.h>
+#include <type_traits>
 
 namespace dxf::detail {
 
@@ -201,7 +202,21 @@ bool DrawingBuilder::keepsGroupsOf(std::string_view type)
 {
     // A type without a builder is only counted, by its layer.
     m_askedType = typeOf(type);
-    return m_types.value(m_askedType) != nullptr;
+    return m_types.value(m_askedType).build != nullptr;
+}
+
+const CodeSelection* DrawingBuilder::firstGroupsOf(std::string_view type)
+{
+    m_askedType = typeOf(type);
+    return m_types.value(m_askedType).reads;
+}
+
+void DrawingBuilder::selectedEntity(const SelectedRecord& entity)
+{
+    // Its type is the one firstGroupsOf() was asked about a moment ago.
+    const AcDbObjectId layer = layerOf(entity);
+    count(m_askedType, layer);
+    build(entity, false, m_askedType, layer);
 }
 
 std::unique_ptr<EntityStretch> DrawingBuilder::entityStretch()
@@ -216,19 +231,23 @@ std::uint32_t DrawingBuilder::typeOf(std::string_view type)
     return m_types.number(type, [type] { return findBuilder(type); });
 }
 
-void DrawingBuilder::build(const Record& record, bool inBlock, std::uint32_t typeId,
-                           AcDbObjectId layer)
+template <typename R>
+void DrawingBuilder::build(const R& record, bool inBlock, std::uint32_t typeId, AcDbObjectId layer)
 {
-    const std::string& type = record.type();
+    const std::string_view type = record.type();
     if (m_polyline && !same(type, "VERTEX"))
         flushPolyline(); // SEQEND, or a writer that left it out
-    const BuildFunction builder = m_types.value(typeId);
-    if (!builder) {
+    const Builder& builder = m_types.value(typeId);
+    if (!builder.build) {
         if (!inBlock && !same(type, "SEQEND"))
             m_warnings.addUnknownEntity(type, record.positionKind(), record.position());
         return;
     }
-    std::unique_ptr<AcDbEntity> entity = builder(*this, record);
+    std::unique_ptr<AcDbEntity> entity;
+    if constexpr (std::is_same_v<R, SelectedRecord>)
+        entity = builder.buildSelected(*this, record);
+    else
+        entity = builder.build(*this, record);
     if (!entity)
         return;
     const Pending where = settle(*entity, record, layer);
@@ -291,7 +310,7 @@ void DrawingBuilder::flushPolyline()
     m_polyline.reset();
 }
 
-AcDbObjectId DrawingBuilder::layerOf(const Record& record)
+template <typename R> AcDbObjectId DrawingBuilder::layerOf(const R& record)
 {
     const std::string_view raw = layerName(record);
     if (raw.empty())
@@ -402,10 +421,10 @@ void DrawingBuilder::noteHandle(Adesk::UInt64 handle, PositionKind kind, std::ui
 
 // --- Services for the builder functions ------------------------------------------------------
 
-std::string_view DrawingBuilder::text(const Record& record, const RecordGroup& group,
-                                      std::string_view raw)
+std::string_view DrawingBuilder::decoded(std::string_view raw, PositionKind kind,
+                                         std::uint64_t valuePosition)
 {
-    return m_decoder.decode(raw, m_warnings, record.positionKind(), record.valuePosition(group));
+    return m_decoder.decode(raw, m_warnings, kind, valuePosition);
 }
 
 } // namespace dxf::detail

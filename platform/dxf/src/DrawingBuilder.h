@@ -36,6 +36,8 @@ public:
     void blockEnd() override;
     void entity(const Record& entity) override;
     bool keepsGroupsOf(std::string_view type) override;
+    const CodeSelection* firstGroupsOf(std::string_view type) override;
+    void selectedEntity(const SelectedRecord& entity) override;
     bool buildsEntitiesAhead() const override { return true; }
     std::unique_ptr<EntityStretch> entityStretch() override;
 
@@ -44,9 +46,6 @@ public:
     std::vector<EntityCount> entityCounts() const;
 
     // --- Services for the builder functions ---------------------------------------------
-    using BuildContext::text;
-    std::string_view text(const Record& record, const RecordGroup& group,
-                          std::string_view raw) override;
     AcDbEntity* openPolyline() override { return m_polyline.get(); }
     void referToBlock(AcDbBlockReference& insert, const Record& record,
                       const RecordGroup& name) override;
@@ -56,13 +55,16 @@ private:
     friend class StretchBuilder;
     using Pending = Placement;
 
+    std::string_view decoded(std::string_view raw, PositionKind kind,
+                             std::uint64_t valuePosition) override;
     void configureText();
-    AcDbObjectId layerOf(const Record& record);
+    template <typename R> AcDbObjectId layerOf(const R& record);
     // The layer of a raw name, which the record at those places names.
     AcDbObjectId layerNamed(std::string_view raw, PositionKind kind, std::uint64_t position,
                             std::uint64_t valuePosition);
     void count(std::uint32_t type, AcDbObjectId layer, std::uint64_t n = 1);
-    void build(const Record& record, bool inBlock, std::uint32_t type, AcDbObjectId layer);
+    template <typename R>
+    void build(const R& record, bool inBlock, std::uint32_t type, AcDbObjectId layer);
     // The turn of an entity built ahead (null if its record made none) for model or paper
     // space; normal is given for a polyline that later VERTEX records may go on filling.
     void appendBuilt(std::unique_ptr<AcDbEntity> entity, bool vertex, const Pending& where,
@@ -95,8 +97,9 @@ private:
 
     // Entity types seen so far, with their builder.
     std::uint32_t typeOf(std::string_view type);
-    RecentNames<BuildFunction> m_types;
-    std::uint32_t m_askedType = 0; // of the type keepsGroupsOf() was last asked about
+    RecentNames<Builder> m_types;
+    // Of the type keepsGroupsOf() or firstGroupsOf() was last asked about.
+    std::uint32_t m_askedType = 0;
 
     // Layer lookups by the raw group-8 bytes, so that most entities need no decoding.
     RecentNames<AcDbObjectId> m_layers;

@@ -8,7 +8,7 @@ namespace dxf::detail {
 
 static constexpr double kDegrees = std::numbers::pi / 180.0;
 
-std::unique_ptr<AcDbEntity> buildPoint(BuildContext& builder, const Record& record)
+template <typename R> std::unique_ptr<AcDbEntity> buildPoint(BuildContext& builder, const R& record)
 {
     // A POINT's location is in world coordinates whatever its extrusion; a surveyed point at an
     // invented place would be a wrong row of the export, so it is never taken as the origin.
@@ -30,14 +30,15 @@ struct TextPlacement
 };
 
 // TEXT, ATTDEF and ATTRIB share the text groups; only the vertical mode's code differs.
-TextPlacement placementOf(const Record& record, int verticalCode)
+template <typename R> TextPlacement placementOf(const R& record, int verticalCode)
 {
     return {record.integerOr(72, 0), record.integerOr(verticalCode, 0), record.realOr(50, 0.0)};
 }
 
 } // namespace
 
-static void fillText(BuildContext& builder, const Record& record, AcDbText& text,
+template <typename R>
+static void fillText(BuildContext& builder, const R& record, AcDbText& text,
                      const TextPlacement& placement)
 {
     const AcGeVector3d normal = builder.extrusion(record);
@@ -62,9 +63,9 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
                                record.position());
     text.setHorizontalMode(AcDb::TextHorzMode(horizontalKnown ? horizontal : 0));
     text.setVerticalMode(AcDb::TextVertMode(verticalKnown ? vertical : 0));
-    const RecordGroup* string = record.find(1);
+    const auto* string = record.find(1);
     if (!string)
-        record.fail(record.type() + " has no group 1 (its string)");
+        record.fail(std::string(record.type()) + " has no group 1 (its string)");
     text.setTextString(std::string(builder.text(record, *string)));
     const double height = record.realOr(40, 0.0);
     if (height > 0)
@@ -75,7 +76,7 @@ static void fillText(BuildContext& builder, const Record& record, AcDbText& text
         text.setWidthFactor(width);
 }
 
-std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& record)
+template <typename R> std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const R& record)
 {
     // A text made justified or turned keeps its alignment point or rotation inside.
     const TextPlacement placement = placementOf(record, 73);
@@ -83,6 +84,11 @@ std::unique_ptr<AcDbEntity> buildText(BuildContext& builder, const Record& recor
     fillText(builder, record, *text, placement);
     return text;
 }
+
+template std::unique_ptr<AcDbEntity> buildPoint(BuildContext&, const Record&);
+template std::unique_ptr<AcDbEntity> buildPoint(BuildContext&, const SelectedRecord&);
+template std::unique_ptr<AcDbEntity> buildText(BuildContext&, const Record&);
+template std::unique_ptr<AcDbEntity> buildText(BuildContext&, const SelectedRecord&);
 
 std::unique_ptr<AcDbEntity> buildAttributeDefinition(BuildContext& builder, const Record& record)
 {

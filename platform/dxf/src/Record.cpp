@@ -186,6 +186,39 @@ bool parseInteger(std::string_view text, std::int64_t& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+std::string notANumber(std::string_view text, int code)
+{
+    // Readers that take "2,5" as 2 draw a wrong drawing; the cause is worth naming.
+    return "value " + quoted(text) + " of group " + std::to_string(code) + " is not a number" +
+           (hasDecimalComma(text) ? " (the file uses decimal commas)" : "");
+}
+
+std::string notAnInteger(std::string_view text, int code)
+{
+    return "value " + quoted(text) + " of group " + std::to_string(code) + " is not an integer";
+}
+
+double realOfText(std::string_view text, int code, PositionKind kind, std::uint64_t valuePosition)
+{
+    double value = 0;
+    if (!parseReal(text, value))
+        throw ReadFailure(kind, valuePosition, notANumber(text, code));
+    return value;
+}
+
+std::int64_t integerOfText(std::string_view text, int code, PositionKind kind,
+                           std::uint64_t valuePosition, Warnings* warnings)
+{
+    std::int64_t value = 0;
+    if (parseInteger(text, value))
+        return value;
+    if (!integerWrittenAsReal(text, value))
+        throw ReadFailure(kind, valuePosition, notAnInteger(text, code));
+    if (warnings)
+        warnings->add(Warning::IntegerWrittenAsReal, kind, valuePosition);
+    return value;
+}
+
 // The value of a hexadecimal digit, or 16 for any other byte.
 static unsigned hexDigit(char c)
 {
@@ -368,14 +401,10 @@ double Record::realOfAnyKind(const RecordGroup& group) const
         return group.real;
     case ValueKind::Integer:
         return static_cast<double>(group.integer);
-    case ValueKind::Text: {
-        double value = 0;
+    case ValueKind::Text:
         if (group.parsed && readAhead(group.code) == ReadAhead::Real)
             return group.real;
-        if (parseReal(text(group), value))
-            return value;
-        break;
-    }
+        return realOfText(text(group), group.code, m_kind, valuePosition(group));
     case ValueKind::Chunk:
         break;
     }
@@ -386,10 +415,7 @@ double Record::realOfAnyKind(const RecordGroup& group) const
         fail(group, "value " + std::string(value) + " of group " + std::to_string(group.code) +
                         " is not a finite number");
     }
-    // Readers that take "2,5" as 2 draw a wrong drawing; the cause is worth naming.
-    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
-                    " is not a number" +
-                    (hasDecimalComma(text(group)) ? " (the file uses decimal commas)" : ""));
+    fail(group, notANumber(text(group), group.code));
 }
 
 std::int64_t Record::integer(const RecordGroup& group) const
@@ -401,24 +427,14 @@ std::int64_t Record::integer(const RecordGroup& group) const
         if (group.real == std::trunc(group.real) && std::fabs(group.real) < 9e15)
             return static_cast<std::int64_t>(group.real);
         break;
-    case ValueKind::Text: {
-        std::int64_t value = 0;
+    case ValueKind::Text:
         if (group.parsed && readAhead(group.code) == ReadAhead::Integer)
             return group.integer;
-        if (parseInteger(text(group), value))
-            return value;
-        if (integerWrittenAsReal(text(group), value)) {
-            if (m_warnings)
-                m_warnings->add(Warning::IntegerWrittenAsReal, m_kind, valuePosition(group));
-            return value;
-        }
-        break;
-    }
+        return integerOfText(text(group), group.code, m_kind, valuePosition(group), m_warnings);
     case ValueKind::Chunk:
         break;
     }
-    fail(group, "value " + quoted(text(group)) + " of group " + std::to_string(group.code) +
-                    " is not an integer");
+    fail(group, notAnInteger(text(group), group.code));
 }
 
 double Record::realOr(int code, double fallback) const

@@ -45,7 +45,8 @@ StretchBuilder::StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const Kn
 
 bool StretchBuilder::keepsGroupsOf(std::string_view type)
 {
-    return m_types.value(m_types.number(type, [type] { return findBuilder(type); })) != nullptr;
+    return m_types.value(m_types.number(type, [type] { return findBuilder(type); })).build !=
+           nullptr;
 }
 
 bool StretchBuilder::take(const Record& record, Warnings& warnings)
@@ -97,7 +98,7 @@ StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t t
 {
     const std::string& typeName = record.type();
     const Kind made = vertex ? Kind::Vertex : Kind::Built;
-    const BuildFunction builder = m_types.value(type);
+    const BuildFunction builder = m_types.value(type).build;
     if (!builder) {
         if (!same(typeName, "SEQEND"))
             warnings().addUnknownEntity(typeName, record.positionKind(), record.position());
@@ -133,7 +134,7 @@ void StretchBuilder::nameLayer(const Record& record, std::string_view raw)
     m_names.append(raw);
 }
 
-std::string_view StretchBuilder::text(const Record&, const RecordGroup&, std::string_view raw)
+std::string_view StretchBuilder::decoded(std::string_view raw, PositionKind, std::uint64_t)
 {
     // Decoding anything else depends on the texts decoded before it.
     if (!TextDecoder::passesUnchanged(raw))

@@ -57,9 +57,8 @@ public:
     void clear() override;
 
 private:
-    using BuildContext::text;
-    std::string_view text(const Record& record, const RecordGroup& group,
-                          std::string_view raw) override;
+    std::string_view decoded(std::string_view raw, PositionKind kind,
+                             std::uint64_t valuePosition) override;
     AcDbEntity* openPolyline() override { return m_polyline; }
     void referToBlock(AcDbBlockReference& insert, const Record& record,
                       const RecordGroup& name) override;
@@ -102,7 +101,7 @@ private:
     cad::ThreadObjectPool m_pool;
     DrawingBuilder& m_drawing;
     std::shared_ptr<const KnownNames> m_known;
-    RecentNames<BuildFunction> m_types;
+    RecentNames<Builder> m_types;
     RecentNames<AcDbObjectId> m_layerCache; // null: not known ahead
 
     // Whether a VERTEX goes on a polyline of this stretch, on none, or maybe on one that began

@@ -51,19 +51,39 @@ void StructureReader::readRecord(const Group& start, std::string_view type,
                                  std::string_view section, bool keepAll)
 {
     m_record.reset(type, start.position, m_tokenizer.positionKind());
+    const auto addValue = [this](const Group& group) { m_record.add(group); };
     if (m_ascii && m_ascii->valuesStayInPlace()) {
-        readGroups(section, keepAll, [this](int code, std::string_view value, std::uint64_t at) {
-            m_record.addInPlace(code, value, at);
-        });
+        readGroups(
+            section, keepAll,
+            [this](int code, std::string_view value, std::uint64_t at) {
+                m_record.addInPlace(code, value, at);
+            },
+            addValue);
         return;
     }
-    readGroups(section, keepAll, [this](int code, std::string_view value, std::uint64_t at) {
-        m_record.addText(code, value, at);
-    });
+    readGroups(
+        section, keepAll,
+        [this](int code, std::string_view value, std::uint64_t at) {
+            m_record.addText(code, value, at);
+        },
+        addValue);
 }
 
-template <typename AddText>
-void StructureReader::readGroups(std::string_view section, bool keepAll, AddText addText)
+void StructureReader::readSelected(const Group& start, std::string_view type,
+                                   const CodeSelection& selection)
+{
+    m_selected.reset(type, start.position, selection);
+    const auto add = [this](int code, std::string_view value, std::uint64_t at) {
+        m_selected.add(code, value, at);
+    };
+    // Only ASCII pairs come here, and their values are all text.
+    readGroups("ENTITIES", true, add,
+               [&add](const Group& group) { add(group.code, group.text, group.position); });
+}
+
+template <typename AddText, typename AddValue>
+void StructureReader::readGroups(std::string_view section, bool keepAll, AddText addText,
+                                 AddValue addValue)
 {
     const auto kept = [&](int code, std::string_view value, std::uint64_t position) {
         if (keepAll || code == 8)
@@ -86,7 +106,7 @@ void StructureReader::readGroups(std::string_view section, bool keepAll, AddText
         if (group.kind == ValueKind::Text)
             kept(group.code, group.text, group.position);
         else if (keepAll || group.code == 8)
-            m_record.add(group);
+            addValue(group);
     }
 }
 
@@ -296,8 +316,20 @@ void StructureReader::readEntities()
         m_parallel->read(m_sink, m_record, m_warnings);
         return;
     }
-    while (const Record* entity = nextEntity())
-        m_sink.entity(*entity);
+    const bool inPlace = m_ascii && m_ascii->valuesStayInPlace();
+    Group group;
+    for (;;) {
+        const std::string_view name = recordStart(group, "ENTITIES");
+        if (name == "ENDSEC")
+            return;
+        if (const CodeSelection* selection = inPlace ? m_sink.firstGroupsOf(name) : nullptr) {
+            readSelected(group, name, *selection);
+            m_sink.selectedEntity(m_selected);
+            continue;
+        }
+        readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
+        m_sink.entity(m_record);
+    }
 }
 
 void StructureReader::skipSection(std::string_view name)

@@ -17,7 +17,7 @@ public:
     StructureReader(Tokenizer& tokenizer, StructureSink& sink, Warnings& warnings,
                     ParallelEntities* parallel = nullptr)
         : m_tokenizer(tokenizer), m_ascii(dynamic_cast<AsciiTokenizer*>(&tokenizer)), m_sink(sink),
-          m_warnings(warnings), m_record(&warnings), m_parallel(parallel)
+          m_warnings(warnings), m_record(&warnings), m_selected(&warnings), m_parallel(parallel)
     {
     }
 
@@ -39,10 +39,12 @@ private:
     // keepAll false: only the layer (group 8) is kept, for an entity type the sink only counts.
     void readRecord(const Group& start, std::string_view type, std::string_view section,
                     bool keepAll = true);
+    // The groups of the entity that "0 type" at start began into m_selected.
+    void readSelected(const Group& start, std::string_view type, const CodeSelection& selection);
     // readRecord()'s groups up to the next group 0; text values go to addText(code, value,
-    // position).
-    template <typename AddText>
-    void readGroups(std::string_view section, bool keepAll, AddText addText);
+    // position), binary ones to addValue(group).
+    template <typename AddText, typename AddValue>
+    void readGroups(std::string_view section, bool keepAll, AddText addText, AddValue addValue);
     [[noreturn]] void failAt(const Group& group, const std::string& cause) const
     {
         throw ReadFailure(m_tokenizer.positionKind(), group.position, cause);
@@ -65,6 +67,7 @@ private:
     StructureSink& m_sink;
     Warnings& m_warnings;
     Record m_record;
+    SelectedRecord m_selected;
     ParallelEntities* m_parallel;
     std::string m_section;
     bool m_sawSection = false;

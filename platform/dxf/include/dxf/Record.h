@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,15 @@ bool parseReal(std::string_view text, double& value);
 bool parseInteger(std::string_view text, std::int64_t& value);
 // A handle: hexadecimal digits, blanks around them accepted.
 bool parseHandle(std::string_view text, std::uint64_t& handle);
+
+// Why a text value of group code is not a number of the kind a builder asks for.
+std::string notANumber(std::string_view text, int code);
+std::string notAnInteger(std::string_view text, int code);
+// A text value of group code as a number; throws ReadFailure at valuePosition when it is none.
+// An integer written as a real ("0.0") is counted in warnings, if given.
+double realOfText(std::string_view text, int code, PositionKind kind, std::uint64_t valuePosition);
+std::int64_t integerOfText(std::string_view text, int code, PositionKind kind,
+                           std::uint64_t valuePosition, Warnings* warnings);
 
 class Record
 {
@@ -199,6 +210,142 @@ private:
     // builders look most groups up by code several times.
     static constexpr int kIndexed = 300;
     std::array<std::uint16_t, kIndexed> m_first{};
+};
+
+// A few group codes below 300, each with its place among them (1 to kMaxCodes), for a builder
+// that reads only the first group of each.
+class CodeSelection
+{
+public:
+    static constexpr unsigned kMaxCodes = 31;
+    // The place of a code that ends a record's own groups: extended data and embedded objects
+    // (101) follow them.
+    static constexpr unsigned kEndsOwnGroups = 0xff;
+
+    constexpr CodeSelection(std::initializer_list<int> codes)
+    {
+        m_places[101] = kEndsOwnGroups;
+        for (const int code : codes) {
+            if (code < 0 || code >= kCodeLimit || m_places[code] != 0 || m_size == kMaxCodes)
+                throw std::logic_error("a selection holds distinct codes below 300");
+            m_codes[m_size++] = code;
+            m_places[code] = static_cast<std::uint8_t>(m_size);
+        }
+    }
+    // The place of code; 0 when it is not selected.
+    unsigned placeOf(int code) const
+    {
+        if (static_cast<unsigned>(code) < kCodeLimit)
+            return m_places[code];
+        return code >= 1000 ? kEndsOwnGroups : 0u;
+    }
+    int codeAt(unsigned place) const { return m_codes[place - 1]; }
+
+private:
+    static constexpr int kCodeLimit = 300;
+    std::array<std::uint8_t, kCodeLimit> m_places{};
+    std::array<int, kMaxCodes> m_codes{};
+    unsigned m_size = 0;
+};
+
+// The record of an entity whose builder reads only the first group of each code of a
+// selection, filled straight from an ASCII drawing's pairs with just those: the values stay in
+// the drawing's memory. Typed access as Record's, with the same messages.
+class SelectedRecord
+{
+public:
+    struct Group
+    {
+        std::string_view text;
+        std::uint64_t position = 0; // of the group code's line
+    };
+
+    explicit SelectedRecord(Warnings* warnings = nullptr) : m_warnings(warnings) {}
+
+    // Starts a record; type stays in memory as the values do.
+    void reset(std::string_view type, std::uint64_t position, const CodeSelection& selection)
+    {
+        m_type = type;
+        m_position = position;
+        m_selection = &selection;
+        m_found = 0;
+        m_ownEnded = false;
+    }
+    // Keeps the value if its code is selected and not found yet, as Record::add keeps a
+    // record's own groups only.
+    void add(int code, std::string_view text, std::uint64_t position)
+    {
+        const unsigned place = m_selection->placeOf(code);
+        if (place == 0 || m_ownEnded)
+            return;
+        if (place == CodeSelection::kEndsOwnGroups) {
+            m_ownEnded = true;
+            return;
+        }
+        if ((m_found >> place & 1u) != 0)
+            return;
+        m_found |= 1u << place;
+        m_values[place] = {text, position};
+    }
+
+    std::string_view type() const { return m_type; }
+    std::uint64_t position() const { return m_position; }
+    PositionKind positionKind() const { return PositionKind::Line; }
+
+    const Group* find(int code) const
+    {
+        const unsigned place = m_selection->placeOf(code);
+        return place < 32 && (m_found >> place & 1u) != 0 ? &m_values[place] : nullptr;
+    }
+    std::string_view text(const Group& group) const { return group.text; }
+    static bool handleReadAhead(const Group&, std::uint64_t&) { return false; }
+
+    double real(const Group& group) const
+    {
+        double value = 0;
+        if (parseReal(group.text, value))
+            return value;
+        return realOfText(group.text, codeOf(group), PositionKind::Line, valuePosition(group));
+    }
+    std::int64_t integer(const Group& group) const
+    {
+        return integerOfText(group.text, codeOf(group), PositionKind::Line, valuePosition(group),
+                             m_warnings);
+    }
+    double realOr(int code, double fallback) const
+    {
+        const Group* group = find(code);
+        return group ? real(*group) : fallback;
+    }
+    std::int64_t integerOr(int code, std::int64_t fallback) const
+    {
+        const Group* group = find(code);
+        return group ? integer(*group) : fallback;
+    }
+
+    std::uint64_t valuePosition(const Group& group) const { return group.position + 1; }
+    [[noreturn]] void fail(const Group& group, const std::string& cause) const
+    {
+        throw ReadFailure(PositionKind::Line, valuePosition(group), cause);
+    }
+    [[noreturn]] void fail(const std::string& cause) const
+    {
+        throw ReadFailure(PositionKind::Line, m_position, cause);
+    }
+
+private:
+    int codeOf(const Group& group) const
+    {
+        return m_selection->codeAt(static_cast<unsigned>(&group - m_values.data()));
+    }
+
+    Warnings* m_warnings;
+    std::string_view m_type;
+    std::uint64_t m_position = 0;
+    const CodeSelection* m_selection = nullptr;
+    std::uint32_t m_found = 0; // bit place for each code found
+    bool m_ownEnded = false;
+    std::array<Group, CodeSelection::kMaxCodes + 1> m_values{}; // by place; those found are set
 };
 
 // Records stored one after the other, for a thread that reads them ahead of their use.

@@ -51,6 +51,11 @@ public:
     // Whether the groups of an entity of that type are needed; if not, its record holds only
     // its layer (group 8), so that a large entity the sink does not build costs no memory.
     virtual bool keepsGroupsOf(std::string_view /*type*/) { return true; }
+    // The codes of which the sink reads only the first group in an entity of that type, or
+    // null when it reads more. A reader whose values stay in memory may then hand the entity
+    // to selectedEntity() instead of entity(), right after asking.
+    virtual const CodeSelection* firstGroupsOf(std::string_view /*type*/) { return nullptr; }
+    virtual void selectedEntity(const SelectedRecord& /*entity*/) {}
     // Whether the ENTITIES section may be read on several threads, each with a stretch of its
     // own that entityStretch() makes on the calling thread while the section is read.
     virtual bool buildsEntitiesAhead() const { return false; }
