@@ -47,6 +47,31 @@ TEST(Numbers, HandlesAreHexadecimalWithBlanksAround)
     }
 }
 
+// About the limits of the word-wise reading of long decimals (seven digits before the point,
+// eight after it, fifteen in all) and beyond them, each read as from_chars reads it.
+TEST(Numbers, LongDecimalsReadAsFromCharsReadsThem)
+{
+    const char* cases[] = {
+        "2607415.649",       "-1201599.104",     "1234567.12345678", "12345678.1234567",
+        "1234567.123456789", "123456.123456789", ".12345678",        "-.123456789",
+        "0000000.00000000",  "-0.00000000",      "12345678.",        "123456789",
+        "1.2.345678",        "1234567.1234567-", "1234567.+1234567", "1234567. 123456",
+        "12345:7.1234",      "1234567.1234/67",  "99999999999.5",    "9999999.99999999",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const std::string_view view(text);
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), expected);
+        const bool readable = ec == std::errc() && end == view.data() + view.size();
+        double value = 0;
+        ASSERT_EQ(dxf::parseReal(view, value), readable);
+        if (readable) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected));
+        }
+    }
+}
+
 // Decimals of every shape the quick path takes or must refuse (signs, points, lengths about its
 // limit of 15 digits) read to the very value from_chars reads, negative zero included.
 TEST(Numbers, RealsReadAsFromCharsReadsThem)

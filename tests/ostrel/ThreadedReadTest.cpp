@@ -496,6 +496,30 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
                                        eol + "  1" + eol + "\xC3\x81" + eol, entities),
                           eol + "  1" + eol + "33" + eol,
                           eol + "  1" + eol + "\xC3\xB6 \\U+00FC" + eol, entities)},
+            // Points and texts keep the first of doubled groups, none of extended data or of
+            // an embedded object, and no value that nothing reads is checked.
+            {"doubled groups and extended data",
+             replacedOnce(good, eol + "  1" + eol + "5" + eol,
+                          eol + "  1" + eol + "5" + eol + "  1" + eol + "second" + eol + " 10" +
+                              eol + "9" + eol + "1001" + eol + "APP" + eol + " 40" + eol + "7" +
+                              eol,
+                          entities)},
+            {"embedded object",
+             replacedOnce(good, eol + " 30" + eol + "4" + eol + "  0" + eol + "TEXT",
+                          eol + " 30" + eol + "4" + eol + "101" + eol + "Embedded Object" + eol +
+                              " 62" + eol + "5" + eol + "  0" + eol + "TEXT",
+                          entities)},
+            {"unread value and an integer written as a real",
+             replacedOnce(good, eol + " 40" + eol + "0.5" + eol,
+                          eol + " 40" + eol + "0.5" + eol + " 51" + eol + "x" + eol + " 72" + eol +
+                              "1.0" + eol,
+                          entities)},
+            {"bad integer",
+             replacedOnce(good, eol + " 40" + eol + "0.5" + eol,
+                          eol + " 40" + eol + "0.5" + eol + " 73" + eol + "mitte" + eol,
+                          good.size() / 2)},
+            {"decimal comma", replacedOnce(good, eol + " 40" + eol + "0.5" + eol,
+                                           eol + " 40" + eol + "0,5" + eol, good.size() / 3)},
             {"layer names to decode, first named in ENTITIES",
              replacedOnce(replacedOnce(good, eol + "  8" + eol + "Fremd" + eol,
                                        eol + "  8" + eol + "Fr\xE4md" + eol, entities),
