@@ -65,6 +65,9 @@ void CPointCollection::FindOrCreatePoint(AcGePoint3d location)
 
 void CPointCollection::CollectPoints(const AcDbObjectIdArray& ids)
 {
+    // A surveyed point is a point object with two texts at its place: room for a record per
+    // three objects spares the index most of its growth, and other drawings grow it as needed.
+    m_pointIndex.Reserve(static_cast<std::size_t>(ids.length()) / 3);
     for (int i = 0; i < ids.length(); ++i) {
         AcDbEntity* pEntity = nullptr;
         if (acdbOpenAcDbEntity(pEntity, ids[i], AcDb::kForRead) != Acad::eOk)

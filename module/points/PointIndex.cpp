@@ -256,7 +256,8 @@ void CPointIndex::Rebuild()
     }
     std::sort(live.begin(), live.end(),
               [](const Node& a, const Node& b) { return a.sequence < b.sequence; });
-    m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
+    if (m_usedSlots > 0) // room made ahead for the first records is empty already
+        m_slots.assign(m_slots.size(), Slot{kEmptySlot, 0});
     Forget();
     m_prepared = Prepared{};
     m_chunks.clear();
@@ -268,11 +269,29 @@ void CPointIndex::Rebuild()
         Insert(node.pPoint, m_nextSequence++);
 }
 
+void CPointIndex::Reserve(std::size_t count)
+{
+    const auto holds = [&](std::size_t slotCount) {
+        return (m_usedSlots + count) * 4 <= slotCount * 3; // the load that Insert keeps
+    };
+    if (holds(m_slots.size()))
+        return;
+    std::size_t slotCount = std::max<std::size_t>(64, m_slots.size());
+    while (!holds(slotCount))
+        slotCount *= 2;
+    Rehash(slotCount);
+}
+
 void CPointIndex::Grow()
+{
+    Rehash(std::max<std::size_t>(64, m_slots.size() * 2));
+}
+
+void CPointIndex::Rehash(std::size_t slotCount)
 {
     // Slots whose cell lost all its records are dropped here.
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmptySlot, 0});
+    m_slots.assign(slotCount, Slot{kEmptySlot, 0});
     m_prepared.hasSlot = false;
     m_usedSlots = 0;
     // The tag is the hash that placed a slot, so slots move without a look at their records.

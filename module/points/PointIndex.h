@@ -21,6 +21,9 @@ public:
     void Add(CPointEx* pPoint);
     void Remove(CPointEx* pPoint);
     void Clear();
+    // Makes room for count more records at locations of their own, so that adding them moves no
+    // slot; more records than that grow the index as they come.
+    void Reserve(std::size_t count);
 
     // The first record in table order at the location, or null.
     CPointEx* Find(const AcGePoint3d& location);
@@ -62,6 +65,7 @@ private:
     void UpdateTolerance();
     void Rebuild();
     void Grow();
+    void Rehash(std::size_t slotCount);
     Cell CellOf(const AcGePoint3d& location) const;
     std::int64_t CellCoordinate(double value) const;
     static std::size_t Hash(const Cell& cell);

@@ -1,10 +1,13 @@
 // FindOrCreatePoint with its spatial index against a plain scan of the table in table order.
+#include "points/PointIndex.h"
+
 #include "points/PointCollection.h"
 #include "points/PointEx.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -110,6 +113,40 @@ TEST(FindOrCreatePoint, MatchesLinearScanOnRandomTables)
                                              {1e-10, -1e-10, 2e-10}};
     for (std::uint64_t seed = 1; seed <= 6; ++seed)
         RunRandomTable(seed, survey);
+}
+
+// Room made ahead, with records removed before and between, keeps every answer of the scan.
+TEST(FindOrCreatePoint, RoomMadeAheadKeepsTheAnswers)
+{
+    const std::vector<AcGePoint3d> centres = {{100.5, 200.25, 0.0}, {0.0, 0.0, 0.0}};
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> action(0, 9);
+    std::vector<std::unique_ptr<CPointEx>> records;
+    CPointIndex index;
+    ReferenceTable reference;
+    for (int step = 0; step < 3000; ++step) {
+        const int what = action(random);
+        if (what == 0 && !records.empty()) {
+            const int i = std::uniform_int_distribution<int>(0, reference.Size() - 1)(random);
+            index.Remove(records[std::size_t(i)].get());
+            records.erase(records.begin() + i);
+            reference.Remove(i);
+            continue;
+        }
+        if (what == 1)
+            index.Reserve(std::uniform_int_distribution<std::size_t>(0, 5000)(random));
+        const AcGePoint3d location = NearCoincident(random, centres);
+        const int expected = reference.FindOrCreate(location);
+        CPointEx* pFound = index.Find(location);
+        if (expected == static_cast<int>(records.size())) {
+            ASSERT_EQ(pFound, nullptr) << "step " << step;
+            records.push_back(std::make_unique<CPointEx>());
+            records.back()->m_position = location;
+            index.Add(records.back().get());
+        } else {
+            ASSERT_EQ(pFound, records[std::size_t(expected)].get()) << "step " << step;
+        }
+    }
 }
 
 TEST(FindOrCreatePoint, MatchesLinearScanOnCellBorders)
