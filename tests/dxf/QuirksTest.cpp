@@ -295,7 +295,8 @@ TEST(Quirks, TheSummaryNamesTheValueAndItsPlace)
                                    {10, "3"},
                                    {20, "4"}}),
                 Form::Binary),
-         "1 entity whose handle another entity has too (at byte 209: handle 2B)"},
+         "1 entity whose handle another entity has too (at byte 209: handle 2B, first used at byte "
+         "176)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -461,21 +461,24 @@ TEST(Reader, DuplicateHandlesAreCounted)
         const char* named; // the repeat nearest the start, as the summary names it
     } cases[] = {
         {"rising", {"1A", "1B", "1C", "30"}, 0, ""},
-        {"repeat of a run", {"1A", "1B", "1C", "1B"}, 1, "(at line 73: handle 1B)"},
-        {"repeat of the last", {"1A", "1a"}, 1, "(at line 49: handle 1A)"},
+        {"repeat of a run",
+         {"1A", "1B", "1C", "1B"},
+         1,
+         "(at line 73: handle 1B, first used at line 49)"},
+        {"repeat of the last", {"1A", "1a"}, 1, "(at line 49: handle 1A, first used at line 37)"},
         {"out of order, all different", {"20", "10", "30", "11", "31"}, 0, ""},
         {"two repeats below the top",
          {"40", "10", "10", "41", "40"},
          2,
-         "(first at line 61: handle 10)"},
+         "(first at line 61: handle 10, first used at line 49)"},
         {"repeat after the largest handle",
          {"FFFFFFFFFFFFFFFF", "10", "10"},
          1,
-         "(at line 61: handle 10)"},
+         "(at line 61: handle 10, first used at line 49)"},
         {"largest handle twice",
          {"FFFFFFFFFFFFFFFE", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF"},
          1,
-         "(at line 61: handle FFFFFFFFFFFFFFFF)"},
+         "(at line 61: handle FFFFFFFFFFFFFFFF, first used at line 49)"},
         {"lower handles after the largest", {"FFFFFFFFFFFFFFFF", "30", "20", "31"}, 0, ""},
     };
     for (const auto& c : cases) {
@@ -626,14 +629,22 @@ TEST(Reader, OpenDrawingFromFile)
     char folder[] = "/tmp/dxf-reader-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string path = std::string(folder) + "/survey.dxf";
+    // Two points of one handle: the mapped file is looked at again for the handle's first use.
     const std::string bytes =
-        encode(drawing("AC1015", pointGroups("P", "1", "2", "3")), Form::Crlf);
+        encode(drawing("AC1015",
+                       concat({pointGroups("P", "1", "2", "3"), pointGroups("P", "4", "5", "6")})),
+               Form::Crlf);
     std::ofstream(path, std::ios::binary) << bytes;
 
     dxf::Drawing result = dxf::openDrawing(path);
     ASSERT_TRUE(result.ok()) << result.error->message();
     EXPECT_EQ(cad::fileName(*result.database), path);
-    EXPECT_EQ(modelSpace(*result.database).size(), 1u);
+    EXPECT_EQ(modelSpace(*result.database).size(), 2u);
+    const std::vector<std::string> summary = result.warnings.summary();
+    EXPECT_EQ(std::count(summary.begin(), summary.end(),
+                         "1 entity whose handle another entity has too (at line 49: handle 1A, "
+                         "first used at line 37)"),
+              1);
 
     EXPECT_EQ(dxf::openDrawing(std::string(folder) + "/none.dxf").error->message(),
               std::string(folder) + "/none.dxf: cannot open it: No such file or directory");

@@ -356,12 +356,12 @@ std::vector<EntityCount> DrawingBuilder::entityCounts() const
     return counts;
 }
 
-void DrawingBuilder::finish()
+void DrawingBuilder::finish(const FirstUse& firstUse)
 {
     flushPolyline();
     configureText();
     m_references.finish(m_database);
-    countDuplicateHandles();
+    countDuplicateHandles(firstUse);
 }
 
 // The handle as DXF writes it, for messages.
@@ -375,7 +375,7 @@ static std::string handleText(Adesk::UInt64 handle)
     return text;
 }
 
-void DrawingBuilder::countDuplicateHandles()
+void DrawingBuilder::countDuplicateHandles(const FirstUse& firstUse)
 {
     // A handle below the highest one seen before it may repeat a run's value or another such
     // handle; later runs all lie above it. The warning names the repeat nearest the file's
@@ -399,9 +399,17 @@ void DrawingBuilder::countDuplicateHandles()
             firstRepeat = &noted;
     }
     // Seen in ezdxf-duplicate_handles; entities are kept by position, not by handle.
-    if (firstRepeat)
-        m_warnings.add(Warning::DuplicateHandle, m_otherHandlesKind, firstRepeat->position,
-                       duplicates, "handle " + handleText(firstRepeat->handle));
+    if (!firstRepeat)
+        return;
+    std::string value = "handle " + handleText(firstRepeat->handle);
+    if (const std::optional<std::uint64_t> first =
+            firstUse ? firstUse(firstRepeat->handle) : std::nullopt) {
+        value += std::string(", first used at ") +
+                 (m_otherHandlesKind == PositionKind::Offset ? "byte " : "line ") +
+                 std::to_string(*first);
+    }
+    m_warnings.add(Warning::DuplicateHandle, m_otherHandlesKind, firstRepeat->position, duplicates,
+                   value);
 }
 
 // By the distance above the last run's end: past the largest handle "end + 1" would wrap to 0,

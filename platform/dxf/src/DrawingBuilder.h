@@ -13,8 +13,10 @@
 #include <array>
 #include <cad/DatabaseBuilder.h>
 #include <dbents.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,8 +43,12 @@ public:
     bool buildsEntitiesAhead() const override { return true; }
     std::unique_ptr<EntityStretch> entityStretch() override;
 
-    // Completes what the last records left open and counts the drawing-wide warnings.
-    void finish();
+    // Where the ENTITIES section first uses a handle, if that can be told (the drawing is read
+    // again for it).
+    using FirstUse = std::function<std::optional<std::uint64_t>(Adesk::UInt64 handle)>;
+    // Completes what the last records left open and counts the drawing-wide warnings; firstUse
+    // places the first use of a repeated handle.
+    void finish(const FirstUse& firstUse = {});
     std::vector<EntityCount> entityCounts() const;
 
     // --- Services for the builder functions ---------------------------------------------
@@ -109,7 +115,7 @@ private:
     // Handles seen, for the duplicate count: rising handles as runs of consecutive values (a
     // drawing's handles mostly are), the others one by one with the place of their record.
     void noteHandle(Adesk::UInt64 handle, PositionKind kind, std::uint64_t position);
-    void countDuplicateHandles();
+    void countDuplicateHandles(const FirstUse& firstUse);
     struct NotedHandle
     {
         Adesk::UInt64 handle = 0;

@@ -2,8 +2,11 @@
 // version is the only part of the reader that touches the file system.
 #include "dxf/Reader.h"
 
+#include "AsciiText.h"
 #include "DrawingBuilder.h"
 #include "MappedFile.h"
+#include "dxf/Record.h"
+#include "dxf/Tokenizer.h"
 
 #include <algorithm>
 #include <cad/DatabaseBuilder.h>
@@ -48,8 +51,43 @@ private:
     std::uint64_t m_done = 0;
 };
 
+// The place of the first record in an ENTITIES section whose handle (group 5) is handle, or
+// none. Only a drawing with repeated handles needs it, so it reads the bytes again rather than
+// have every read keep the place of every handle.
+std::optional<std::uint64_t> firstUseOf(std::string_view bytes, InputBuffer::Passed passed,
+                                        Adesk::UInt64 handle)
+{
+    try {
+        InputBuffer input(bytes, {}, passed);
+        Warnings seenBefore;
+        const std::unique_ptr<Tokenizer> tokenizer = makeTokenizer(input, seenBefore);
+        Group group;
+        bool sectionStarts = false;
+        bool inEntities = false;
+        std::uint64_t record = 0;
+        while (tokenizer->next(group)) {
+            const std::string_view value = trimBlanks(group.text);
+            Adesk::UInt64 found = 0;
+            if (group.code == 0) {
+                record = group.position;
+                sectionStarts = value == "SECTION";
+                inEntities = inEntities && value != "ENDSEC";
+            } else if (sectionStarts && group.code == 2) {
+                inEntities = value == "ENTITIES";
+                sectionStarts = false;
+            } else if (inEntities && group.code == 5 && parseHandle(value, found) &&
+                       found == handle) {
+                return record;
+            }
+        }
+    } catch (const ReadFailure&) {
+        // Read once already; a stretch the structure layer read past is no place to look.
+    }
+    return std::nullopt;
+}
+
 Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& options,
-                 std::uint64_t size)
+                 std::uint64_t size, const detail::DrawingBuilder::FirstUse& firstUse = {})
 {
     Drawing drawing;
     try {
@@ -63,7 +101,7 @@ Drawing readFrom(InputBuffer& input, std::string_view path, const ReadOptions& o
             ReadThreads{options.threads.value_or(defaultReadThreads(size)), options.chunkBytes});
         if (drawing.error)
             return drawing;
-        builder.finish();
+        builder.finish(firstUse);
         cad::DatabaseBuilder(*database).releaseUnusedRoom(); // the estimate above was generous
         drawing.entityCounts = builder.entityCounts();
         drawing.database = std::move(database);
@@ -86,7 +124,10 @@ Drawing readMapped(int fd, const std::string& path, const ReadOptions& options, 
     if (!mapped)
         return {};
     InputBuffer input(mapped->bytes(), options.progress, InputBuffer::Passed::Released);
-    Drawing drawing = readFrom(input, path, options, size);
+    const std::string_view bytes = mapped->bytes();
+    Drawing drawing = readFrom(input, path, options, size, [bytes](Adesk::UInt64 handle) {
+        return firstUseOf(bytes, InputBuffer::Passed::Released, handle);
+    });
     if (const std::optional<std::uint64_t> now = mapped->shortenedTo()) {
         drawing.database.reset();
         drawing.entityCounts.clear();
@@ -124,7 +165,9 @@ std::optional<unsigned> parseReadThreads(std::string_view text)
 Drawing readDrawing(std::string_view bytes, std::string_view path, const ReadOptions& options)
 {
     InputBuffer input(bytes, options.progress);
-    return readFrom(input, path, options, bytes.size());
+    return readFrom(input, path, options, bytes.size(), [bytes](Adesk::UInt64 handle) {
+        return firstUseOf(bytes, InputBuffer::Passed::Kept, handle);
+    });
 }
 
 Drawing readDrawing(ByteSource& source, std::string_view path, const ReadOptions& options)
