@@ -29,9 +29,9 @@ public:
             m_databaseSerial = id.databaseSerial();
         assert(id.databaseSerial() == m_databaseSerial && "ids of one database");
         // The run kept for the position asked last stays right: runs only grow or come at the end.
-        if (m_runs.empty() ||
-            m_runs.back().firstIndex + (m_count - m_runs.back().firstPosition) != id.index())
+        if (m_count == 0 || id.index() != m_nextIndex)
             m_runs.push_back(Run{id.index(), Adesk::UInt32(m_count)});
+        m_nextIndex = id.index() + 1;
         ++m_count;
     }
     void clear();
@@ -54,6 +54,7 @@ private:
 
     Adesk::UInt32 m_databaseSerial = 0;
     std::size_t m_count = 0;
+    Adesk::UInt32 m_nextIndex = 0; // the slot that extends the last run, once there is one
     std::vector<Run> m_runs;
     // The run of the position asked last, with the positions it spans and its first id's slot:
     // positions are mostly asked in order, so the next one lies in it (one comparison) or in the
