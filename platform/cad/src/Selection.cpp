@@ -128,6 +128,17 @@ public:
 
     std::vector<AcDbObjectId>& ids() { return m_ids; }
 
+    // The set as runs of ids, once the pick is over: a pick of one step (ALL, a window) has them
+    // in its step already, in the set's order.
+    detail::IdRuns takeRuns()
+    {
+        if (m_stepsTaken == 1 && m_steps.size() == 1 && !m_steps.front().removed)
+            return std::move(m_steps.front().changed);
+        detail::IdRuns runs;
+        runs.assign(m_ids);
+        return runs;
+    }
+
     // Adds (or, removing, takes out) the candidates that pass the filter; prints the counts.
     void apply(const std::vector<AcDbObjectId>& candidates, bool removing, bool quiet = false)
     {
@@ -175,6 +186,7 @@ public:
         if (removing)
             compact();
         m_steps.push_back(std::move(step));
+        ++m_stepsTaken;
         if (!quiet)
             report(found, filtered, duplicates, removing ? changed : 0, removing);
         notify();
@@ -240,6 +252,7 @@ private:
     std::vector<AcDbObjectId> m_ids;
     std::vector<bool> m_member; // by object slot
     std::vector<Step> m_steps;
+    std::size_t m_stepsTaken = 0; // undone ones too
 };
 
 // Whether a layer is frozen, by its slot, each looked up once: layers are few, entities many.
@@ -472,7 +485,7 @@ int acedSSGet(const ACHAR* str, const void* pt1, const void* pt2, const struct r
 
     if (session.ids().empty())
         return RTERROR;
-    detail::previousSelection().assign(session.ids());
+    detail::previousSelection() = session.takeRuns();
     if (!detail::openSelectionSet(detail::previousSelection(), ss))
         return RTERROR;
     return RTNORM;
