@@ -91,13 +91,9 @@ void IdRuns::clear()
     m_databaseSerial = 0;
 }
 
-AcDbObjectId IdRuns::at(std::size_t position) const
+void IdRuns::keepRunOf(std::size_t position) const
 {
-    assert(position < m_count && "position past the list");
-    if (position < m_lastBegin || position >= m_lastEnd)
-        keepRun(runHolds(m_lastRun + 1, position) ? m_lastRun + 1 : runOf(position));
-    return AcDbObjectId::fromParts(m_databaseSerial,
-                                   m_lastFirstIndex + Adesk::UInt32(position - m_lastBegin));
+    keepRun(runHolds(m_lastRun + 1, position) ? m_lastRun + 1 : runOf(position));
 }
 
 void IdRuns::keepRun(std::size_t run) const

@@ -36,8 +36,16 @@ public:
     }
     void clear();
     std::size_t size() const { return m_count; }
-    // The id at a position of the list, which must be below size().
-    AcDbObjectId at(std::size_t position) const;
+    // The id at a position of the list, which must be below size(). Inline: a module asks for
+    // each position of a set of millions in turn, and nearly each lies in the run kept.
+    AcDbObjectId at(std::size_t position) const
+    {
+        assert(position < m_count && "position past the list");
+        if (position < m_lastBegin || position >= m_lastEnd)
+            keepRunOf(position);
+        return AcDbObjectId::fromParts(m_databaseSerial,
+                                       m_lastFirstIndex + Adesk::UInt32(position - m_lastBegin));
+    }
     // The ids in their order; none when they belong to another database.
     std::vector<AcDbObjectId> ids(Adesk::UInt32 databaseSerial) const;
 
@@ -60,6 +68,7 @@ private:
     // positions are mostly asked in order, so the next one lies in it (one comparison) or in the
     // run after it, and needs no search.
     void keepRun(std::size_t run) const;
+    void keepRunOf(std::size_t position) const;
     mutable std::size_t m_lastRun = 0;
     mutable std::size_t m_lastBegin = 0;
     mutable std::size_t m_lastEnd = 0;
