@@ -3,9 +3,13 @@
 // deque's arithmetic cost a list filled cell by cell more than the cell itself.
 #pragma once
 
+#include "Prefault.h"
+
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,6 +17,10 @@ namespace mfc::detail {
 
 template <typename T> class BlockArray
 {
+    // A block is raw room that an element takes when it is added: made all at once, a block of
+    // a million-row list met its fresh pages on the thread that filled it.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "elements are copied into raw room and never destroyed");
     static constexpr std::size_t kShift = 12;
     static constexpr std::size_t kBlockCount = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kBlockCount - 1;
@@ -55,9 +63,9 @@ public:
     void push_back(const T& value)
     {
         if (m_size == m_blocks.size() * kBlockCount)
-            m_blocks.push_back(std::make_unique<T[]>(kBlockCount));
+            newBlock();
+        ::new (&m_blocks[m_size >> kShift][m_size & kMask]) T(value);
         ++m_size;
-        (*this)[m_size - 1] = value;
     }
     // Inserts before index (at the end when index is the size); the elements after it move up.
     // value is taken as a copy: it may be one of this array's elements, which the shift moves.
@@ -92,7 +100,24 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    // Those of a small array are touched as they fill; a large one's pages are made resident
+    // by the framework's other thread while its first elements go in.
+    static constexpr std::size_t kTouchedBlocks = 4;
+    struct FreeRoom
+    {
+        void operator()(T* room) const { ::operator delete(room); }
+    };
+
+    void newBlock()
+    {
+        constexpr std::size_t kBytes = kBlockCount * sizeof(T);
+        std::unique_ptr<T[], FreeRoom> room(static_cast<T*>(::operator new(kBytes)));
+        m_blocks.push_back(std::move(room));
+        if (m_blocks.size() > kTouchedBlocks)
+            prefault(m_blocks.back().get(), kBytes);
+    }
+
+    std::vector<std::unique_ptr<T[], FreeRoom>> m_blocks;
     std::size_t m_size = 0;
 };
 
