@@ -86,7 +86,8 @@ void CPointCollection::CollectPoint(AcDbPoint* pPoint, const AcDbObjectId& id)
     // The index's memory for this location is loaded while the layer is read and the texts are
     // made: of a million locations nearly every one is new, and its lookup would wait for it.
     m_pointIndex.Prefetch(location);
-    if (MatchLayer(pPoint, {&m_layerPoint}) != 0)
+    const bool onPointLayer = MatchLayer(pPoint, {&m_layerPoint}) == 0;
+    if (!onPointLayer)
         return;
     // Only x and y are shown and exported; the host's forms hold no comma, so these are the
     // very pieces a "(x, y, z)" text would be cut into.
@@ -106,14 +107,15 @@ void CPointCollection::CollectText(AcDbText* pText, const AcDbObjectId& id)
     CString text = TrimmedText(pString);
     acutDelString(pString);
     // The number layer comes first: when both settings name one layer, its texts are numbers.
+    constexpr int kNumberLayer = 0, kHeightLayer = 1;
     const int layer = MatchLayer(pText, {&m_layerNumber, &m_layerHeight});
 
     // The record is found or made whatever the layer: a text on any layer has a row.
     FindOrCreatePoint(location);
-    if (layer == 0) {
+    if (layer == kNumberLayer) {
         m_pCurrentPoint->m_number = std::move(text);
         m_pCurrentPoint->m_numberTextId = id;
-    } else if (layer == 1) {
+    } else if (layer == kHeightLayer) {
         m_pCurrentPoint->m_height = std::move(text);
         m_pCurrentPoint->m_heightTextId = id;
     }
