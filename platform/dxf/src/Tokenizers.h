@@ -173,7 +173,8 @@ AsciiTokenizer::plainPair(const char* p, const char* end, int& code, std::string
                            lineLength(text, eol) > kMaxLineLength))
             return nullptr;
     }
-    const char* textEnd = eol - (eol != text && eol[-1] == '\r' ? 1 : 0);
+    // An empty value's eol[-1] is the code line's line feed, not a CR.
+    const char* textEnd = eol - (eol[-1] == '\r' ? 1 : 0);
     code = number;
     value = std::string_view(text, static_cast<std::size_t>(textEnd - text));
     return eol + 1;
