@@ -388,9 +388,14 @@ export_one() {
     # Without a fork to ask for jobs when cadhost, the only one, has ended.
     stop_export() {
         ! $cadhost_runs || stop_jobs
+        # A stop after cadhost wrote the export: the file is the new one, not the old.
+        if grep -qs '^file written ' "$export_work/report"; then
+            stop_note=$export_written_note
+        fi
         rm -rf "$export_work" ${export_profile:+"$export_profile"}
     }
     trap_stops stop_export "$out is left as it was"
+    export_written_note="$out was written before the stop"
 
     local userprofile
     userprofile="$(user_config_home)/cadhost"

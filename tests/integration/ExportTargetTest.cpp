@@ -333,6 +333,48 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
     }
 }
 
+// A stop that comes once cadhost has written the export says that the file was written, not that
+// it is left as it was. The command runs beside a cadhost that writes the export and its record
+// and then waits to be stopped, so that the stop falls after the write every time.
+TEST_F(ExportTarget, AStopAfterTheExportIsWrittenSaysSo)
+{
+    const fs::path bin = m_ws.Path("bin");
+    fs::create_directories(bin);
+    fs::copy_file(kUserCommand, bin / "ostrel");
+    fs::permissions(bin / "ostrel", fs::perms::owner_all, fs::perm_options::add);
+    for (const char* helper : {"ostrel.arx", "ostrel_settings"})
+        fs::create_symlink(fs::path(OSTREL_BIN_DIR) / helper, bin / helper);
+    const std::string written = m_ws.Path("written").string();
+    m_ws.WriteFile("bin/cadhost", R"sh(#!/bin/sh
+while [ $# -gt 0 ]; do
+    case $1 in
+    --script) script=$2; shift ;;
+    --report) report=$2; shift ;;
+    esac
+    shift
+done
+out=$(sed -n 's/^@file "\(.*\)"$/\1/p' "$script")
+printf 'new\r\n' >"$out"
+echo "file written \"$out\" bytes=5" >"$report"
+: >)sh" + written + R"sh(
+exec sleep 30
+)sh");
+    fs::permissions(bin / "cadhost", fs::perms::owner_all, fs::perm_options::add);
+    const std::string out = m_ws.WriteFile("punkte.txt", "kept\r\n");
+    const std::string errors = m_ws.Path("errors").string();
+    const pid_t pid =
+        Spawn({(bin / "ostrel").string(), "export", m_drawing, "-o", out, "--point-layer", "Punkte",
+               "--number-layer", "Nr", "--height-layer", "Hoehe"},
+              {"XDG_CONFIG_HOME=" + m_ws.Path("xdg").string()}, errors);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor(pid, [&] { return fs::exists(written); }));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Reap(pid), 128 + SIGTERM);
+    EXPECT_EQ(Workspace::ReadFile(errors),
+              "ostrel export: stopped by SIGTERM; " + out + " was written before the stop\n");
+    EXPECT_EQ(Workspace::ReadFile(out), "new\r\n");
+}
+
 TEST_F(ExportTarget, AKilledDialogExportLeavesTheOldFileAndItsLeftoverGoesLater)
 {
     const std::string drawing = m_ws.WriteFile("large.dxf", SurveyDxf(20000));
