@@ -305,6 +305,7 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
     } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto& [sig, name] : signals) {
         SCOPED_TRACE(name);
+        testsupport::writeFile(out, "kept\r\n"); // an earlier round may have written it
         const pid_t pid =
             Spawn({kUserCommand, "export", drawing, "-o", out, "--point-layer", "Punkte",
                    "--number-layer", "Nr", "--height-layer", "Hoehe"},
@@ -318,18 +319,20 @@ TEST_F(ExportTarget, AStoppedCommandStopsCadhostAndLeavesNothingBehind)
         ::kill(pid, sig);
         const int status = Reap(pid);
         EXPECT_TRUE(status == 128 + sig || status == 0) << status;
-        // A stop that came before the export ended says so, as the shell's status does.
-        if (status == 128 + sig) {
-            EXPECT_EQ(Workspace::ReadFile(errors), "ostrel export: stopped by " +
-                                                       std::string(name) + "; " + out +
-                                                       " is left as it was\n");
-        }
         EXPECT_FALSE(ProcessRunsWith(tmp.string()));
         EXPECT_TRUE(Leftovers(tmp).empty());
         EXPECT_TRUE(Leftovers(runtime).empty());
         EXPECT_TRUE(Leftovers(m_ws.Path("")).empty());
         const std::string now = Workspace::ReadFile(out);
-        EXPECT_TRUE(now == "kept\r\n" || Count(now, "\r\n") == 20000) << now.size();
+        const bool kept = now == "kept\r\n";
+        EXPECT_TRUE(kept || Count(now, "\r\n") == 20000) << now.size();
+        // A stop that came before the export ended says so, as the shell's status does, and
+        // what became of the file.
+        if (status == 128 + sig) {
+            EXPECT_EQ(Workspace::ReadFile(errors),
+                      "ostrel export: stopped by " + std::string(name) + "; " + out +
+                          (kept ? " is left as it was\n" : " was written before the stop\n"));
+        }
     }
 }
 
