@@ -239,7 +239,9 @@ Outcome fromSource(const std::string& bytes, const std::string& name,
 }
 
 // Reads the bytes from memory, from a file and from a stream, on one thread and on several with
-// every chunk size, and expects the same outcome each time.
+// every chunk size, and expects the same outcome each time. One thread reading a stream fills
+// the general record for every entity, while threads build points and texts straight from the
+// pairs they need: the stream's comparison holds the two ways to each other.
 void expectSameOnThreads(const std::string& bytes, const std::string& name)
 {
     const std::filesystem::path folder =
@@ -520,6 +522,13 @@ TEST(ThreadedRead, MadeDrawingsWithEveryOddityReadAsOnOneThread)
                           good.size() / 2)},
             {"decimal comma", replacedOnce(good, eol + " 40" + eol + "0.5" + eol,
                                            eol + " 40" + eol + "0,5" + eol, good.size() / 3)},
+            // A text left to its turn for decoding counts its warnings and fails there, at its
+            // own lines.
+            {"text to decode with odd and bad values",
+             replacedOnce(good, eol + "  1" + eol + "7" + eol,
+                          eol + "  1" + eol + "\xC3\xB6" + eol + " 72" + eol + "1.0" + eol + " 41" +
+                              eol + "breit" + eol,
+                          entities)},
             {"layer names to decode, first named in ENTITIES",
              replacedOnce(replacedOnce(good, eol + "  8" + eol + "Fremd" + eol,
                                        eol + "  8" + eol + "Fr\xE4md" + eol, entities),

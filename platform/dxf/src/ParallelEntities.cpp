@@ -17,6 +17,10 @@ class FilterSink final : public StructureSink
 public:
     explicit FilterSink(EntityStretch& stretch) : m_stretch(stretch) {}
     bool keepsGroupsOf(std::string_view type) override { return m_stretch.keepsGroupsOf(type); }
+    const CodeSelection* firstGroupsOf(std::string_view type) override
+    {
+        return m_stretch.firstGroupsOf(type);
+    }
 
 private:
     EntityStretch& m_stretch;
@@ -136,6 +140,9 @@ struct ParallelEntities::Chunk
     // once, keeps what it built; records holds those it left.
     std::unique_ptr<EntityStretch> stretch;
     RecordBatch records;
+    // The selected records it left, each after the index of its record; their values stay in
+    // the chunk's bytes.
+    std::vector<std::pair<std::size_t, SelectedRecord>> selectedLeft;
     std::size_t taken = 0; // records given to the stretch
     // Warnings that arose before the stretch was given the record of that index.
     std::vector<std::pair<std::size_t, Warnings>> warnings;
@@ -165,6 +172,7 @@ struct ParallelEntities::Chunk
         if (stretch)
             stretch->clear();
         records.clear();
+        selectedLeft.clear();
         taken = 0;
         warnings.clear();
         error.reset();
@@ -248,9 +256,9 @@ void ParallelEntities::parse(Chunk& chunk) const
                 chunk.lines = place.line;
                 return;
             }
-            const Record* record = reader.nextEntity();
+            const StructureReader::EntityRead read = reader.nextEntity();
             keepWarnings();
-            if (!record) {
+            if (read == StructureReader::EntityRead::End) {
                 chunk.end = tokenizer.nextPlace();
                 if (tokenizer.hasUnread()) {
                     const Group& pair = tokenizer.current();
@@ -260,9 +268,14 @@ void ParallelEntities::parse(Chunk& chunk) const
                 }
                 return;
             }
-            if (!chunk.stretch->take(*record, warnings)) {
+            const bool selected = read == StructureReader::EntityRead::Selected;
+            if (selected ? !chunk.stretch->takeSelected(reader.selected(), warnings)
+                         : !chunk.stretch->take(reader.record(), warnings)) {
                 warnings = Warnings();
-                chunk.records.append(*record);
+                if (selected)
+                    chunk.selectedLeft.emplace_back(chunk.taken, reader.selected());
+                else
+                    chunk.records.append(reader.record());
             }
             ++chunk.taken;
         }
@@ -356,7 +369,8 @@ void ParallelEntities::cutCopy(Chunk& chunk)
     }
 }
 
-void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warnings)
+void ParallelEntities::read(StructureSink& sink, Record& record, SelectedRecord& selected,
+                            Warnings& warnings)
 {
     const AsciiTokenizer::Place start = m_tokenizer.nextPlace();
     m_pos = m_input.begin() + (start.offset - m_input.offsetOf(m_input.begin()));
@@ -402,7 +416,7 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
         }
         if (front.inputFailure)
             std::rethrow_exception(front.inputFailure);
-        hand(front, sink, record, warnings);
+        hand(front, sink, record, selected, warnings);
         if (front.end) {
             giveBack(front);
             return;
@@ -417,7 +431,7 @@ void ParallelEntities::read(StructureSink& sink, Record& record, Warnings& warni
 }
 
 void ParallelEntities::hand(Chunk& chunk, StructureSink& sink, Record& record,
-                            Warnings& warnings) const
+                            SelectedRecord& selected, Warnings& warnings) const
 {
     std::size_t merged = 0;
     const auto mergeUpTo = [&](std::size_t index) {
@@ -425,10 +439,19 @@ void ParallelEntities::hand(Chunk& chunk, StructureSink& sink, Record& record,
             warnings.merge(chunk.warnings[merged].second, m_lines);
     };
     std::size_t left = 0;
+    std::size_t selectedLeft = 0;
     for (std::size_t i = 0; i < chunk.stretch->turns(); ++i) {
         mergeUpTo(i);
         if (chunk.stretch->handNext(m_lines))
             continue;
+        if (selectedLeft < chunk.selectedLeft.size() &&
+            chunk.selectedLeft[selectedLeft].first == i) {
+            selected.assign(chunk.selectedLeft[selectedLeft++].second, m_lines);
+            // The sink hears of the type first, as when one thread reads the record.
+            sink.firstGroupsOf(selected.type());
+            sink.selectedEntity(selected);
+            continue;
+        }
         chunk.records.load(left++, record, m_lines);
         sink.entity(record);
     }

@@ -27,10 +27,10 @@ public:
     ParallelEntities& operator=(const ParallelEntities&) = delete;
 
     // Reads the section from the tokenizer's place on, each record left by the sink's stretches
-    // through record, and leaves
-    // the tokenizer where one thread would: after the ENDSEC, or at the "0 SECTION" or "0 EOF"
-    // that ends the section instead. Throws the first ReadFailure in file order.
-    void read(StructureSink& sink, Record& record, Warnings& warnings);
+    // through record or selected, and leaves the tokenizer where one thread would: after the
+    // ENDSEC, or at the "0 SECTION" or "0 EOF" that ends the section instead. Throws the first
+    // ReadFailure in file order.
+    void read(StructureSink& sink, Record& record, SelectedRecord& selected, Warnings& warnings);
 
 private:
     struct Chunk;
@@ -42,7 +42,8 @@ private:
     // Input in memory is cut where it lies; other input is copied into the chunk.
     void cutInPlace(Chunk& chunk);
     void cutCopy(Chunk& chunk);
-    void hand(Chunk& chunk, StructureSink& sink, Record& record, Warnings& warnings) const;
+    void hand(Chunk& chunk, StructureSink& sink, Record& record, SelectedRecord& selected,
+              Warnings& warnings) const;
     // Gives the bytes past the section's end back to the input; the tokenizer goes on there.
     void giveBack(const Chunk& ended);
 

@@ -7,6 +7,7 @@
 #include <cad/AsciiText.h>
 #include <cad/DatabaseQueries.h>
 #include <dbsymtb.h>
+#include <type_traits>
 
 namespace dxf::detail {
 
@@ -43,17 +44,36 @@ StretchBuilder::StretchBuilder(DrawingBuilder& drawing, std::shared_ptr<const Kn
 {
 }
 
+const Builder& StretchBuilder::builderOf(std::string_view type)
+{
+    return m_types.value(m_types.number(type, [type] { return findBuilder(type); }));
+}
+
 bool StretchBuilder::keepsGroupsOf(std::string_view type)
 {
-    return m_types.value(m_types.number(type, [type] { return findBuilder(type); })).build !=
-           nullptr;
+    return builderOf(type).build != nullptr;
+}
+
+const CodeSelection* StretchBuilder::firstGroupsOf(std::string_view type)
+{
+    return builderOf(type).reads;
 }
 
 bool StretchBuilder::take(const Record& record, Warnings& warnings)
 {
+    return takeRecord(record, warnings);
+}
+
+bool StretchBuilder::takeSelected(const SelectedRecord& record, Warnings& warnings)
+{
+    return takeRecord(record, warnings);
+}
+
+template <typename R> bool StretchBuilder::takeRecord(const R& record, Warnings& warnings)
+{
     const cad::ThreadObjectPool::Use use(m_pool);
     setWarnings(warnings);
-    const std::string& typeName = record.type();
+    const std::string_view typeName = record.type();
     const std::uint32_t type =
         m_types.number(typeName, [&typeName] { return findBuilder(typeName); });
     const bool vertex = same(typeName, "VERTEX");
@@ -93,18 +113,23 @@ bool StretchBuilder::take(const Record& record, Warnings& warnings)
     return true;
 }
 
-StretchBuilder::Kind StretchBuilder::build(const Record& record, std::uint32_t type, bool vertex,
+template <typename R>
+StretchBuilder::Kind StretchBuilder::build(const R& record, std::uint32_t type, bool vertex,
                                            AcDbObjectId layer, Item& item)
 {
-    const std::string& typeName = record.type();
+    const std::string_view typeName = record.type();
     const Kind made = vertex ? Kind::Vertex : Kind::Built;
-    const BuildFunction builder = m_types.value(type).build;
-    if (!builder) {
+    const Builder& builder = m_types.value(type);
+    if (!builder.build) {
         if (!same(typeName, "SEQEND"))
             warnings().addUnknownEntity(typeName, record.positionKind(), record.position());
         return made;
     }
-    std::unique_ptr<AcDbEntity> entity = builder(*this, record);
+    std::unique_ptr<AcDbEntity> entity;
+    if constexpr (std::is_same_v<R, SelectedRecord>)
+        entity = builder.buildSelected(*this, record);
+    else
+        entity = builder.build(*this, record);
     if (!entity)
         return made;
     const Placement where = settle(*entity, record, layer);
@@ -127,7 +152,7 @@ AcDbObjectId StretchBuilder::knownLayer(std::string_view raw)
     return m_layerCache.value(m_layerCache.number(raw, [&] { return m_known->layer(raw); }));
 }
 
-void StretchBuilder::nameLayer(const Record& record, std::string_view raw)
+template <typename R> void StretchBuilder::nameLayer(const R& record, std::string_view raw)
 {
     m_namedLayers.push_back({m_names.size(), raw.size(), record.positionKind(), record.position(),
                              record.valuePosition(*record.find(8))});

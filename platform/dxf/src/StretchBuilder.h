@@ -52,6 +52,8 @@ public:
 
     bool keepsGroupsOf(std::string_view type) override;
     bool take(const Record& record, Warnings& warnings) override;
+    const CodeSelection* firstGroupsOf(std::string_view type) override;
+    bool takeSelected(const SelectedRecord& record, Warnings& warnings) override;
     std::size_t turns() const override { return m_items.size(); }
     bool handNext(std::uint64_t lines) override;
     void clear() override;
@@ -91,10 +93,13 @@ private:
         std::uint64_t valuePosition = 0;
     };
 
+    const Builder& builderOf(std::string_view type);
+    // take() of either kind of record.
+    template <typename R> bool takeRecord(const R& record, Warnings& warnings);
     AcDbObjectId knownLayer(std::string_view raw);
-    void nameLayer(const Record& record, std::string_view raw);
-    Kind build(const Record& record, std::uint32_t type, bool vertex, AcDbObjectId layer,
-               Item& item);
+    template <typename R> void nameLayer(const R& record, std::string_view raw);
+    template <typename R>
+    Kind build(const R& record, std::uint32_t type, bool vertex, AcDbObjectId layer, Item& item);
     void handTallies();
 
     // Declared first: the entities made from it are gone before it goes.

@@ -300,35 +300,38 @@ void StructureReader::readBlocks()
     }
 }
 
-const Record* StructureReader::nextEntity()
+StructureReader::EntityRead StructureReader::nextEntity()
 {
     Group group;
     const std::string_view name = recordStart(group, "ENTITIES");
     if (name == "ENDSEC")
-        return nullptr;
+        return EntityRead::End;
+    const bool inPlace = m_ascii && m_ascii->valuesStayInPlace();
+    if (const CodeSelection* selection = inPlace ? m_sink.firstGroupsOf(name) : nullptr) {
+        readSelected(group, name, *selection);
+        return EntityRead::Selected;
+    }
     readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
-    return &m_record;
+    return EntityRead::Whole;
 }
 
 void StructureReader::readEntities()
 {
     if (m_parallel) {
-        m_parallel->read(m_sink, m_record, m_warnings);
+        m_parallel->read(m_sink, m_record, m_selected, m_warnings);
         return;
     }
-    const bool inPlace = m_ascii && m_ascii->valuesStayInPlace();
-    Group group;
     for (;;) {
-        const std::string_view name = recordStart(group, "ENTITIES");
-        if (name == "ENDSEC")
+        switch (nextEntity()) {
+        case EntityRead::End:
             return;
-        if (const CodeSelection* selection = inPlace ? m_sink.firstGroupsOf(name) : nullptr) {
-            readSelected(group, name, *selection);
+        case EntityRead::Whole:
+            m_sink.entity(m_record);
+            break;
+        case EntityRead::Selected:
             m_sink.selectedEntity(m_selected);
-            continue;
+            break;
         }
-        readRecord(group, name, "ENTITIES", m_sink.keepsGroupsOf(name));
-        m_sink.entity(m_record);
     }
 }
 

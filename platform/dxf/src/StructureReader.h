@@ -4,6 +4,7 @@
 #include "Tokenizers.h"
 #include "dxf/Structure.h"
 
+#include <cstdint>
 #include <string>
 
 namespace dxf::detail {
@@ -22,9 +23,17 @@ public:
     }
 
     void run();
-    // The next record of the ENTITIES section; null at its end, after its ENDSEC or before the
-    // "0 SECTION" or "0 EOF" that ends it instead.
-    const Record* nextEntity();
+    // What nextEntity() read the next record of the ENTITIES section into.
+    enum class EntityRead : std::uint8_t
+    {
+        End,      // none: the section ended, after its ENDSEC or before the "0 SECTION" or
+                  // "0 EOF" that ends it instead
+        Whole,    // record()
+        Selected, // selected(): its type is one the sink named firstGroupsOf() for
+    };
+    EntityRead nextEntity();
+    const Record& record() const { return m_record; }
+    const SelectedRecord& selected() const { return m_selected; }
 
 private:
     bool next(Group& group) { return m_tokenizer.next(group); }

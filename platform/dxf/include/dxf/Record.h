@@ -288,6 +288,18 @@ public:
         m_values[place] = {text, position};
     }
 
+    // Takes the values of a record read elsewhere, its lines moved on by lines; its warnings
+    // still go where this record's go.
+    void assign(const SelectedRecord& read, std::uint64_t lines)
+    {
+        Warnings* const warnings = m_warnings;
+        *this = read;
+        m_warnings = warnings;
+        m_position += lines;
+        for (Group& value : m_values)
+            value.position += lines;
+    }
+
     std::string_view type() const { return m_type; }
     std::uint64_t position() const { return m_position; }
     PositionKind positionKind() const { return PositionKind::Line; }

@@ -26,6 +26,11 @@ public:
     // goes to the sink's entity() in its turn and the warnings take added are dropped. Warnings
     // go where the record's own go; a ReadFailure ends the stretch.
     virtual bool take(const Record& record, Warnings& warnings) = 0;
+    // On the reading thread, as StructureSink::firstGroupsOf: a record of such a type may come
+    // to takeSelected() instead, right after asking. One it leaves goes to the sink's
+    // selectedEntity() in its turn; otherwise as take().
+    virtual const CodeSelection* firstGroupsOf(std::string_view type) = 0;
+    virtual bool takeSelected(const SelectedRecord& record, Warnings& warnings) = 0;
     // How many turns handNext has: one for each record taken or left, and one for the record
     // that failed if its turn still changes the drawing.
     virtual std::size_t turns() const = 0;
