@@ -501,7 +501,6 @@ TEST(Reader, DuplicateHandlesAreCounted)
     }
 }
 
-// CloudCompare's dxflib output has entities without group 8 (ezdxf-cc_dxflib).
 // A small drawing is read on one thread, a large one on up to 8 (never more than the cores).
 TEST(Reader, DefaultThreadsFollowTheDrawingsSize)
 {
@@ -520,6 +519,7 @@ TEST(Reader, DefaultThreadsFollowTheDrawingsSize)
     }
 }
 
+// CloudCompare's dxflib output has entities without group 8 (ezdxf-cc_dxflib).
 TEST(Reader, EntityWithoutLayerGoesOnLayerZero)
 {
     const Groups groups = drawing("AC1009", {{0, "POINT"},

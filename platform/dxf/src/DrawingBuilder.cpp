@@ -29,7 +29,8 @@ void DrawingBuilder::configureText()
     const bool forced = !m_options.codepage.empty();
     m_decoder.configure(m_acadver.empty() ? "AC1009" : m_acadver,
                         forced ? m_options.codepage : m_codepage, m_options.defaultCodepage,
-                        m_warnings, forced, m_codepageKind, m_codepagePosition);
+                        m_warnings, forced, forced ? PositionKind::None : m_codepageKind,
+                        forced ? 0 : m_codepagePosition);
     m_build.setVersion(m_acadver.empty() ? "AC1009" : m_acadver);
     m_build.setCodePage(forced || m_codepage.empty() ? m_decoder.codepage() : m_codepage);
 }
@@ -364,17 +365,6 @@ void DrawingBuilder::finish(const FirstUse& firstUse)
     countDuplicateHandles(firstUse);
 }
 
-// The handle as DXF writes it, for messages.
-static std::string handleText(Adesk::UInt64 handle)
-{
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, handle, 16).ptr;
-    std::string text(digits, end);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; });
-    return text;
-}
-
 void DrawingBuilder::countDuplicateHandles(const FirstUse& firstUse)
 {
     // A handle below the highest one seen before it may repeat a run's value or another such
@@ -401,7 +391,9 @@ void DrawingBuilder::countDuplicateHandles(const FirstUse& firstUse)
     // Seen in ezdxf-duplicate_handles; entities are kept by position, not by handle.
     if (!firstRepeat)
         return;
-    std::string value = "handle " + handleText(firstRepeat->handle);
+    char digits[17];
+    AcDbHandle(firstRepeat->handle).getIntoAsciiBuffer(digits);
+    std::string value = std::string("handle ") + digits;
     if (const std::optional<std::uint64_t> first =
             firstUse ? firstUse(firstRepeat->handle) : std::nullopt) {
         value += std::string(", first used at ") +

@@ -48,7 +48,7 @@ public:
     using FirstUse = std::function<std::optional<std::uint64_t>(Adesk::UInt64 handle)>;
     // Completes what the last records left open and counts the drawing-wide warnings; firstUse
     // places the first use of a repeated handle.
-    void finish(const FirstUse& firstUse = {});
+    void finish(const FirstUse& firstUse);
     std::vector<EntityCount> entityCounts() const;
 
     // --- Services for the builder functions ---------------------------------------------

@@ -149,7 +149,7 @@ unsigned defaultReadThreads(std::uint64_t bytes)
     // goes on gaining up to 8.
     constexpr std::uint64_t kBytesPerThread = std::uint64_t(1) << 20;
     const auto bySize = static_cast<unsigned>(std::min<std::uint64_t>(bytes / kBytesPerThread, 8));
-    return std::clamp(std::min(bySize, std::thread::hardware_concurrency()), 1u, 8u);
+    return std::max(1u, std::min(bySize, std::thread::hardware_concurrency()));
 }
 
 std::optional<unsigned> parseReadThreads(std::string_view text)
