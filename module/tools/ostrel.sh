@@ -306,16 +306,17 @@ show_errors() {
     show_messages "$1" cadhost "$2" "the export's script"
 }
 
-# The user's configuration folder as the host finds it: $XDG_CONFIG_HOME, else ~/.config, with ~
-# from $HOME or, where that is not set (cron, service units), from the password database.
+# The user's configuration folder as the host finds it (acui's profile folder), into the variable
+# named first, without a fork where the environment tells it: $XDG_CONFIG_HOME, else ~/.config,
+# with ~ from $HOME or, where that is not set (cron, service units), from the password database.
 user_config_home() {
     if [ -n "${XDG_CONFIG_HOME:-}" ]; then
-        printf '%s\n' "$XDG_CONFIG_HOME"
+        printf -v "$1" '%s' "$XDG_CONFIG_HOME"
         return
     fi
     local home=${HOME:-}
-    [ -n "$home" ] || home=$(getent passwd "$(id -u)" | cut -d: -f6)
-    printf '%s/.config\n' "$home"
+    [ -n "$home" ] || home=$(getent passwd "$UID" | cut -d: -f6)
+    printf -v "$1" '%s/.config' "$home"
 }
 
 # The reader's warnings among cadhost's messages: what the drawing had that may explain why it
@@ -342,15 +343,16 @@ name_problem() {
     fi
 }
 
-# Runs the clean-up at exit; on SIGINT, SIGTERM or SIGHUP also says what is left as it was and
-# exits as the shell does for a signal (128 + its number), so that scripts can tell a stop.
+# Runs the clean-up at exit; on SIGINT, SIGTERM or SIGHUP runs it with "stop", then says what is
+# left as it was and exits as the shell does for a signal (128 + its number), so that scripts can
+# tell a stop.
 trap_stops() {
     local cleanup=$1
     stop_note=$2
     trap "$cleanup" EXIT
-    trap "$cleanup; stopped INT 130" INT
-    trap "$cleanup; stopped TERM 143" TERM
-    trap "$cleanup; stopped HUP 129" HUP
+    trap "$cleanup stop; stopped INT 130" INT
+    trap "$cleanup stop; stopped TERM 143" TERM
+    trap "$cleanup stop; stopped HUP 129" HUP
 }
 
 # Stops this shell's background jobs and waits for them: all of them, so that one started just
@@ -389,7 +391,7 @@ export_one() {
     stop_export() {
         ! $cadhost_runs || stop_jobs
         # A stop after cadhost wrote the export: the file is the new one, not the old.
-        if grep -qs '^file written ' "$export_work/report"; then
+        if [ "${1:-}" = stop ] && grep -qs '^file written ' "$export_work/report"; then
             stop_note=$export_written_note
         fi
         rm -rf "$export_work" ${export_profile:+"$export_profile"}
@@ -398,7 +400,8 @@ export_one() {
     export_written_note="$out was written before the stop"
 
     local userprofile
-    userprofile="$(user_config_home)/cadhost"
+    user_config_home userprofile
+    userprofile+=/cadhost
     make_profile_folder "$work"
     local profile=$export_profile
     local layers status=0

@@ -219,15 +219,17 @@ TEST_F(ExportOutcome, AStoredSettingIsNamedAsSuch)
     }
 }
 
-// Cron jobs and service units may run without HOME: the stored settings are then looked for
-// where the host looks, under the password database's home.
+// Cron jobs and service units may run without HOME: the export still runs. Every setting is
+// given, so that what the real user has stored under the password database's home cannot change
+// the outcome.
 TEST_F(ExportOutcome, AnExportRunsWithoutHome)
 {
     const std::string drawing = Survey();
     const std::string out = m_ws.Path("p.txt").string();
-    const RunResult run = m_ws.RunProgram(
-        {"/usr/bin/env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", kUserCommand, "export", drawing,
-         "-o", out, "--point-layer", "Punkte", "--number-layer", "Nr", "--height-layer", "Hoehe"});
+    const RunResult run =
+        m_ws.RunProgram({"/usr/bin/env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", kUserCommand,
+                         "export", drawing, "-o", out, "--point-layer", "Punkte", "--number-layer",
+                         "Nr", "--height-layer", "Hoehe", "--delimiter", ";"});
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out.rfind("ostrel: wrote 4 lines to " + out, 0), 0u) << run.out << run.err;
 }
