@@ -134,7 +134,9 @@ mfc::OperatorResult tallyList(HWND control, std::string_view name)
                 return true;
             }
         }
-        const auto known = patterns.try_emplace(std::string(cells), 0).first;
+        auto known = patterns.find(cells);
+        if (known == patterns.end())
+            known = patterns.emplace(std::string(cells), 0).first;
         recent[nextRecent] = {known->first, &known->second};
         nextRecent = (nextRecent + 1) % recent.size();
         ++known->second;

@@ -332,13 +332,10 @@ void CStdioFile::Write(const void* buffer, UINT count)
             if (kBufferSize - m_buffered >= run + 2) {
                 std::memcpy(m_buffer.get() + m_buffered, data, run);
                 m_buffered += run;
-            } else {
-                this->buffer(data, run);
-            }
-            if (kBufferSize - m_buffered >= 2) {
                 m_buffer[m_buffered++] = '\r';
                 m_buffer[m_buffered++] = '\n';
             } else {
+                this->buffer(data, run);
                 this->buffer("\r\n", 2);
             }
             data = lineEnd + 1;

@@ -418,18 +418,9 @@ CString& CString::Trim(TCHAR target)
 {
     return TrimRight(target).TrimLeft(target);
 }
-// One look at the set and the text for both ends: trimming every text of a drawing adds up.
 CString& CString::Trim(LPCTSTR targets)
 {
-    const TrimSet set(targets);
-    const std::string_view text = view();
-    const std::size_t tail = trailingCount(text, set);
-    const std::size_t head = leadingCount(text.substr(0, text.size() - tail), set);
-    if (tail > 0)
-        SetSize(text.size() - tail);
-    if (head > 0)
-        Splice(0, head, {});
-    return *this;
+    return TrimRight(targets).TrimLeft(targets);
 }
 
 CString& CString::TrimLeft()
