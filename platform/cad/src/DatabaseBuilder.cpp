@@ -1,11 +1,17 @@
 // Filling a drawing database: header values as read, layers, blocks and entities.
 #include "cad/DatabaseBuilder.h"
 
+#include "ChangeGate.h"
 #include "ObjectAccess.h"
 #include "cad/DatabaseQueries.h"
 #include "dbents.h"
 
 namespace cad {
+
+DatabaseBuilder::DatabaseBuilder(AcDbDatabase& database) : m_db(database)
+{
+    detail::beforeChange();
+}
 
 void DatabaseBuilder::setVersion(std::string version)
 {

@@ -239,7 +239,7 @@ Acad::ErrorStatus AcDbText::setRotation(double rotation)
         return Acad::eOk;
     }
     // Nearly every text: unturned, nothing kept beside it, nothing to keep.
-    if (!hasSideValue() && std::bit_cast<std::uint64_t>(rotation) == 0)
+    if (!hasSideValue() && cad::detail::isPositiveZero(rotation))
         return Acad::eOk;
     cad::detail::SideValue value = sideValue();
     value.rotation = rotation;

@@ -1,7 +1,6 @@
 // The table of values kept beside objects.
 #include "SideValues.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <mutex>
@@ -22,11 +21,6 @@ Table& table()
 {
     static Table* s_table = new Table;
     return *s_table;
-}
-
-bool isPositiveZero(double value)
-{
-    return std::bit_cast<std::uint64_t>(value) == 0;
 }
 
 } // namespace

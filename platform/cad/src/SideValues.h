@@ -5,9 +5,18 @@
 
 #include "gegeom.h"
 
+#include <bit>
+#include <cstdint>
+
 class AcDbObject;
 
 namespace cad::detail {
+
+// A default value to the bit: +0 is the default, -0 is a value of its own.
+inline bool isPositiveZero(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) == 0;
+}
 
 struct SideValue
 {

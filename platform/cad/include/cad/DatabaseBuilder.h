@@ -14,7 +14,8 @@ namespace cad {
 class CAD_API DatabaseBuilder
 {
 public:
-    explicit DatabaseBuilder(AcDbDatabase& database) : m_db(database) {}
+    // Filling a database is a change to it: a reading pass that runs ends first.
+    explicit DatabaseBuilder(AcDbDatabase& database);
 
     // $ACADVER and $DWGCODEPAGE as read.
     void setVersion(std::string version);
